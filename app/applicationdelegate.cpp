@@ -1,0 +1,132 @@
+#include "applicationdelegate.h"
+#include "applicationconstants.h"
+
+#include "qmlmultimedia_plugin.h"
+#include "qmlnetwork_plugin.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQuickControls2/QQuickStyle>
+
+#include <cstdio>
+
+namespace Orvella {
+
+ApplicationDelegate::ApplicationDelegate(QObject *parent)
+    : QObject(parent)
+{
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    searchPaths.append(QStringLiteral(":/resources/icons"));
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(QStringLiteral("MaterialIcons"));
+}
+
+ApplicationDelegate::~ApplicationDelegate()
+{
+    close();
+}
+
+void ApplicationDelegate::initializeAttributes()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton, true);
+}
+
+void ApplicationDelegate::initializeBreakpad()
+{
+}
+
+void ApplicationDelegate::initializeCredentials()
+{
+    QGuiApplication::setApplicationDisplayName(ApplicationConstants::applicationDisplayName());
+    QCoreApplication::setApplicationName(ApplicationConstants::applicationName());
+    QCoreApplication::setApplicationVersion(ApplicationConstants::applicationVersion());
+    QCoreApplication::setOrganizationDomain(ApplicationConstants::organizationDomain());
+    QCoreApplication::setOrganizationName(ApplicationConstants::organizationName());
+}
+
+void ApplicationDelegate::initializeDeclarativeControlsStyle()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void ApplicationDelegate::initializeDeclarativeControlsFallbackStyle()
+{
+    QQuickStyle::setFallbackStyle(QStringLiteral("Material"));
+}
+
+void ApplicationDelegate::initializeEnvironmentVariables()
+{
+    // Point the engine at a plug-in directory shipped beside the program. The
+    // variable is a plain list of paths that the engine splits on the path
+    // separator and never unescapes, so the path goes in as it is. Without a
+    // shipped directory the engine's own default stays in force: pointing it
+    // at some parent directory instead would make it scan that whole tree.
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.cdUp();
+    const QFileInfo plugins(dir.filePath(QStringLiteral("plugins/vlc")));
+    if (!plugins.isDir())
+        return;
+    const QString path = plugins.canonicalFilePath();
+    if (!path.isEmpty())
+        qputenv("VLC_PLUGIN_PATH", QFile::encodeName(path));
+}
+
+void ApplicationDelegate::initializeExternalResources()
+{
+    Korvo::Multimedia::initialize();
+    Korvo::Network::initialize();
+}
+
+void ApplicationDelegate::initializeFontDatabase()
+{
+    static const char *const fonts[] = {
+        "Roboto/Roboto-Black.ttf",   "Roboto/Roboto-BlackItalic.ttf",
+        "Roboto/Roboto-Bold.ttf",    "Roboto/Roboto-BoldItalic.ttf",
+        "Roboto/Roboto-Light.ttf",   "Roboto/Roboto-LightItalic.ttf",
+        "Roboto/Roboto-Medium.ttf",  "Roboto/Roboto-MediumItalic.ttf",
+        "Roboto/Roboto-Regular.ttf", "Roboto/Roboto-RegularItalic.ttf",
+        "Roboto/Roboto-Thin.ttf",    "Roboto/Roboto-ThinItalic.ttf",
+    };
+    for (const char *font : fonts) {
+        const QString path = QStringLiteral(":/resources/fonts/%1").arg(QLatin1String(font));
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+}
+
+bool ApplicationDelegate::show()
+{
+    if (m_engine)
+        return false;
+
+    m_engine = new QQmlApplicationEngine(this);
+    m_engine->addImportPath(QStringLiteral("qrc:/lib"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
+    return m_engine->rootObjects().size() == 1;
+}
+
+void ApplicationDelegate::close()
+{
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void ApplicationDelegate::handleDebugMessage(QtMsgType type, const QMessageLogContext &context,
+                                             const QString &message)
+{
+    Q_UNUSED(type)
+    Q_UNUSED(context)
+    const QByteArray line = message.toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace Orvella

@@ -1,0 +1,42 @@
+#ifndef ORVELLA_APPLICATIONDELEGATE_H
+#define ORVELLA_APPLICATIONDELEGATE_H
+
+#include <QtCore/QObject>
+
+QT_BEGIN_NAMESPACE
+class QQmlApplicationEngine;
+QT_END_NAMESPACE
+
+namespace Orvella {
+
+class ApplicationDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ApplicationDelegate(QObject *parent = nullptr);
+    ~ApplicationDelegate() override;
+
+    static void initializeAttributes();
+    static void initializeBreakpad();
+    static void initializeCredentials();
+    static void initializeDeclarativeControlsStyle();
+    static void initializeDeclarativeControlsFallbackStyle();
+    static void initializeEnvironmentVariables();
+    static void initializeExternalResources();
+    static void initializeFontDatabase();
+
+    bool show();
+    void close();
+
+public Q_SLOTS:
+    static void handleDebugMessage(QtMsgType type, const QMessageLogContext &context,
+                                   const QString &message);
+
+private:
+    QQmlApplicationEngine *m_engine = nullptr;
+};
+
+} // namespace Orvella
+
+#endif // ORVELLA_APPLICATIONDELEGATE_H

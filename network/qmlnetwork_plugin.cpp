@@ -1,0 +1,11 @@
+#include "qmlnetwork_plugin.h"
+
+namespace Korvo {
+namespace Network {
+
+void initialize()
+{
+}
+
+} // namespace Network
+} // namespace Korvo

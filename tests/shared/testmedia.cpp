@@ -1,0 +1,78 @@
+#include "testmedia.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
+#include <QtCore/QProcess>
+#include <QtCore/QDebug>
+
+namespace TestMedia {
+
+QString dataDirectory()
+{
+    const QString dir = QStringLiteral(ORVELLA_TEST_DATA_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString ensure(const QString &fileName, const QStringList &ffmpegArguments)
+{
+    const QString path = QDir(dataDirectory()).filePath(fileName);
+    // Tests may run in parallel: only one of them makes a given file.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    if (QFileInfo::exists(path))
+        return path;
+
+    const QString partial = path + QStringLiteral(".part") + QFileInfo(path).suffix().prepend(QLatin1Char('.'));
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                             QStringLiteral("-loglevel"), QStringLiteral("error")}
+                     + ffmpegArguments + QStringList{partial});
+    if (!ffmpeg.waitForFinished(180000) || ffmpeg.exitStatus() != QProcess::NormalExit
+        || ffmpeg.exitCode() != 0) {
+        qWarning().noquote() << "ffmpeg failed for" << fileName << ffmpeg.readAll();
+        QFile::remove(partial);
+        return QString();
+    }
+    if (!QFile::rename(partial, path))
+        return QString();
+    return path;
+}
+
+QString clip()
+{
+    return ensure(QStringLiteral("clip.mp4"),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc=size=320x240:rate=25:duration=5"),
+                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:sample_rate=48000:duration=5"),
+                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                   QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+                   QStringLiteral("-metadata"), QStringLiteral("title=Test Clip")});
+}
+
+QString tone()
+{
+    return ensure(QStringLiteral("tone.ogg"),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:sample_rate=48000:duration=5"),
+                   QStringLiteral("-c:a"), QStringLiteral("libvorbis"),
+                   QStringLiteral("-metadata"), QStringLiteral("title=Tone")});
+}
+
+QString largeClip(int seconds, int fps)
+{
+    return ensure(QStringLiteral("large-%1s-%2fps.mp4").arg(seconds).arg(fps),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(fps).arg(seconds),
+                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+}
+
+} // namespace TestMedia

@@ -1,0 +1,30 @@
+#ifndef ORVELLA_TESTMEDIA_H
+#define ORVELLA_TESTMEDIA_H
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Test media made on demand with ffmpeg and cached under the build tree, so
+// a test run needs no downloaded fixtures.
+namespace TestMedia {
+
+// Directory that holds the generated files.
+QString dataDirectory();
+
+// Returns the path of `fileName` in the data directory, running ffmpeg with
+// `arguments` (the output path is appended) when the file does not exist yet.
+// Returns an empty string and logs ffmpeg's output on failure.
+QString ensure(const QString &fileName, const QStringList &ffmpegArguments);
+
+// A 5-second 320x240 H.264/AAC MP4 with the title "Test Clip" and a 440 Hz tone.
+QString clip();
+
+// A 5-second 440 Hz tone, audio only (Ogg Vorbis), titled "Tone".
+QString tone();
+
+// A 1920x1080 H.264 clip of `seconds` length at `fps` frames per second.
+QString largeClip(int seconds = 2, int fps = 25);
+
+} // namespace TestMedia
+
+#endif // ORVELLA_TESTMEDIA_H
