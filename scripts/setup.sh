@@ -21,7 +21,7 @@ build_packages=(
 test_packages=(
     qml-module-qttest xvfb xauth x11-utils xdotool imagemagick
     pulseaudio pulseaudio-utils
-    ffmpeg sox openssl python3
+    ffmpeg sox openssl python3 iproute2
 )
 
 wanted=("${build_packages[@]}")

@@ -5,6 +5,14 @@
 # Everything started here is stopped again when the command ends.
 set -uo pipefail
 
+# Tests only ever talk to 127.0.0.1. Where we may, run them in a network
+# namespace of their own with nothing but loopback, so that not even the
+# addresses built into the player can be reached from a test.
+if [[ -z "${ORVELLA_TEST_NETNS:-}" ]] && unshare --net true 2>/dev/null; then
+    export ORVELLA_TEST_NETNS=1
+    exec unshare --net bash -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
+fi
+
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/orvella-test-services.XXXXXX")
 chmod 700 "$runtime"
 pids=()
