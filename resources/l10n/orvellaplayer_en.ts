@@ -1,4 +1,175 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>main</name>
+    <message>
+        <source>A new version of application is available!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add audio or video file to playlist...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add audio or video file(s) to playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add audio track to current media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add audio track...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add subtitles to current media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add subtitles...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Track (*.ac3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio Tracks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close media file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and Install Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop audio or video file here...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast rewind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No audio tracks available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No subtitles available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open audio or video file(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open audio or video file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press %1 to exit full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitles (*.srt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,164 @@
+#include <QtCore/QDir>
+#include <QtCore/QLocale>
+#include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
+#include <QtCore/QXmlStreamReader>
+#include <QtTest/QtTest>
+
+namespace {
+
+struct Message
+{
+    const char *source;
+    const char *indonesian;
+};
+
+// Every text of the window, with what an Indonesian reader sees.
+const Message messages[] = {
+    {"A new version of application is available!", "Versi baru aplikasi tersedia!"},
+    {"Add audio or video file to playlist...", "Tambahkan berkas audio atau video ke daftar putar"},
+    {"Add audio or video file(s) to playlist", "Tambahkan berkas audio atau video ke daftar putar"},
+    {"Add audio track to current media", "Tambahkan trek audio ke media saat ini"},
+    {"Add audio track...", "Tambahkan trek audio..."},
+    {"Add subtitles to current media", "Tambahkan subtitle ke media ini"},
+    {"Add subtitles...", "Tambahkan subtitle..."},
+    {"All files (*)", "Semua berkas (*)"},
+    {"Audio Track (*.ac3)", "Trek Audio (*.ac3)"},
+    {"Audio Tracks", "Trek audio"},
+    {"Close media file", "Tutup berkas media"},
+    {"Download and Install Update", "Unduh dan Pasang Pembaharuan"},
+    {"Drop audio or video file here...", "Letakkan berkas audio atau video di sini"},
+    {"Exit full screen", "Keluar layar penuh"},
+    {"Fast forward", "Maju cepat"},
+    {"Fast rewind", "Mundur cepat"},
+    {"Full screen", "Layar penuh"},
+    {"Help", "Bantuan"},
+    {"Mute", "Tanpa suara"},
+    {"No audio tracks available", "Tidak ada trek audio yang tersedia"},
+    {"No subtitles available", "Tidak ada subtitle yang tersedia"},
+    {"Open audio or video file(s)", "Buka berkas audio atau video"},
+    {"Open audio or video file...", "Buka berkas audio atau video..."},
+    {"Pause", "Hentikan"},
+    {"Play", "Mainkan"},
+    {"Play Previous", "Putar Sebelumnya"},
+    {"Play next", "Putar selanjutnya"},
+    {"Playlist", "Daftar putar"},
+    {"Playlist is empty", "Daftar putar kosong"},
+    {"Press %1 to exit full screen", "Tekan %1 untuk menutup layar penuh"},
+    {"Remind Me Later", "Ingatkan Saya Nanti"},
+    {"Repeat", "Putar Ulang"},
+    {"Send feedback", "Kirimkan balasan"},
+    {"Settings", "Pengaturan"},
+    {"Show playlist", "Tampilkan daftar putar"},
+    {"Subtitles", "Subtitles"},
+    {"Subtitles (*.srt)", "Subtitles (*.srt)"},
+    {"Unmute", "Bersuara"},
+    {"Untitled", "Tanpa Judul"},
+    {"Version", "Versi"},
+    {"Version %1 is now available - you have %2.%3Would you like to download it now?", "Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?"},
+    {"Volume:", "Volume:"},
+};
+
+QString translate(const QTranslator &translator, const char *source)
+{
+    return translator.translate("main", source);
+}
+
+} // namespace
+
+class tst_Translations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void indonesian_data();
+    void indonesian();
+    void englishAnswersNothing();
+    void windowTextsAreCatalogued();
+
+private:
+    QTranslator m_indonesian;
+};
+
+void tst_Translations::initTestCase()
+{
+    QVERIFY(m_indonesian.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"),
+                              QStringLiteral("_"), QStringLiteral(":/resources/l10n")));
+}
+
+void tst_Translations::indonesian_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    for (const Message &message : messages)
+        QTest::newRow(message.source) << QString::fromUtf8(message.source)
+                                      << QString::fromUtf8(message.indonesian);
+}
+
+void tst_Translations::indonesian()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    const QString translation = translate(m_indonesian, source.toUtf8().constData());
+    QCOMPARE(translation, expected);
+
+    // What the window fills in after translation must survive it.
+    for (const char *placeholder : {"%1", "%2", "%3"})
+        QCOMPARE(translation.contains(QLatin1String(placeholder)),
+                 source.contains(QLatin1String(placeholder)));
+}
+
+void tst_Translations::englishAnswersNothing()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/resources/l10n/orvellaplayer_en.qm")));
+    for (const Message &message : messages)
+        QVERIFY2(translate(english, message.source).isEmpty(), message.source);
+}
+
+void tst_Translations::windowTextsAreCatalogued()
+{
+    // Extract the texts of the window document with the Qt tools, as a
+    // translator would, and hold them against the catalogue.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ts = dir.filePath(QStringLiteral("extracted.ts"));
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(LUPDATE_PATH),
+                  {QStringLiteral("-silent"), QStringLiteral(WINDOW_DOCUMENT), QStringLiteral("-ts"), ts});
+    QVERIFY(lupdate.waitForFinished(60000));
+    QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
+
+    QFile file(ts);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QSet<QString> extracted;
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            extracted.insert(context + QLatin1Char('|') + xml.readElementText());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+    QSet<QString> catalogued;
+    for (const Message &message : messages)
+        catalogued.insert(QStringLiteral("main|") + QString::fromUtf8(message.source));
+
+    const QSet<QString> untranslated = extracted - catalogued;
+    const QSet<QString> unused = catalogued - extracted;
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(QStringLiteral("not in the catalogue: ") + untranslated.values().join(QStringLiteral(", "))));
+    QVERIFY2(unused.isEmpty(),
+             qPrintable(QStringLiteral("not used by the window: ") + unused.values().join(QStringLiteral(", "))));
+}
+
+QTEST_GUILESS_MAIN(tst_Translations)
+#include "tst_translations.moc"
