@@ -1,0 +1,125 @@
+#include "googleanalytics.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QLocale>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace Korvo {
+
+GoogleAnalytics::GoogleAnalytics(QObject *parent)
+    : GoogleAnalytics(QStringLiteral(ORVELLA_ANALYTICS_BASE_URL), parent)
+{
+}
+
+GoogleAnalytics::GoogleAnalytics(const QString &baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_networkAccessManager(new QNetworkAccessManager(this))
+{
+}
+
+GoogleAnalytics::~GoogleAnalytics() = default;
+
+QString GoogleAnalytics::applicationName() const
+{
+    return m_applicationName;
+}
+
+void GoogleAnalytics::setApplicationName(const QString &applicationName)
+{
+    if (m_applicationName == applicationName)
+        return;
+    m_applicationName = applicationName;
+    Q_EMIT applicationNameChanged();
+}
+
+QString GoogleAnalytics::applicationVersion() const
+{
+    return m_applicationVersion;
+}
+
+void GoogleAnalytics::setApplicationVersion(const QString &applicationVersion)
+{
+    if (m_applicationVersion == applicationVersion)
+        return;
+    m_applicationVersion = applicationVersion;
+    Q_EMIT applicationVersionChanged();
+}
+
+QString GoogleAnalytics::baseUrl() const
+{
+    return m_baseUrl;
+}
+
+QString GoogleAnalytics::clientId() const
+{
+    return m_clientId;
+}
+
+void GoogleAnalytics::setClientId(const QString &clientId)
+{
+    if (m_clientId == clientId)
+        return;
+    m_clientId = clientId;
+    Q_EMIT clientIdChanged();
+}
+
+QString GoogleAnalytics::trackingId() const
+{
+    return m_trackingId;
+}
+
+void GoogleAnalytics::setTrackingId(const QString &trackingId)
+{
+    if (m_trackingId == trackingId)
+        return;
+    m_trackingId = trackingId;
+    Q_EMIT trackingIdChanged();
+}
+
+void GoogleAnalytics::collect(const QString &ec, const QString &ea, const QString &el) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect screenGeometry = screen ? screen->geometry() : QRect();
+    const QUrl endpoint(QStringLiteral("%1/collect").arg(m_baseUrl));
+
+    // Web video addresses may identify the viewer; they are never reported.
+    const bool isWebVideo = el.contains(QLatin1String("watch?v="), Qt::CaseInsensitive);
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("tid"), m_trackingId);
+    query.addQueryItem(QStringLiteral("cid"), m_clientId);
+    query.addQueryItem(QStringLiteral("t"), QStringLiteral("event"));
+    query.addQueryItem(QStringLiteral("ec"), ec);
+    query.addQueryItem(QStringLiteral("ea"), ea);
+    query.addQueryItem(QStringLiteral("el"), isWebVideo ? QStringLiteral("101") : el);
+    query.addQueryItem(QStringLiteral("an"), m_applicationName);
+    query.addQueryItem(QStringLiteral("av"), m_applicationVersion);
+    query.addQueryItem(QStringLiteral("sr"), QStringLiteral("%1x%2")
+                                                 .arg(screenGeometry.width())
+                                                 .arg(screenGeometry.height()));
+    query.addQueryItem(QStringLiteral("ul"), QLocale::system().bcp47Name());
+
+    qDebug() << "[GA]:"
+             << query.query(QUrl::PrettyDecoded).split(QLatin1Char('&')).join(QLatin1String("; "));
+
+    QNetworkRequest request(endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply =
+        m_networkAccessManager->post(request, query.query(QUrl::FullyEncoded).toLatin1());
+    // Nobody listens for the answer; only the reply itself needs cleaning up.
+    connect(reply, &QNetworkReply::finished, m_networkAccessManager, [reply] {
+        reply->readAll();
+        reply->deleteLater();
+    });
+}
+
+} // namespace Korvo

@@ -1,0 +1,188 @@
+#include "silentupdater.h"
+
+#include <platform.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QVersionNumber>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace Korvo {
+
+namespace {
+
+const QLatin1String httpsScheme("https");
+
+// Lower-case hexadecimal SHA-256 of the file's content; empty when it cannot
+// be read. Read in chunks: an installer can be large.
+QByteArray sha256Hex(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QByteArray();
+    return hash.result().toHex();
+}
+
+} // namespace
+
+SilentUpdater::SilentUpdater(QObject *parent)
+    : SilentUpdater(QUrl(QStringLiteral(ORVELLA_UPDATE_MANIFEST_URL)), parent)
+{
+}
+
+SilentUpdater::SilentUpdater(const QUrl &manifestUrl, QObject *parent)
+    : QObject(parent)
+    , m_manifestUrl(manifestUrl)
+    , m_installerFile(new QTemporaryFile(
+          QStringLiteral("%1/orvellaplayer-XXXXXX-win64.exe").arg(QDir::tempPath()), this))
+    , m_networkAccessManager(new QNetworkAccessManager(this))
+{
+    // Automatic removal stays on until update() hands a verified installer
+    // over, so a run without an update leaves nothing behind.
+    if (m_installerFile->open())
+        qDebug() << "[SU]: temporary file path is" << m_installerFile->fileName();
+}
+
+SilentUpdater::~SilentUpdater() = default;
+
+void SilentUpdater::checkForUpdates()
+{
+    // The manifest decides which installer runs: fetch it authenticated only.
+    if (m_manifestUrl.scheme() != httpsScheme)
+        return;
+
+    QNetworkRequest request(m_manifestUrl);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = m_networkAccessManager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { handleManifest(reply); });
+}
+
+void SilentUpdater::handleManifest(QNetworkReply *reply)
+{
+    const QByteArray body = reply->readAll();
+    reply->close();
+    reply->deleteLater();
+
+    const QVariantMap manifest = QJsonDocument::fromJson(body).object().toVariantMap();
+    const auto release = manifest.constFind(QStringLiteral("v1"));
+    if (release == manifest.constEnd())
+        return;
+    m_release = release->toMap();
+
+    const QString currentVersion = QCoreApplication::applicationVersion();
+    QString newVersion = m_release.value(QStringLiteral("version")).toString();
+    if (currentVersion.isEmpty() || newVersion.isEmpty())
+        return;
+    if (newVersion.startsWith(QLatin1Char('v')))
+        newVersion.remove(0, 1);
+
+    const QVersionNumber current = QVersionNumber::fromString(currentVersion);
+    const QVersionNumber candidate = QVersionNumber::fromString(newVersion);
+    if (current.isNull() || candidate.isNull())
+        return;
+    if (QVersionNumber::compare(current, candidate) < 0)
+        Q_EMIT updateAvailable(currentVersion, newVersion);
+}
+
+void SilentUpdater::downloadUpdate()
+{
+    const QUrl url(m_release.value(QStringLiteral("url")).toString());
+    if (url.isEmpty() || url.scheme() != httpsScheme)
+        return;
+    // A second transfer would interleave its bytes with the first one's.
+    if (m_download && m_download->isRunning())
+        return;
+
+    if (!m_installerFile) {
+        m_installerFile = new QTemporaryFile(
+            QStringLiteral("%1/orvellaplayer-XXXXXX-win64.exe").arg(QDir::tempPath()), this);
+    }
+    // Every transfer starts on an empty file; an earlier one's leftovers
+    // would spoil the digest.
+    if (m_installerFile->open()) {
+        m_installerFile->resize(0);
+        m_installerFile->seek(0);
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/vnd.microsoft.portable-executable"));
+    QNetworkReply *reply = m_networkAccessManager->get(request);
+    m_download = reply;
+
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        const QByteArray bytes = reply->readAll();
+        if (m_installerFile && m_installerFile->isOpen() && m_installerFile->isWritable())
+            m_installerFile->write(bytes);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, &SilentUpdater::updateDownloadProgress);
+    connect(reply, &QNetworkReply::downloadProgress, this, [](qint64 bytesReceived, qint64 bytesTotal) {
+        qDebug() << "[SU]: Downloading..." << bytesReceived << "/" << bytesTotal;
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->close();
+        reply->deleteLater();
+        if (m_installerFile)
+            m_installerFile->close();
+        Q_EMIT updateDownloaded();
+    });
+    connect(this, &SilentUpdater::cancelUpdate, reply, [reply] {
+        qDebug() << "[SU]: Canceled application update!";
+        // Closing a running reply reports it finished, which ends the transfer.
+        reply->close();
+        reply->deleteLater();
+    });
+}
+
+void SilentUpdater::update()
+{
+    // Without a digest to check against, nothing downloaded may ever run.
+    const QByteArray checksum =
+        m_release.value(QStringLiteral("checksum")).toByteArray().trimmed().toLower();
+    if (checksum.isEmpty())
+        return;
+
+    if (!m_installerFile || (m_download && m_download->isRunning())) {
+        qDebug() << "[SU]: Can't run installer.";
+        Q_EMIT updateFailed();
+        return;
+    }
+
+    const QString installerPath = QDir::toNativeSeparators(m_installerFile->fileName());
+    m_installerFile->close();
+
+    if (sha256Hex(installerPath) != checksum) {
+        qDebug() << "[SU]: Can't run installer.";
+        Q_EMIT updateFailed();
+        return;
+    }
+
+    // The installer replaces this program: its file has to outlive us.
+    m_installerFile->setAutoRemove(false);
+    delete m_installerFile;
+    m_installerFile = nullptr;
+
+    if (Platform::startInstaller(installerPath, { QStringLiteral("/S") }, QDir::homePath())) {
+        qDebug() << "[SU]: OK. Running installer and quitting application.";
+        QCoreApplication::quit();
+        return;
+    }
+
+    // Nobody else will remove it now.
+    QFile::remove(installerPath);
+    qDebug() << "[SU]: Can't run installer.";
+    Q_EMIT updateFailed();
+}
+
+} // namespace Korvo
