@@ -12,6 +12,22 @@
 
 namespace Korvo {
 
+namespace {
+
+// QUrlQuery takes "%" followed by two hex digits as an escape and leaves "+"
+// alone, which a form decoder reads as a space; escape both so every value
+// arrives as it was given. A null value would lose its "=": every pair goes
+// out, empty or not.
+QString queryValue(QString value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("");
+    return value.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('+'), QLatin1String("%2B"));
+}
+
+} // namespace
+
 GoogleAnalytics::GoogleAnalytics(QObject *parent)
     : GoogleAnalytics(QStringLiteral(ORVELLA_ANALYTICS_BASE_URL), parent)
 {
@@ -94,14 +110,14 @@ void GoogleAnalytics::collect(const QString &ec, const QString &ea, const QStrin
 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("v"), QStringLiteral("1"));
-    query.addQueryItem(QStringLiteral("tid"), m_trackingId);
-    query.addQueryItem(QStringLiteral("cid"), m_clientId);
+    query.addQueryItem(QStringLiteral("tid"), queryValue(m_trackingId));
+    query.addQueryItem(QStringLiteral("cid"), queryValue(m_clientId));
     query.addQueryItem(QStringLiteral("t"), QStringLiteral("event"));
-    query.addQueryItem(QStringLiteral("ec"), ec);
-    query.addQueryItem(QStringLiteral("ea"), ea);
-    query.addQueryItem(QStringLiteral("el"), isWebVideo ? QStringLiteral("101") : el);
-    query.addQueryItem(QStringLiteral("an"), m_applicationName);
-    query.addQueryItem(QStringLiteral("av"), m_applicationVersion);
+    query.addQueryItem(QStringLiteral("ec"), queryValue(ec));
+    query.addQueryItem(QStringLiteral("ea"), queryValue(ea));
+    query.addQueryItem(QStringLiteral("el"), isWebVideo ? QStringLiteral("101") : queryValue(el));
+    query.addQueryItem(QStringLiteral("an"), queryValue(m_applicationName));
+    query.addQueryItem(QStringLiteral("av"), queryValue(m_applicationVersion));
     query.addQueryItem(QStringLiteral("sr"), QStringLiteral("%1x%2")
                                                  .arg(screenGeometry.width())
                                                  .arg(screenGeometry.height()));
