@@ -1,10 +1,49 @@
 #include "qmlmultimedia_plugin.h"
 
+#include "mediaplayer.h"
+#include "vlc/instance.h"
+
+#include <QtCore/QDebug>
+#include <QtQml/QQmlEngine>
+
+#include <exception>
+#include <memory>
+
 namespace Korvo {
 namespace Multimedia {
 
+namespace {
+
+// Starts and stops one engine instance, so that an engine that cannot start
+// (plug-ins missing or unusable) is found before any QML runs: Qt's QML
+// engine is not exception safe. Empty when the engine starts.
+QString engineStartFailure()
+{
+    static const char *const arguments[] = {"--ignore-config", "--no-media-library", "--no-stats",
+                                            "-I", "dummy", "--verbose=0"};
+    try {
+        std::unique_ptr<VLC::Instance> instance(
+            new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments));
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return QString();
+}
+
+} // namespace
+
 void initialize()
 {
+    const QString failure = engineStartFailure();
+    if (!failure.isEmpty()) {
+        const QString reason = QStringLiteral("The media engine could not start: %1").arg(failure);
+        qDebug().noquote() << reason;
+        qmlRegisterTypeNotAvailable("Korvo.Multimedia", 1, 0, "MediaPlayer", reason);
+        return;
+    }
+
+    qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
+    qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
 }
 
 } // namespace Multimedia

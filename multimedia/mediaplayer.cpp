@@ -1,0 +1,766 @@
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+
+#include "vlc/instance.h"
+#include "vlc/media.h"
+#include "vlc/medialist.h"
+#include "vlc/medialistplayer.h"
+#include "vlc/mediaplayer.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtGui/QPainter>
+
+#include <exception>
+
+namespace Korvo {
+
+namespace {
+
+VLC::Media mediaFromText(VLC::Instance &instance, const QString &text, VLC::Media::FromType type)
+{
+    return VLC::Media(instance, text.toStdString(), type);
+}
+
+QString fromEngineText(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+libvlc_playback_mode_t enginePlaybackMode(MediaPlayer::MediaPlaybackMode mode)
+{
+    switch (mode) {
+    case MediaPlayer::Loop:
+        return libvlc_playback_mode_loop;
+    case MediaPlayer::Sequential:
+        return libvlc_playback_mode_default;
+    case MediaPlayer::Repeat:
+        break;
+    }
+    return libvlc_playback_mode_repeat;
+}
+
+} // namespace
+
+// MediaPlayerPrivate
+
+MediaPlayerPrivate::MediaPlayerPrivate()
+    : currentPlaybackMode(MediaPlayer::Loop)
+    , eventManager(nullptr)
+    , renderer(nullptr)
+    , vlcInstance(nullptr)
+    , vlcMediaPlayer(nullptr)
+    , vlcMediaList(nullptr)
+    , vlcMediaListPlayer(nullptr)
+{
+}
+
+void MediaPlayerPrivate::initialize()
+{
+    Q_Q(MediaPlayer);
+
+    eventManager = new EventManager(q);
+    renderer = new Renderer(q);
+
+    static const char *const arguments[] = {
+        "--no-video-title-show",
+        "--no-snapshot-preview",
+        "--no-osd",
+        "--no-playlist-cork",
+        "--no-interact",
+        "-I",
+        "dummy",
+        "--ignore-config",
+        "--no-media-library",
+        "--no-stats",
+        "--vout=dummy",
+        "--verbose=0",
+    };
+    vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
+
+    vlcMediaPlayer = new VLC::MediaPlayer(*vlcInstance);
+    vlcMediaPlayer->setKeyInput(false);
+    vlcMediaPlayer->setMouseInput(false);
+    eventManager->attachVlcMediaPlayer(vlcMediaPlayer);
+    renderer->attachVlcMediaPlayer(vlcMediaPlayer);
+
+    vlcMediaList = new VLC::MediaList(*vlcInstance);
+    eventManager->attachVlcMediaList(vlcMediaList);
+
+    vlcMediaListPlayer = new VLC::MediaListPlayer(*vlcInstance);
+    vlcMediaListPlayer->setMediaList(*vlcMediaList);
+    vlcMediaListPlayer->setMediaPlayer(*vlcMediaPlayer);
+    eventManager->attachVlcMediaListPlayer(vlcMediaListPlayer);
+
+    currentPlaybackMode = MediaPlayer::Loop;
+    vlcMediaListPlayer->setPlaybackMode(libvlc_playback_mode_loop);
+}
+
+void MediaPlayerPrivate::terminate()
+{
+    if (vlcMediaListPlayer) {
+        vlcMediaListPlayer->stop();
+        delete vlcMediaListPlayer;
+        vlcMediaListPlayer = nullptr;
+    }
+    if (vlcMediaList) {
+        delete vlcMediaList;
+        vlcMediaList = nullptr;
+    }
+    if (vlcMediaPlayer) {
+        vlcMediaPlayer->stop();
+        if (renderer)
+            renderer->detachVlcMediaPlayer(vlcMediaPlayer);
+        delete vlcMediaPlayer;
+        vlcMediaPlayer = nullptr;
+    }
+    if (vlcInstance) {
+        delete vlcInstance;
+        vlcInstance = nullptr;
+    }
+    if (renderer) {
+        delete renderer;
+        renderer = nullptr;
+    }
+    if (eventManager) {
+        delete eventManager;
+        eventManager = nullptr;
+    }
+}
+
+void MediaPlayerPrivate::play()
+{
+    if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
+        vlcMediaListPlayer->play();
+}
+
+void MediaPlayerPrivate::play(int index)
+{
+    if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
+        vlcMediaListPlayer->playItemAtIndex(index);
+}
+
+void MediaPlayerPrivate::play(const QString &source)
+{
+    if (!vlcInstance || !vlcMediaList || !vlcMediaListPlayer)
+        return;
+
+    const VLC::Media media = mediaFromText(*vlcInstance, QDir::toNativeSeparators(source),
+                                           VLC::Media::FromPath);
+    if (!media.isValid())
+        return;
+
+    vlcMediaList->lock();
+    const bool added = vlcMediaList->addMedia(media);
+    const int index = added ? vlcMediaList->indexOfItem(media) : -1;
+    vlcMediaList->unlock();
+
+    if (added && index >= 0)
+        vlcMediaListPlayer->playItemAtIndex(index);
+}
+
+void MediaPlayerPrivate::pause()
+{
+    if (vlcMediaPlayer && vlcMediaList && vlcMediaListPlayer && vlcMediaListPlayer->isPlaying())
+        vlcMediaListPlayer->pause();
+}
+
+void MediaPlayerPrivate::stop()
+{
+    if (vlcMediaPlayer && vlcMediaPlayer->media().isValid())
+        vlcMediaPlayer->stop();
+}
+
+bool MediaPlayerPrivate::next()
+{
+    return vlcMediaListPlayer && vlcMediaListPlayer->next();
+}
+
+bool MediaPlayerPrivate::previous()
+{
+    return vlcMediaListPlayer && vlcMediaListPlayer->previous();
+}
+
+qint64 MediaPlayerPrivate::time() const
+{
+    if (!vlcMediaPlayer)
+        return 0;
+    return qMax<qint64>(0, vlcMediaPlayer->time());
+}
+
+bool MediaPlayerPrivate::setTime(qint64 time)
+{
+    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !vlcMediaPlayer->isSeekable())
+        return false;
+
+    if (vlcMediaPlayer->isPlaying()) {
+        // The engine resumes at the key frame after the sought time; starting
+        // a little early lands playback where the user pointed.
+        vlcMediaPlayer->setTime(qMax<qint64>(0, time - 500));
+    } else {
+        vlcMediaPlayer->setTime(time);
+        vlcMediaPlayer->nextFrame();
+    }
+    return true;
+}
+
+qint64 MediaPlayerPrivate::duration() const
+{
+    if (!vlcMediaPlayer)
+        return 0;
+    const VLC::Media media = vlcMediaPlayer->media();
+    if (!media.isValid())
+        return 0;
+    return qMax<qint64>(0, media.duration());
+}
+
+bool MediaPlayerPrivate::isSeekable() const
+{
+    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid())
+        return false;
+    return vlcMediaPlayer->isSeekable();
+}
+
+bool MediaPlayerPrivate::isPlaying() const
+{
+    return vlcMediaPlayer && vlcMediaPlayer->isPlaying();
+}
+
+int MediaPlayerPrivate::volume() const
+{
+    if (!vlcMediaPlayer)
+        return 0;
+    return qMax(0, vlcMediaPlayer->volume());
+}
+
+bool MediaPlayerPrivate::setVolume(int volume)
+{
+    return vlcMediaPlayer && vlcMediaPlayer->setVolume(volume);
+}
+
+bool MediaPlayerPrivate::isMuted() const
+{
+    return vlcMediaPlayer && vlcMediaPlayer->mute() == 1;
+}
+
+void MediaPlayerPrivate::setMuted(bool muted)
+{
+    if (vlcMediaPlayer)
+        vlcMediaPlayer->setMute(muted);
+}
+
+MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
+{
+    return currentPlaybackMode;
+}
+
+bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode)
+{
+    if (!vlcMediaListPlayer || mode == currentPlaybackMode)
+        return false;
+    currentPlaybackMode = mode;
+    vlcMediaListPlayer->setPlaybackMode(enginePlaybackMode(mode));
+    return true;
+}
+
+QStringList MediaPlayerPrivate::playlist() const
+{
+    QStringList titles;
+    if (!vlcMediaList)
+        return titles;
+    for (int index = 0; index < vlcMediaList->count(); ++index)
+        titles.append(fromEngineText(vlcMediaList->itemAtIndex(index).meta(libvlc_meta_Title)));
+    return titles;
+}
+
+QString MediaPlayerPrivate::source() const
+{
+    if (!vlcMediaPlayer)
+        return QString();
+    const VLC::Media media = vlcMediaPlayer->media();
+    if (!media.isValid())
+        return QString();
+    const QUrl url(fromEngineText(media.mrl()));
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(url.toLocalFile());
+    return url.toString();
+}
+
+void MediaPlayerPrivate::setSource(const QString &source)
+{
+    play(source);
+}
+
+QString MediaPlayerPrivate::title() const
+{
+    if (!vlcMediaPlayer)
+        return QString();
+    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Title));
+}
+
+void MediaPlayerPrivate::insertMedia(const QString &source, int index)
+{
+    if (!vlcInstance || !vlcMediaList)
+        return;
+
+    const QUrl url(source);
+    if (!url.isValid())
+        return;
+
+    const VLC::Media media = url.isLocalFile()
+                                 ? mediaFromText(*vlcInstance, QDir::toNativeSeparators(url.toLocalFile()),
+                                                 VLC::Media::FromPath)
+                                 : mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation);
+    if (!media.isValid())
+        return;
+
+    vlcMediaList->lock();
+    // A position past the end appends: the engine's own insertion does not
+    // check it.
+    vlcMediaList->insertMedia(media, qMin(index, vlcMediaList->count()));
+    vlcMediaList->unlock();
+}
+
+void MediaPlayerPrivate::appendMedia(const QString &source)
+{
+    if (!vlcMediaList)
+        return;
+    vlcMediaList->lock();
+    const int count = vlcMediaList->count();
+    vlcMediaList->unlock();
+    insertMedia(source, count);
+}
+
+void MediaPlayerPrivate::removeMediaAt(int index)
+{
+    if (!vlcMediaList)
+        return;
+    vlcMediaList->lock();
+    vlcMediaList->removeIndex(index);
+    vlcMediaList->unlock();
+}
+
+QStringList MediaPlayerPrivate::availableAudioTracks() const
+{
+    QStringList names;
+    if (!vlcMediaPlayer)
+        return names;
+    for (const VLC::TrackDescription &track : vlcMediaPlayer->audioTrackDescription())
+        names.append(fromEngineText(track.name()));
+    return names;
+}
+
+int MediaPlayerPrivate::audioTrack() const
+{
+    if (!vlcMediaPlayer)
+        return -1;
+    for (int position = 0; position < vlcMediaPlayer->audioTrackCount(); ++position) {
+        const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->audioTrackDescription();
+        if (size_t(position) >= tracks.size())
+            return -1;
+        if (tracks[size_t(position)].id() == vlcMediaPlayer->audioTrack())
+            return position;
+    }
+    return -1;
+}
+
+bool MediaPlayerPrivate::setAudioTrack(int index)
+{
+    if (!vlcMediaPlayer || index < 0 || index >= vlcMediaPlayer->audioTrackCount())
+        return false;
+    const int selected = vlcMediaPlayer->audioTrack();
+    const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->audioTrackDescription();
+    if (size_t(index) >= tracks.size())
+        return false;
+    const int id = tracks[size_t(index)].id();
+    if (id == selected)
+        return false;
+    return vlcMediaPlayer->setAudioTrack(id);
+}
+
+bool MediaPlayerPrivate::addAudioTrack(const QString &uri, bool select)
+{
+    if (!vlcMediaPlayer)
+        return false;
+    const bool added = vlcMediaPlayer->addSlave(libvlc_media_slave_type_audio, uri.toStdString(), select);
+    // Gives the engine a moment to open the file before the lists are re-read.
+    QThread::msleep(50);
+    return added;
+}
+
+QStringList MediaPlayerPrivate::availableSubtitles() const
+{
+    QStringList names;
+    if (!vlcMediaPlayer)
+        return names;
+    for (const VLC::TrackDescription &track : vlcMediaPlayer->spuDescription())
+        names.append(fromEngineText(track.name()));
+    return names;
+}
+
+int MediaPlayerPrivate::subtitles() const
+{
+    if (!vlcMediaPlayer)
+        return -1;
+    for (int position = 0; position < vlcMediaPlayer->spuCount(); ++position) {
+        const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->spuDescription();
+        if (size_t(position) >= tracks.size())
+            return -1;
+        if (tracks[size_t(position)].id() == vlcMediaPlayer->spu())
+            return position;
+    }
+    return -1;
+}
+
+bool MediaPlayerPrivate::setSubtitles(int index)
+{
+    if (!vlcMediaPlayer || index < 0 || index >= vlcMediaPlayer->spuCount())
+        return false;
+    const int selected = vlcMediaPlayer->spu();
+    const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->spuDescription();
+    if (size_t(index) >= tracks.size())
+        return false;
+    const int id = tracks[size_t(index)].id();
+    if (id == selected)
+        return false;
+    return vlcMediaPlayer->setSpu(id);
+}
+
+bool MediaPlayerPrivate::addSubtitles(const QString &uri, bool select)
+{
+    if (!vlcMediaPlayer)
+        return false;
+    const bool added = vlcMediaPlayer->addSlave(libvlc_media_slave_type_subtitle, uri.toStdString(), select);
+    QThread::msleep(50);
+    return added;
+}
+
+void MediaPlayerPrivate::handleMediaChanged()
+{
+    if (!vlcMediaPlayer)
+        return;
+    VLC::Media media = vlcMediaPlayer->media();
+    if (!media.isValid())
+        return;
+
+    media.parseWithOptions(libvlc_media_fetch_local, 100);
+    QThread::msleep(100);
+
+    postNotification(&MediaPlayer::sourceChanged);
+    postNotification(&MediaPlayer::titleChanged);
+    postNotification(&MediaPlayer::timeChanged);
+    postNotification(&MediaPlayer::durationChanged);
+    postNotification(&MediaPlayer::seekableChanged);
+    postNotification(&MediaPlayer::audioTrackChanged);
+    postNotification(&MediaPlayer::availableAudioTracksChanged);
+    postNotification(&MediaPlayer::subtitlesChanged);
+    postNotification(&MediaPlayer::availableSubtitlesChanged);
+}
+
+void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
+{
+    Q_Q(MediaPlayer);
+    QMetaObject::invokeMethod(q, signal, Qt::QueuedConnection);
+}
+
+// MediaPlayer
+
+MediaPlayer::MediaPlayer(QQuickItem *parent)
+    : QQuickPaintedItem(*new MediaPlayerPrivate, parent)
+{
+    Q_D(MediaPlayer);
+    // Qt's QML engine is not exception safe: a refused engine object leaves
+    // an item without an engine, whose reads are empty and operations inert.
+    try {
+        d->initialize();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("The media engine could not start: %1")
+                                  .arg(QString::fromLocal8Bit(error.what()));
+        d->terminate();
+    }
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    Q_D(MediaPlayer);
+    d->terminate();
+}
+
+QStringList MediaPlayer::playlist() const
+{
+    Q_D(const MediaPlayer);
+    return d->playlist();
+}
+
+QString MediaPlayer::source() const
+{
+    Q_D(const MediaPlayer);
+    return d->source();
+}
+
+void MediaPlayer::setSource(const QString &value)
+{
+    Q_D(MediaPlayer);
+    if (value == source())
+        return;
+    d->setSource(value);
+}
+
+QString MediaPlayer::title() const
+{
+    Q_D(const MediaPlayer);
+    return d->title();
+}
+
+qint64 MediaPlayer::time() const
+{
+    Q_D(const MediaPlayer);
+    return d->time();
+}
+
+void MediaPlayer::setTime(qint64 time)
+{
+    Q_D(MediaPlayer);
+    time = qBound<qint64>(0, time, duration());
+    if (time == this->time())
+        return;
+    if (d->setTime(time))
+        Q_EMIT timeChanged();
+}
+
+qint64 MediaPlayer::duration() const
+{
+    Q_D(const MediaPlayer);
+    return d->duration();
+}
+
+bool MediaPlayer::isSeekable() const
+{
+    Q_D(const MediaPlayer);
+    return d->isSeekable();
+}
+
+int MediaPlayer::audioTrack() const
+{
+    Q_D(const MediaPlayer);
+    return d->audioTrack();
+}
+
+void MediaPlayer::setAudioTrack(int index)
+{
+    Q_D(MediaPlayer);
+    if (index == audioTrack())
+        return;
+    if (d->setAudioTrack(index))
+        Q_EMIT audioTrackChanged();
+}
+
+QStringList MediaPlayer::availableAudioTracks() const
+{
+    Q_D(const MediaPlayer);
+    return d->availableAudioTracks();
+}
+
+int MediaPlayer::subtitles() const
+{
+    Q_D(const MediaPlayer);
+    return d->subtitles();
+}
+
+void MediaPlayer::setSubtitles(int index)
+{
+    Q_D(MediaPlayer);
+    if (index == subtitles())
+        return;
+    if (d->setSubtitles(index))
+        Q_EMIT subtitlesChanged();
+}
+
+QStringList MediaPlayer::availableSubtitles() const
+{
+    Q_D(const MediaPlayer);
+    return d->availableSubtitles();
+}
+
+int MediaPlayer::volume() const
+{
+    Q_D(const MediaPlayer);
+    return d->volume();
+}
+
+void MediaPlayer::setVolume(int volume)
+{
+    Q_D(MediaPlayer);
+    volume = qBound(0, volume, 100);
+    if (volume == this->volume())
+        return;
+    if (d->setVolume(volume))
+        Q_EMIT volumeChanged();
+}
+
+bool MediaPlayer::isMuted() const
+{
+    Q_D(const MediaPlayer);
+    return d->isMuted();
+}
+
+void MediaPlayer::setMuted(bool muted)
+{
+    Q_D(MediaPlayer);
+    if (muted == isMuted())
+        return;
+    d->setMuted(muted);
+}
+
+MediaPlayer::MediaPlaybackMode MediaPlayer::playbackMode() const
+{
+    Q_D(const MediaPlayer);
+    return d->playbackMode();
+}
+
+void MediaPlayer::setPlaybackMode(const MediaPlaybackMode &mode)
+{
+    Q_D(MediaPlayer);
+    if (d->setPlaybackMode(mode))
+        Q_EMIT playbackModeChanged();
+}
+
+bool MediaPlayer::isPlaying() const
+{
+    Q_D(const MediaPlayer);
+    return d->isPlaying();
+}
+
+void MediaPlayer::addAudioTrack(const QString &filePath, bool select)
+{
+    Q_D(MediaPlayer);
+    const QUrl url(filePath);
+    if (!url.isLocalFile())
+        return;
+    if (!d->addAudioTrack(QDir::toNativeSeparators(url.toString()), select))
+        return;
+    Q_EMIT availableAudioTracksChanged();
+    if (select)
+        Q_EMIT audioTrackChanged();
+}
+
+void MediaPlayer::addSubtitles(const QString &filePath, bool select)
+{
+    Q_D(MediaPlayer);
+    const QUrl url(filePath);
+    if (!url.isLocalFile())
+        return;
+    if (!d->addSubtitles(url.toString(), select))
+        return;
+    Q_EMIT availableSubtitlesChanged();
+    if (select)
+        Q_EMIT subtitlesChanged();
+}
+
+void MediaPlayer::play(const QString &source)
+{
+    Q_D(MediaPlayer);
+    if (source.isEmpty() || source == this->source())
+        return;
+    d->play(source);
+}
+
+void MediaPlayer::play(int index)
+{
+    Q_D(MediaPlayer);
+    d->play(index);
+}
+
+void MediaPlayer::play()
+{
+    Q_D(MediaPlayer);
+    d->play();
+}
+
+void MediaPlayer::pause()
+{
+    Q_D(MediaPlayer);
+    d->pause();
+}
+
+void MediaPlayer::stop()
+{
+    Q_D(MediaPlayer);
+    d->stop();
+}
+
+void MediaPlayer::cleanup()
+{
+    Q_D(MediaPlayer);
+    if (d->vlcMediaListPlayer)
+        d->vlcMediaListPlayer->stop();
+    if (d->vlcMediaPlayer)
+        d->vlcMediaPlayer->setMedia(nullptr);
+
+    d->postNotification(&MediaPlayer::sourceChanged);
+    d->postNotification(&MediaPlayer::titleChanged);
+    d->postNotification(&MediaPlayer::timeChanged);
+    d->postNotification(&MediaPlayer::durationChanged);
+    d->postNotification(&MediaPlayer::seekableChanged);
+    d->postNotification(&MediaPlayer::audioTrackChanged);
+    d->postNotification(&MediaPlayer::availableAudioTracksChanged);
+    d->postNotification(&MediaPlayer::subtitlesChanged);
+    d->postNotification(&MediaPlayer::availableSubtitlesChanged);
+    d->postNotification(&MediaPlayer::playingChanged);
+}
+
+void MediaPlayer::next()
+{
+    Q_D(MediaPlayer);
+    d->next();
+}
+
+void MediaPlayer::previous()
+{
+    Q_D(MediaPlayer);
+    d->previous();
+}
+
+void MediaPlayer::appendMedia(const QString &source)
+{
+    Q_D(MediaPlayer);
+    if (source.isEmpty())
+        return;
+    d->appendMedia(source);
+}
+
+void MediaPlayer::insertMedia(const QString &source, int index)
+{
+    Q_D(MediaPlayer);
+    if (source.isEmpty() || index < 0)
+        return;
+    d->insertMedia(source, index);
+}
+
+void MediaPlayer::removeMediaAt(int index)
+{
+    Q_D(MediaPlayer);
+    d->removeMediaAt(index);
+}
+
+void MediaPlayer::paint(QPainter *painter)
+{
+    Q_D(MediaPlayer);
+    const QSize target(static_cast<int>(width()), static_cast<int>(height()));
+
+    QImage image;
+    if (d->currentFrame.isNull()) {
+        image = QImage(target, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    } else {
+        image = d->currentFrame.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    painter->drawImage(QPointF((target.width() - image.width()) / 2,
+                               (target.height() - image.height()) / 2),
+                       image);
+}
+
+} // namespace Korvo

@@ -1,0 +1,116 @@
+#ifndef KORVO_MEDIAPLAYER_H
+#define KORVO_MEDIAPLAYER_H
+
+#include <QtCore/QStringList>
+#include <QtQuick/QQuickPaintedItem>
+
+namespace Korvo {
+
+class MediaPlayerPrivate;
+
+class MediaPlayer : public QQuickPaintedItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList playlist READ playlist NOTIFY playlistChanged)
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(qlonglong time READ time WRITE setTime NOTIFY timeChanged)
+    Q_PROPERTY(qlonglong duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool seekable READ isSeekable NOTIFY seekableChanged)
+    Q_PROPERTY(int audioTrack READ audioTrack WRITE setAudioTrack NOTIFY audioTrackChanged)
+    Q_PROPERTY(QStringList availableAudioTracks READ availableAudioTracks NOTIFY availableAudioTracksChanged)
+    Q_PROPERTY(int subtitles READ subtitles WRITE setSubtitles NOTIFY subtitlesChanged)
+    Q_PROPERTY(QStringList availableSubtitles READ availableSubtitles NOTIFY availableSubtitlesChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(MediaPlaybackMode playbackMode READ playbackMode WRITE setPlaybackMode NOTIFY playbackModeChanged)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+
+public:
+    enum MediaPlaybackMode : quint8 {
+        Loop = 0,
+        Repeat = 1,
+        Sequential = 2
+    };
+    Q_ENUM(MediaPlaybackMode)
+
+    explicit MediaPlayer(QQuickItem *parent = nullptr);
+    ~MediaPlayer() override;
+
+    QStringList playlist() const;
+
+    QString source() const;
+    void setSource(const QString &value);
+
+    QString title() const;
+
+    qint64 time() const;
+    void setTime(qint64 time);
+
+    qint64 duration() const;
+
+    bool isSeekable() const;
+
+    int audioTrack() const;
+    void setAudioTrack(int index);
+
+    QStringList availableAudioTracks() const;
+
+    int subtitles() const;
+    void setSubtitles(int index);
+
+    QStringList availableSubtitles() const;
+
+    int volume() const;
+    void setVolume(int volume);
+
+    bool isMuted() const;
+    void setMuted(bool muted);
+
+    MediaPlaybackMode playbackMode() const;
+    void setPlaybackMode(const MediaPlaybackMode &mode);
+
+    bool isPlaying() const;
+
+    Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
+    Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
+    Q_INVOKABLE void play(const QString &source);
+    Q_INVOKABLE void play(int index);
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void cleanup();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void appendMedia(const QString &source);
+    Q_INVOKABLE void insertMedia(const QString &source, int index);
+    Q_INVOKABLE void removeMediaAt(int index);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void playlistChanged();
+    void sourceChanged();
+    void titleChanged();
+    void timeChanged();
+    void durationChanged();
+    void seekableChanged();
+    void audioTrackChanged();
+    void availableAudioTracksChanged();
+    void subtitlesChanged();
+    void availableSubtitlesChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void playbackModeChanged();
+    void playingChanged();
+    void readyToPlay();
+    void unableToPlay();
+
+private:
+    Q_DISABLE_COPY(MediaPlayer)
+    Q_DECLARE_PRIVATE(MediaPlayer)
+};
+
+} // namespace Korvo
+
+#endif // KORVO_MEDIAPLAYER_H

@@ -1,0 +1,166 @@
+#ifndef KORVO_MEDIAPLAYER_P_H
+#define KORVO_MEDIAPLAYER_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the public interface. It may change from version
+// to version without notice, or even be removed.
+//
+
+#include "mediaplayer.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QQueue>
+#include <QtGui/QImage>
+#include <QtQuick/private/qquickpainteditem_p.h>
+
+#include <atomic>
+
+namespace VLC {
+class Instance;
+class MediaPlayer;
+class MediaList;
+class MediaListPlayer;
+} // namespace VLC
+
+namespace Korvo {
+
+class MediaPlayerPrivate : public QQuickPaintedItemPrivate
+{
+    Q_DECLARE_PUBLIC(MediaPlayer)
+
+public:
+    class Renderer;
+    class EventManager;
+
+    MediaPlayerPrivate();
+
+    static MediaPlayerPrivate *get(MediaPlayer *player) { return player->d_func(); }
+
+    void initialize();
+    void terminate();
+
+    void play();
+    void play(int index);
+    void play(const QString &source);
+    void pause();
+    void stop();
+    bool next();
+    bool previous();
+
+    qint64 time() const;
+    bool setTime(qint64 time);
+    qint64 duration() const;
+    bool isSeekable() const;
+    bool isPlaying() const;
+
+    int volume() const;
+    bool setVolume(int volume);
+    bool isMuted() const;
+    void setMuted(bool muted);
+
+    MediaPlayer::MediaPlaybackMode playbackMode() const;
+    bool setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode);
+
+    QStringList playlist() const;
+    QString source() const;
+    void setSource(const QString &source);
+    QString title() const;
+    void insertMedia(const QString &source, int index);
+    void appendMedia(const QString &source);
+    void removeMediaAt(int index);
+
+    QStringList availableAudioTracks() const;
+    int audioTrack() const;
+    bool setAudioTrack(int index);
+    bool addAudioTrack(const QString &uri, bool select);
+
+    QStringList availableSubtitles() const;
+    int subtitles() const;
+    bool setSubtitles(int index);
+    bool addSubtitles(const QString &uri, bool select);
+
+    void handleMediaChanged();
+
+    // Posts `signal` to the item's thread.
+    void postNotification(void (MediaPlayer::*signal)());
+
+    QImage currentFrame;
+    MediaPlayer::MediaPlaybackMode currentPlaybackMode;
+    EventManager *eventManager;
+    Renderer *renderer;
+    VLC::Instance *vlcInstance;
+    VLC::MediaPlayer *vlcMediaPlayer;
+    VLC::MediaList *vlcMediaList;
+    VLC::MediaListPlayer *vlcMediaListPlayer;
+};
+
+class MediaPlayerPrivate::Renderer
+{
+public:
+    // Counters for measurement; read with statistics().
+    struct Statistics
+    {
+        quint64 picturesDisplayed = 0;
+        quint64 handOversMade = 0;
+        quint64 handOversReplaced = 0;
+        quint64 handOversApplied = 0;
+        int maximumPending = 0;
+    };
+
+    explicit Renderer(MediaPlayer *player);
+    virtual ~Renderer();
+
+    void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
+    void detachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
+
+    void *handleVideoLock(void **planes);
+    void handleVideoUnlock(void *picture, void *const *planes);
+    void handleVideoDisplay(void *picture);
+    unsigned handleVideoFormatSetup(char *chroma, unsigned *width, unsigned *height,
+                                    unsigned *pitches, unsigned *lines);
+    void handleVideoFormatCleanup();
+
+    void update();
+
+    // GUI thread: takes the oldest waiting hand-over; false when none waits.
+    bool takeHandOver(QImage *frame);
+
+    Statistics statistics() const;
+
+private:
+    void postHandOver();
+
+    QImage *frameBuffer;
+    MediaPlayer *player;
+    QMutex *frameMutex;
+
+    // Hand-overs not yet applied by the GUI thread. A waiting picture is
+    // replaced by a newer one rather than queued behind it, so at most one
+    // copy waits; a null image (no video) is never dropped in favour of an
+    // older picture. At most one queued call is in flight.
+    mutable QMutex handOverMutex;
+    QQueue<QImage> pendingHandOvers;
+    bool handOverPosted = false;
+    Statistics counters;
+    std::atomic<quint64> displayedPictures{0};
+};
+
+class MediaPlayerPrivate::EventManager
+{
+public:
+    explicit EventManager(MediaPlayer *player);
+    virtual ~EventManager();
+
+    void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
+    void attachVlcMediaList(VLC::MediaList *mediaList);
+    void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
+
+    MediaPlayer *const player;
+};
+
+} // namespace Korvo
+
+#endif // KORVO_MEDIAPLAYER_P_H

@@ -1,0 +1,83 @@
+#include "mediaplayer_p.h"
+
+#include "vlc/medialist.h"
+#include "vlc/medialistplayer.h"
+#include "vlc/mediaplayer.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QThread>
+
+namespace Korvo {
+
+MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
+    : player(player)
+{
+}
+
+MediaPlayerPrivate::EventManager::~EventManager()
+{
+}
+
+void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer)
+{
+    if (!mediaPlayer)
+        return;
+
+    MediaPlayer *const item = player;
+    const auto notify = [item](void (MediaPlayer::*signal)()) {
+        return [item, signal] { QMetaObject::invokeMethod(item, signal, Qt::QueuedConnection); };
+    };
+
+    VLC::MediaPlayerEventManager &events = mediaPlayer->eventManager();
+    events.onMediaChanged([item](VLC::Media media) {
+        qDebug() << "media changed" << media.duration();
+        QMetaObject::invokeMethod(
+            item, [item] { MediaPlayerPrivate::get(item)->handleMediaChanged(); }, Qt::QueuedConnection);
+    });
+    events.onTimeChanged([item](libvlc_time_t) {
+        QMetaObject::invokeMethod(item, &MediaPlayer::timeChanged, Qt::QueuedConnection);
+    });
+    events.onSeekableChanged([item](bool) {
+        QMetaObject::invokeMethod(item, &MediaPlayer::seekableChanged, Qt::QueuedConnection);
+    });
+    events.onMuted(notify(&MediaPlayer::mutedChanged));
+    events.onUnmuted(notify(&MediaPlayer::mutedChanged));
+    events.onPlaying(notify(&MediaPlayer::playingChanged));
+    events.onPaused(notify(&MediaPlayer::playingChanged));
+    events.onEndReached(notify(&MediaPlayer::playingChanged));
+    events.onStopped(notify(&MediaPlayer::playingChanged));
+}
+
+void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)
+{
+    if (!mediaList)
+        return;
+
+    MediaPlayer *const item = player;
+    VLC::MediaListEventManager &events = mediaList->eventManager();
+    events.onWillAddItem([](VLC::Media media, int) {
+        media.parseWithOptions(libvlc_media_fetch_local, 100);
+        QThread::msleep(100);
+    });
+    events.onItemAdded([item](VLC::Media, int) {
+        QMetaObject::invokeMethod(item, &MediaPlayer::playlistChanged, Qt::QueuedConnection);
+    });
+    events.onWillDeleteItem([](VLC::Media, int) {});
+    events.onItemDeleted([item](VLC::Media, int) {
+        QMetaObject::invokeMethod(item, &MediaPlayer::playlistChanged, Qt::QueuedConnection);
+    });
+    events.onEndReached([] { qDebug() << Q_FUNC_INFO << "media list end reached"; });
+}
+
+void MediaPlayerPrivate::EventManager::attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer)
+{
+    if (!mediaListPlayer)
+        return;
+
+    VLC::MediaListPlayerEventManager &events = mediaListPlayer->eventManager();
+    events.onPlayed([] {});
+    events.onNextItemSet([](VLC::Media) {});
+    events.onStopped([] {});
+}
+
+} // namespace Korvo

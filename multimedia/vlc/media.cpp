@@ -1,0 +1,64 @@
+#include "media.h"
+
+#include "instance.h"
+
+namespace VLC {
+
+namespace {
+
+std::string takeString(char *text)
+{
+    if (!text)
+        return std::string();
+    std::string result(text);
+    libvlc_free(text);
+    return result;
+}
+
+} // namespace
+
+Media::Media(Instance &instance, const std::string &mrl, FromType type)
+{
+    libvlc_media_t *media = type == FromPath
+                                ? libvlc_media_new_path(instance.get(), mrl.c_str())
+                                : libvlc_media_new_location(instance.get(), mrl.c_str());
+    if (media)
+        m_media.reset(media, libvlc_media_release);
+}
+
+Media Media::adopt(libvlc_media_t *media)
+{
+    Media result;
+    if (media)
+        result.m_media.reset(media, libvlc_media_release);
+    return result;
+}
+
+Media Media::retain(libvlc_media_t *media)
+{
+    if (media)
+        libvlc_media_retain(media);
+    return adopt(media);
+}
+
+std::string Media::mrl() const
+{
+    return m_media ? takeString(libvlc_media_get_mrl(m_media.get())) : std::string();
+}
+
+std::string Media::meta(libvlc_meta_t type) const
+{
+    return m_media ? takeString(libvlc_media_get_meta(m_media.get(), type)) : std::string();
+}
+
+libvlc_time_t Media::duration() const
+{
+    return m_media ? libvlc_media_get_duration(m_media.get()) : -1;
+}
+
+bool Media::parseWithOptions(libvlc_media_parse_flag_t flags, int timeout)
+{
+    return m_media && libvlc_media_parse_with_options(m_media.get(), flags, timeout) == 0;
+}
+
+} // namespace VLC

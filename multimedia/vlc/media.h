@@ -1,0 +1,45 @@
+#ifndef VLC_MEDIA_H
+#define VLC_MEDIA_H
+
+#include <vlc/vlc.h>
+
+#include <memory>
+#include <string>
+
+namespace VLC {
+
+class Instance;
+
+// A shared reference to an engine media. A media the engine could not create
+// is a null reference, tested with isValid(); creating one never throws.
+class Media
+{
+public:
+    enum FromType {
+        FromPath,
+        FromLocation
+    };
+
+    Media() = default;
+    Media(Instance &instance, const std::string &mrl, FromType type);
+
+    // Takes over a reference the caller already owns.
+    static Media adopt(libvlc_media_t *media);
+    // Adds a reference of its own.
+    static Media retain(libvlc_media_t *media);
+
+    bool isValid() const { return m_media != nullptr; }
+    libvlc_media_t *get() const { return m_media.get(); }
+
+    std::string mrl() const;
+    std::string meta(libvlc_meta_t type) const;
+    libvlc_time_t duration() const;
+    bool parseWithOptions(libvlc_media_parse_flag_t flags, int timeout);
+
+private:
+    std::shared_ptr<libvlc_media_t> m_media;
+};
+
+} // namespace VLC
+
+#endif // VLC_MEDIA_H

@@ -1,0 +1,219 @@
+#include "mediaplayer.h"
+
+#include "error.h"
+#include "instance.h"
+
+namespace VLC {
+
+namespace {
+
+std::vector<TrackDescription> takeDescriptions(libvlc_track_description_t *list)
+{
+    std::vector<TrackDescription> result;
+    for (const libvlc_track_description_t *element = list; element; element = element->p_next)
+        result.emplace_back(element);
+    if (list)
+        libvlc_track_description_list_release(list);
+    return result;
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer(Instance &instance)
+    : m_mediaPlayer(libvlc_media_player_new(instance.get()))
+{
+    if (!m_mediaPlayer)
+        throw Error("libvlc_media_player_new() failed");
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    m_eventManager.reset();
+    libvlc_media_player_release(m_mediaPlayer);
+}
+
+MediaPlayerEventManager &MediaPlayer::eventManager()
+{
+    if (!m_eventManager)
+        m_eventManager.reset(new MediaPlayerEventManager(m_mediaPlayer));
+    return *m_eventManager;
+}
+
+Media MediaPlayer::media() const
+{
+    return Media::adopt(libvlc_media_player_get_media(m_mediaPlayer));
+}
+
+void MediaPlayer::setMedia(const Media *media)
+{
+    libvlc_media_player_set_media(m_mediaPlayer, media ? media->get() : nullptr);
+}
+
+void MediaPlayer::stop()
+{
+    libvlc_media_player_stop(m_mediaPlayer);
+}
+
+bool MediaPlayer::isPlaying() const
+{
+    return libvlc_media_player_is_playing(m_mediaPlayer) != 0;
+}
+
+bool MediaPlayer::isSeekable() const
+{
+    return libvlc_media_player_is_seekable(m_mediaPlayer) != 0;
+}
+
+libvlc_time_t MediaPlayer::time() const
+{
+    return libvlc_media_player_get_time(m_mediaPlayer);
+}
+
+void MediaPlayer::setTime(libvlc_time_t time)
+{
+    libvlc_media_player_set_time(m_mediaPlayer, time);
+}
+
+void MediaPlayer::nextFrame()
+{
+    libvlc_media_player_next_frame(m_mediaPlayer);
+}
+
+int MediaPlayer::volume() const
+{
+    return libvlc_audio_get_volume(m_mediaPlayer);
+}
+
+bool MediaPlayer::setVolume(int volume)
+{
+    return libvlc_audio_set_volume(m_mediaPlayer, volume) == 0;
+}
+
+int MediaPlayer::mute() const
+{
+    return libvlc_audio_get_mute(m_mediaPlayer);
+}
+
+void MediaPlayer::setMute(bool mute)
+{
+    libvlc_audio_set_mute(m_mediaPlayer, mute ? 1 : 0);
+}
+
+void MediaPlayer::setKeyInput(bool enable)
+{
+    libvlc_video_set_key_input(m_mediaPlayer, enable ? 1 : 0);
+}
+
+void MediaPlayer::setMouseInput(bool enable)
+{
+    libvlc_video_set_mouse_input(m_mediaPlayer, enable ? 1 : 0);
+}
+
+int MediaPlayer::audioTrackCount() const
+{
+    return libvlc_audio_get_track_count(m_mediaPlayer);
+}
+
+std::vector<TrackDescription> MediaPlayer::audioTrackDescription() const
+{
+    return takeDescriptions(libvlc_audio_get_track_description(m_mediaPlayer));
+}
+
+int MediaPlayer::audioTrack() const
+{
+    return libvlc_audio_get_track(m_mediaPlayer);
+}
+
+bool MediaPlayer::setAudioTrack(int id)
+{
+    return libvlc_audio_set_track(m_mediaPlayer, id) == 0;
+}
+
+int MediaPlayer::spuCount() const
+{
+    return libvlc_video_get_spu_count(m_mediaPlayer);
+}
+
+std::vector<TrackDescription> MediaPlayer::spuDescription() const
+{
+    return takeDescriptions(libvlc_video_get_spu_description(m_mediaPlayer));
+}
+
+int MediaPlayer::spu() const
+{
+    return libvlc_video_get_spu(m_mediaPlayer);
+}
+
+bool MediaPlayer::setSpu(int id)
+{
+    return libvlc_video_set_spu(m_mediaPlayer, id) == 0;
+}
+
+bool MediaPlayer::addSlave(libvlc_media_slave_type_t type, const std::string &uri, bool select)
+{
+    return libvlc_media_player_add_slave(m_mediaPlayer, type, uri.c_str(), select) == 0;
+}
+
+void MediaPlayer::setVideoCallbacks(VideoLockCb lock, VideoUnlockCb unlock, VideoDisplayCb display)
+{
+    VideoCallbacks callbacks;
+    if (!m_videoCallbacks.empty())
+        callbacks = m_videoCallbacks.back();
+    callbacks.lock = std::move(lock);
+    callbacks.unlock = std::move(unlock);
+    callbacks.display = std::move(display);
+    installVideoCallbacks(std::move(callbacks));
+}
+
+void MediaPlayer::setVideoFormatCallbacks(VideoFormatCb format, VideoCleanupCb cleanup)
+{
+    VideoCallbacks callbacks;
+    if (!m_videoCallbacks.empty())
+        callbacks = m_videoCallbacks.back();
+    callbacks.format = std::move(format);
+    callbacks.cleanup = std::move(cleanup);
+    installVideoCallbacks(std::move(callbacks));
+    libvlc_video_set_format_callbacks(m_mediaPlayer,
+                                      m_videoCallbacks.back().format ? &MediaPlayer::formatCallback : nullptr,
+                                      m_videoCallbacks.back().cleanup ? &MediaPlayer::cleanupCallback : nullptr);
+}
+
+void MediaPlayer::installVideoCallbacks(VideoCallbacks callbacks)
+{
+    m_videoCallbacks.push_back(std::move(callbacks));
+    const VideoCallbacks &current = m_videoCallbacks.back();
+    if (!current.lock)
+        return;
+    libvlc_video_set_callbacks(m_mediaPlayer, &MediaPlayer::lockCallback,
+                               current.unlock ? &MediaPlayer::unlockCallback : nullptr,
+                               current.display ? &MediaPlayer::displayCallback : nullptr,
+                               const_cast<VideoCallbacks *>(&current));
+}
+
+void *MediaPlayer::lockCallback(void *opaque, void **planes)
+{
+    return static_cast<VideoCallbacks *>(opaque)->lock(planes);
+}
+
+void MediaPlayer::unlockCallback(void *opaque, void *picture, void *const *planes)
+{
+    static_cast<VideoCallbacks *>(opaque)->unlock(picture, planes);
+}
+
+void MediaPlayer::displayCallback(void *opaque, void *picture)
+{
+    static_cast<VideoCallbacks *>(opaque)->display(picture);
+}
+
+unsigned MediaPlayer::formatCallback(void **opaque, char *chroma, unsigned *width, unsigned *height,
+                                     unsigned *pitches, unsigned *lines)
+{
+    return static_cast<VideoCallbacks *>(*opaque)->format(chroma, width, height, pitches, lines);
+}
+
+void MediaPlayer::cleanupCallback(void *opaque)
+{
+    static_cast<VideoCallbacks *>(opaque)->cleanup();
+}
+
+} // namespace VLC

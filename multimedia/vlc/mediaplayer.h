@@ -1,0 +1,102 @@
+#ifndef VLC_MEDIAPLAYER_H
+#define VLC_MEDIAPLAYER_H
+
+#include "media.h"
+#include "mediaplayereventmanager.h"
+#include "trackdescription.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VLC {
+
+class Instance;
+
+class MediaPlayer
+{
+public:
+    using VideoLockCb = std::function<void *(void **planes)>;
+    using VideoUnlockCb = std::function<void(void *picture, void *const *planes)>;
+    using VideoDisplayCb = std::function<void(void *picture)>;
+    using VideoFormatCb = std::function<unsigned(char *chroma, unsigned *width, unsigned *height,
+                                                 unsigned *pitches, unsigned *lines)>;
+    using VideoCleanupCb = std::function<void()>;
+
+    // Throws VLC::Error when the engine refuses to create the player.
+    explicit MediaPlayer(Instance &instance);
+    ~MediaPlayer();
+
+    libvlc_media_player_t *get() const { return m_mediaPlayer; }
+    MediaPlayerEventManager &eventManager();
+
+    // The current media, null when there is none.
+    Media media() const;
+    void setMedia(const Media *media);
+
+    void stop();
+    bool isPlaying() const;
+    bool isSeekable() const;
+    libvlc_time_t time() const;
+    void setTime(libvlc_time_t time);
+    void nextFrame();
+
+    int volume() const;
+    bool setVolume(int volume);
+    int mute() const;
+    void setMute(bool mute);
+
+    void setKeyInput(bool enable);
+    void setMouseInput(bool enable);
+
+    int audioTrackCount() const;
+    std::vector<TrackDescription> audioTrackDescription() const;
+    int audioTrack() const;
+    bool setAudioTrack(int id);
+
+    int spuCount() const;
+    std::vector<TrackDescription> spuDescription() const;
+    int spu() const;
+    bool setSpu(int id);
+
+    bool addSlave(libvlc_media_slave_type_t type, const std::string &uri, bool select);
+
+    // An empty unlock, display or cleanup callback is not installed. The
+    // callbacks stay alive as long as this object, so a video thread that
+    // still holds earlier ones never calls into freed memory.
+    void setVideoCallbacks(VideoLockCb lock, VideoUnlockCb unlock, VideoDisplayCb display);
+    void setVideoFormatCallbacks(VideoFormatCb format, VideoCleanupCb cleanup);
+
+private:
+    MediaPlayer(const MediaPlayer &) = delete;
+    MediaPlayer &operator=(const MediaPlayer &) = delete;
+
+    // libVLC gives all five callbacks one opaque pointer: each change makes a
+    // new set, and the old sets are kept until the player is gone.
+    struct VideoCallbacks
+    {
+        VideoLockCb lock;
+        VideoUnlockCb unlock;
+        VideoDisplayCb display;
+        VideoFormatCb format;
+        VideoCleanupCb cleanup;
+    };
+
+    void installVideoCallbacks(VideoCallbacks callbacks);
+    static void *lockCallback(void *opaque, void **planes);
+    static void unlockCallback(void *opaque, void *picture, void *const *planes);
+    static void displayCallback(void *opaque, void *picture);
+    static unsigned formatCallback(void **opaque, char *chroma, unsigned *width, unsigned *height,
+                                   unsigned *pitches, unsigned *lines);
+    static void cleanupCallback(void *opaque);
+
+    libvlc_media_player_t *m_mediaPlayer;
+    std::unique_ptr<MediaPlayerEventManager> m_eventManager;
+    std::list<VideoCallbacks> m_videoCallbacks;
+};
+
+} // namespace VLC
+
+#endif // VLC_MEDIAPLAYER_H

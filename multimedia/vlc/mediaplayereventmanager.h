@@ -1,0 +1,27 @@
+#ifndef VLC_MEDIAPLAYEREVENTMANAGER_H
+#define VLC_MEDIAPLAYEREVENTMANAGER_H
+
+#include "eventmanager.h"
+#include "media.h"
+
+namespace VLC {
+
+class MediaPlayerEventManager : public EventManager
+{
+public:
+    explicit MediaPlayerEventManager(libvlc_media_player_t *mediaPlayer);
+
+    void onMediaChanged(std::function<void(Media media)> handler);
+    void onTimeChanged(std::function<void(libvlc_time_t time)> handler);
+    void onSeekableChanged(std::function<void(bool seekable)> handler);
+    void onMuted(std::function<void()> handler);
+    void onUnmuted(std::function<void()> handler);
+    void onPlaying(std::function<void()> handler);
+    void onPaused(std::function<void()> handler);
+    void onEndReached(std::function<void()> handler);
+    void onStopped(std::function<void()> handler);
+};
+
+} // namespace VLC
+
+#endif // VLC_MEDIAPLAYEREVENTMANAGER_H
