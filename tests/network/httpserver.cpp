@@ -64,13 +64,13 @@ void HttpServer::respond(QTcpSocket *socket, const QByteArray &body, const QByte
     socket->disconnectFromHost();
 }
 
-bool HttpServer::makeTrustedCertificate(const QString &directory, QSslCertificate *certificate,
-                                        QSslKey *key)
+bool HttpServer::makeCertificate(const QString &directory, QSslCertificate *certificate,
+                                 QSslKey *key)
 {
     const QString keyPath = directory + QStringLiteral("/server.key");
     const QString certificatePath = directory + QStringLiteral("/server.crt");
     QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),
                   { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-nodes"),
                     QStringLiteral("-newkey"), QStringLiteral("ec"),
@@ -81,6 +81,7 @@ bool HttpServer::makeTrustedCertificate(const QString &directory, QSslCertificat
                     QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1") });
     if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit
         || openssl.exitCode() != 0) {
+        qWarning("openssl failed: %s", openssl.readAll().constData());
         return false;
     }
 
@@ -90,13 +91,14 @@ bool HttpServer::makeTrustedCertificate(const QString &directory, QSslCertificat
         return false;
     *key = QSslKey(&keyFile, QSsl::Ec);
     *certificate = QSslCertificate(&certificateFile);
-    if (key->isNull() || certificate->isNull())
-        return false;
+    return !key->isNull() && !certificate->isNull();
+}
 
+void HttpServer::trust(const QSslCertificate &certificate)
+{
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificate(*certificate);
+    configuration.addCaCertificate(certificate);
     QSslConfiguration::setDefaultConfiguration(configuration);
-    return true;
 }
 
 void HttpServer::incomingConnection(qintptr socketDescriptor)

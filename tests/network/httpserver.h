@@ -54,9 +54,11 @@ public:
                         const QByteArray &contentType = "application/octet-stream");
 
     // Makes a throwaway self-signed certificate for 127.0.0.1 with openssl in
-    // `directory` and trusts it as a CA in this process only.
-    static bool makeTrustedCertificate(const QString &directory, QSslCertificate *certificate,
-                                       QSslKey *key);
+    // `directory`.
+    static bool makeCertificate(const QString &directory, QSslCertificate *certificate,
+                                QSslKey *key);
+    // Trusts `certificate` as a CA, in this process only.
+    static void trust(const QSslCertificate &certificate);
 
 Q_SIGNALS:
     void requestReceived(const HttpRequest &request);
