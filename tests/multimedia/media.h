@@ -1,0 +1,50 @@
+#ifndef ORVELLA_ENGINEMEDIA_H
+#define ORVELLA_ENGINEMEDIA_H
+
+#include "testmedia.h"
+
+// Media the engine tests need beside the shared clip and tone.
+namespace EngineMedia {
+
+// 12 s 320x240 H.264/AAC MP4 titled "Long Clip", a key frame every second.
+inline QString longClip()
+{
+    return TestMedia::ensure(
+        QStringLiteral("long-12s.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=320x240:rate=25:duration=12"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=12"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+         QStringLiteral("-metadata"), QStringLiteral("title=Long Clip")});
+}
+
+// 1 s 160x120 clip titled "Short Clip", for tests that wait for the end.
+inline QString shortClip()
+{
+    return TestMedia::ensure(
+        QStringLiteral("short-1s.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=160x120:rate=25:duration=1"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-metadata"),
+         QStringLiteral("title=Short Clip")});
+}
+
+// The 5 s clip as an MPEG transport stream, to be fed through a pipe.
+inline QString transportStream()
+{
+    return TestMedia::ensure(
+        QStringLiteral("clip.ts"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=320x240:rate=25:duration=5"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-f"),
+         QStringLiteral("mpegts")});
+}
+
+} // namespace EngineMedia
+
+#endif // ORVELLA_ENGINEMEDIA_H

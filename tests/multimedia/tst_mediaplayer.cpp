@@ -1,0 +1,595 @@
+#include "enginetest.h"
+#include "media.h"
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+#include "vlc/media.h"
+#include "vlc/medialist.h"
+#include "vlc/mediaplayer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using Korvo::MediaPlayer;
+using Korvo::MediaPlayerPrivate;
+
+namespace {
+
+const QStringList mediaNotifications = {
+    QStringLiteral("sourceChanged"),       QStringLiteral("titleChanged"),
+    QStringLiteral("timeChanged"),         QStringLiteral("durationChanged"),
+    QStringLiteral("seekableChanged"),     QStringLiteral("audioTrackChanged"),
+    QStringLiteral("availableAudioTracksChanged"), QStringLiteral("subtitlesChanged"),
+    QStringLiteral("availableSubtitlesChanged")};
+
+QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+VLC::MediaList &engineList(MediaPlayer &player)
+{
+    return *MediaPlayerPrivate::get(&player)->vlcMediaList;
+}
+
+QStringList engineLocations(MediaPlayer &player)
+{
+    QStringList locations;
+    VLC::MediaList &list = engineList(player);
+    for (int index = 0; index < list.count(); ++index)
+        locations.append(QString::fromStdString(list.itemAtIndex(index).mrl()));
+    return locations;
+}
+
+// Lets queued notifications arrive.
+void settle(int milliseconds = 300)
+{
+    QTest::qWait(milliseconds);
+}
+
+} // namespace
+
+class tst_MediaPlayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void interface();
+    void initialState();
+    void requestsWithoutMediaDoNothing();
+    void volume_data();
+    void volume();
+    void mutedIsReportedByTheEngine();
+    void playbackModeIsStoredOnce();
+    void playbackModeDrivesTheListPlayer_data();
+    void playbackModeDrivesTheListPlayer();
+
+    void appendMedia_data();
+    void appendMedia();
+    void insertAndRemove();
+    void playSourceAppendsStartsAndRefreshes();
+    void stopPauseAndCleanup();
+    void setTime_data();
+    void setTime();
+    void setTimeOnNonSeekableMedia();
+
+private:
+    QString m_clip;
+    QString m_longClip;
+    QString m_shortClip;
+};
+
+void tst_MediaPlayer::initTestCase()
+{
+    m_clip = TestMedia::clip();
+    m_longClip = EngineMedia::longClip();
+    m_shortClip = EngineMedia::shortClip();
+    QVERIFY(!m_clip.isEmpty());
+    QVERIFY(!m_longClip.isEmpty());
+    QVERIFY(!m_shortClip.isEmpty());
+}
+
+void tst_MediaPlayer::interface()
+{
+    const QMetaObject &meta = MediaPlayer::staticMetaObject;
+
+    const QStringList properties = {
+        QStringLiteral("playlist"), QStringLiteral("source"), QStringLiteral("title"),
+        QStringLiteral("time"), QStringLiteral("duration"), QStringLiteral("seekable"),
+        QStringLiteral("audioTrack"), QStringLiteral("availableAudioTracks"),
+        QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
+        QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing")};
+    QStringList declared;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        declared.append(QLatin1String(meta.property(i).name()));
+    QCOMPARE(declared, properties);
+
+    QStringList signalNames;
+    QStringList invokables;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            signalNames.append(QString::fromLatin1(method.methodSignature()));
+        else if (method.methodType() == QMetaMethod::Method)
+            invokables.append(QString::fromLatin1(method.methodSignature()));
+    }
+    QCOMPARE(signalNames.size(), 16);
+    QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
+    QCOMPARE(signalNames.last(), QStringLiteral("unableToPlay()"));
+    QCOMPARE(invokables.size(), 15);
+    QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
+    QCOMPARE(invokables.last(), QStringLiteral("removeMediaAt(int)"));
+
+    QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
+    const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();
+    QCOMPARE(modes.keyCount(), 3);
+    QCOMPARE(modes.keyToValue("Loop"), 0);
+    QCOMPARE(modes.keyToValue("Repeat"), 1);
+    QCOMPARE(modes.keyToValue("Sequential"), 2);
+}
+
+void tst_MediaPlayer::initialState()
+{
+    MediaPlayer player;
+    MediaPlayerPrivate *d = MediaPlayerPrivate::get(&player);
+    QVERIFY(d->vlcInstance && d->vlcMediaPlayer && d->vlcMediaList && d->vlcMediaListPlayer);
+    QVERIFY(d->currentFrame.isNull());
+
+    QCOMPARE(player.playlist(), QStringList());
+    QCOMPARE(player.source(), QString());
+    QCOMPARE(player.title(), QString());
+    QCOMPARE(player.time(), qint64(0));
+    QCOMPARE(player.duration(), qint64(0));
+    QCOMPARE(player.isSeekable(), false);
+    QCOMPARE(player.audioTrack(), -1);
+    QCOMPARE(player.subtitles(), -1);
+    QCOMPARE(player.availableAudioTracks(), QStringList());
+    QCOMPARE(player.availableSubtitles(), QStringList());
+    QCOMPARE(player.playbackMode(), MediaPlayer::Loop);
+    QCOMPARE(player.isPlaying(), false);
+}
+
+void tst_MediaPlayer::requestsWithoutMediaDoNothing()
+{
+    MediaPlayer player;
+    SignalRecorder recorder(&player);
+
+    player.play(QString());
+    player.setSource(QString());
+    player.appendMedia(QString());
+    player.insertMedia(fileUrl(m_clip), -1);
+    player.play();
+    player.play(0);
+    player.pause();
+    player.stop();
+    player.next();
+    player.previous();
+    player.removeMediaAt(0);
+    player.setTime(1000);
+    player.setAudioTrack(0);
+    player.setSubtitles(0);
+    settle();
+
+    QCOMPARE(recorder.names, QStringList());
+    QCOMPARE(player.playlist(), QStringList());
+    QCOMPARE(player.isPlaying(), false);
+}
+
+void tst_MediaPlayer::volume_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("above range") << 150 << 100;
+    QTest::newRow("below range") << -5 << 0;
+    QTest::newRow("inside range") << 40 << 40;
+}
+
+void tst_MediaPlayer::volume()
+{
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+
+    MediaPlayer player;
+    player.setVolume(70);
+    QCOMPARE(player.volume(), 70);
+
+    QSignalSpy changed(&player, &MediaPlayer::volumeChanged);
+    player.setVolume(requested);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(player.volume(), expected);
+
+    player.setVolume(expected);
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_MediaPlayer::mutedIsReportedByTheEngine()
+{
+    MediaPlayer player;
+    QVERIFY(!player.isMuted());
+    QSignalSpy changed(&player, &MediaPlayer::mutedChanged);
+
+    player.setMuted(true);
+    QCOMPARE(changed.count(), 0); // only the engine's event reports it, queued
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(player.isMuted());
+
+    player.setMuted(true);
+    settle();
+    QCOMPARE(changed.count(), 1);
+
+    player.setMuted(false);
+    QCOMPARE(changed.count(), 1);
+    QTRY_COMPARE(changed.count(), 2);
+    QVERIFY(!player.isMuted());
+}
+
+void tst_MediaPlayer::playbackModeIsStoredOnce()
+{
+    MediaPlayer player;
+    QSignalSpy changed(&player, &MediaPlayer::playbackModeChanged);
+
+    player.setPlaybackMode(MediaPlayer::Loop);
+    QCOMPARE(changed.count(), 0);
+    player.setPlaybackMode(MediaPlayer::Repeat);
+    player.setPlaybackMode(MediaPlayer::Repeat);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(player.playbackMode(), MediaPlayer::Repeat);
+
+    // QML writes the one-byte enumeration through the meta-object.
+    QVERIFY(player.setProperty("playbackMode", int(MediaPlayer::Sequential)));
+    QCOMPARE(player.playbackMode(), MediaPlayer::Sequential);
+    QCOMPARE(player.property("playbackMode").toInt(), int(MediaPlayer::Sequential));
+    QCOMPARE(changed.count(), 2);
+}
+
+void tst_MediaPlayer::playbackModeDrivesTheListPlayer_data()
+{
+    QTest::addColumn<MediaPlayer::MediaPlaybackMode>("mode");
+    QTest::addColumn<bool>("playsAgain");
+
+    QTest::newRow("Loop") << MediaPlayer::Loop << true;
+    QTest::newRow("Repeat") << MediaPlayer::Repeat << true;
+    QTest::newRow("Sequential") << MediaPlayer::Sequential << false;
+}
+
+void tst_MediaPlayer::playbackModeDrivesTheListPlayer()
+{
+    QFETCH(MediaPlayer::MediaPlaybackMode, mode);
+    QFETCH(bool, playsAgain);
+
+    MessageLog log;
+    MediaPlayer player;
+    player.setPlaybackMode(mode);
+    player.setMuted(true);
+    player.appendMedia(fileUrl(m_shortClip));
+    QSignalSpy playing(&player, &MediaPlayer::playingChanged);
+    const auto mediaChanges = [&log] {
+        return log.messages().filter(QStringLiteral("media changed")).size();
+    };
+
+    // The engine's list player plays nothing in repeat mode before it has a
+    // current entry, so the entry is named.
+    player.play(0);
+    QTRY_COMPARE(mediaChanges(), 1);
+    // The one-second clip ends; the list player then decides.
+    QTRY_VERIFY_WITH_TIMEOUT(playing.count() >= 2, 20000);
+    if (playsAgain) {
+        QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20000);
+        settle(1500);
+        QCOMPARE(mediaChanges(), 1);
+        QVERIFY(!player.isPlaying());
+    }
+}
+
+void tst_MediaPlayer::appendMedia_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("location");
+
+    const QString path = TestMedia::dataDirectory() + QStringLiteral("/clip with space #1.mp4");
+    if (!QFile::exists(path))
+        QFile::copy(TestMedia::clip(), path);
+
+    QTest::newRow("file URL") << fileUrl(path) << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QTest::newRow("network address") << QStringLiteral("http://127.0.0.1:9/stream.ts")
+                                     << QStringLiteral("http://127.0.0.1:9/stream.ts");
+    QTest::newRow("other scheme") << QStringLiteral("rtsp://127.0.0.1:9/live")
+                                  << QStringLiteral("rtsp://127.0.0.1:9/live");
+    QTest::newRow("not a URL") << QStringLiteral("http://[::1") << QString();
+}
+
+void tst_MediaPlayer::appendMedia()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, location);
+
+    MediaPlayer player;
+    QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
+    player.appendMedia(source);
+    QCOMPARE(changed.count(), 0);
+    settle();
+
+    if (location.isEmpty()) {
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(engineLocations(player), QStringList());
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(engineLocations(player), QStringList{location});
+    QCOMPARE(player.playlist().size(), 1);
+
+    if (QUrl(source).isLocalFile()) {
+        // A local entry reads back as a native path once it is current.
+        player.setMuted(true);
+        player.play(0);
+        const QString path = QDir::toNativeSeparators(QUrl(source).toLocalFile());
+        QTRY_COMPARE(player.source(), path);
+        QCOMPARE(player.title(), QStringLiteral("Test Clip"));
+    }
+}
+
+void tst_MediaPlayer::insertAndRemove()
+{
+    MediaPlayer player;
+    QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
+
+    // Each insertion reads the entry's meta-data and waits for it.
+    QElapsedTimer timer;
+    timer.start();
+    player.appendMedia(fileUrl(m_clip));
+    player.appendMedia(fileUrl(m_longClip));
+    player.appendMedia(fileUrl(TestMedia::tone()));
+    QVERIFY(timer.elapsed() >= 300);
+    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE(changed.count(), 3);
+    QTRY_COMPARE(player.playlist(), (QStringList{QStringLiteral("Test Clip"), QStringLiteral("Long Clip"),
+                                                 QStringLiteral("Tone")}));
+
+    player.insertMedia(fileUrl(m_shortClip), 0);
+    QTRY_COMPARE(changed.count(), 4);
+    QTRY_COMPARE(player.playlist().value(0), QStringLiteral("Short Clip"));
+    QCOMPARE(player.playlist().size(), 4);
+
+    // Past the end is an append.
+    player.insertMedia(fileUrl(m_shortClip), 99);
+    QTRY_COMPARE(changed.count(), 5);
+    QCOMPARE(player.playlist().size(), 5);
+    QTRY_COMPARE(player.playlist().value(4), QStringLiteral("Short Clip"));
+
+    player.removeMediaAt(7);
+    player.removeMediaAt(-1);
+    settle();
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(player.playlist().size(), 5);
+
+    player.removeMediaAt(0);
+    QCOMPARE(changed.count(), 5);
+    QTRY_COMPARE(changed.count(), 6);
+    QCOMPARE(player.playlist().first(), QStringLiteral("Test Clip"));
+}
+
+void tst_MediaPlayer::playSourceAppendsStartsAndRefreshes()
+{
+    MessageLog log;
+    MediaPlayer player;
+    player.setMuted(true);
+    SignalRecorder recorder(&player);
+    const QString path = QDir::toNativeSeparators(m_clip);
+
+    player.play(path);
+    // Every notification is queued: none has arrived when play() returns.
+    QCOMPARE(recorder.names, QStringList());
+    QCOMPARE(player.playlist().size(), 1);
+
+    QTRY_VERIFY(recorder.count(QStringLiteral("availableSubtitlesChanged")) == 1);
+    QTRY_VERIFY(player.isPlaying());
+    QTRY_VERIFY(recorder.count(QStringLiteral("playingChanged")) >= 1);
+    QCOMPARE(recorder.count(QStringLiteral("playlistChanged")), 1);
+    QStringList refresh = recorder.names;
+    refresh.erase(std::remove_if(refresh.begin(), refresh.end(),
+                                 [](const QString &name) {
+                                     return name == QLatin1String("playingChanged")
+                                            || name == QLatin1String("playlistChanged")
+                                            || name == QLatin1String("seekableChanged");
+                                 }),
+                  refresh.end());
+    // Time events may interleave; the refresh itself sends its nine in order.
+    const int first = refresh.indexOf(QStringLiteral("sourceChanged"));
+    QVERIFY(first >= 0);
+    QStringList nine;
+    for (const QString &name : refresh.mid(first)) {
+        if (name != QLatin1String("timeChanged") || nine.size() == 2)
+            nine.append(name);
+    }
+    QStringList expected = mediaNotifications;
+    expected.removeAll(QStringLiteral("seekableChanged"));
+    QCOMPARE(nine.mid(0, 8), expected);
+
+    QCOMPARE(player.source(), path);
+    QCOMPARE(player.title(), QStringLiteral("Test Clip"));
+    QCOMPARE(player.duration(), qint64(5000));
+    QVERIFY(player.isSeekable());
+    QVERIFY(log.contains(QStringLiteral("media changed 5000")));
+    QTRY_VERIFY(player.time() > 0);
+    QTRY_VERIFY(recorder.count(QStringLiteral("timeChanged")) > 3);
+
+    // The current source again, by either road, neither re-adds nor restarts.
+    recorder.names.clear();
+    player.play(path);
+    player.setSource(path);
+    settle(500);
+    QCOMPARE(player.playlist().size(), 1);
+    QCOMPARE(recorder.count(QStringLiteral("sourceChanged")), 0);
+    QCOMPARE(recorder.count(QStringLiteral("playlistChanged")), 0);
+
+    // Another file through the property.
+    player.setSource(m_longClip);
+    QTRY_COMPARE(player.source(), m_longClip);
+    QCOMPARE(player.playlist().size(), 2);
+    QTRY_VERIFY(recorder.count(QStringLiteral("sourceChanged")) == 1);
+    QCOMPARE(recorder.count(QStringLiteral("readyToPlay")), 0);
+    QCOMPARE(recorder.count(QStringLiteral("unableToPlay")), 0);
+}
+
+void tst_MediaPlayer::stopPauseAndCleanup()
+{
+    MediaPlayer player;
+    player.setMuted(true);
+    player.appendMedia(fileUrl(m_longClip));
+    player.appendMedia(fileUrl(m_clip));
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+    QTRY_COMPARE(player.source(), m_longClip);
+
+    // Pause never resumes.
+    player.pause();
+    QTRY_VERIFY(!player.isPlaying());
+    player.pause();
+    settle(500);
+    QVERIFY(!player.isPlaying());
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+
+    player.next();
+    QTRY_COMPARE(player.source(), m_clip);
+    player.previous();
+    QTRY_COMPARE(player.source(), m_longClip);
+
+    // Stop keeps the current media.
+    QSignalSpy playing(&player, &MediaPlayer::playingChanged);
+    player.stop();
+    QTRY_VERIFY(playing.count() >= 1);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(player.source(), m_longClip);
+    QCOMPARE(player.title(), QStringLiteral("Long Clip"));
+
+    player.play();
+    QTRY_VERIFY(player.isPlaying());
+    settle();
+
+    SignalRecorder recorder(&player);
+    player.cleanup();
+    QCOMPARE(recorder.names, QStringList());
+    QStringList expected = mediaNotifications;
+    expected.append(QStringLiteral("playingChanged"));
+    QTRY_VERIFY(recorder.withoutTime().size() >= 9);
+    settle();
+    // The engine's own stopped event may add playingChanged notifications.
+    QStringList received = recorder.names;
+    received.removeAll(QStringLiteral("playingChanged"));
+    QStringList expectedNoPlaying = expected;
+    expectedNoPlaying.removeAll(QStringLiteral("playingChanged"));
+    QCOMPARE(received, expectedNoPlaying);
+    QVERIFY(recorder.names.lastIndexOf(QStringLiteral("playingChanged"))
+            > recorder.names.indexOf(QStringLiteral("availableSubtitlesChanged")));
+
+    QCOMPARE(player.playlist(), (QStringList{QStringLiteral("Long Clip"), QStringLiteral("Test Clip")}));
+    QCOMPARE(player.source(), QString());
+    QCOMPARE(player.title(), QString());
+    QCOMPARE(player.duration(), qint64(0));
+    QCOMPARE(player.isSeekable(), false);
+    QCOMPARE(player.isPlaying(), false);
+    QCOMPARE(player.availableAudioTracks(), QStringList());
+
+    // Nothing to stop any more.
+    recorder.names.clear();
+    player.stop();
+    settle();
+    QCOMPARE(recorder.names, QStringList());
+}
+
+void tst_MediaPlayer::setTime_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<qint64>("requested");
+    QTest::addColumn<qint64>("sought");
+
+    QTest::newRow("playing") << false << qint64(10000) << qint64(9500);
+    QTest::newRow("playing near start") << false << qint64(300) << qint64(0);
+    QTest::newRow("playing beyond end") << false << qint64(60000) << qint64(11500);
+    QTest::newRow("paused") << true << qint64(10000) << qint64(10000);
+}
+
+void tst_MediaPlayer::setTime()
+{
+    QFETCH(bool, paused);
+    QFETCH(qint64, requested);
+    QFETCH(qint64, sought);
+
+    MediaPlayer player;
+    player.setMuted(true);
+    player.play(m_longClip);
+    QTRY_VERIFY(player.isPlaying());
+    QTRY_VERIFY(player.isSeekable());
+    QTRY_COMPARE(player.duration(), qint64(12000));
+    if (requested < 1000)
+        QTRY_VERIFY(player.time() >= 2000);
+    // Slow playback leaves time to read the position the seek landed on.
+    libvlc_media_player_set_rate(MediaPlayerPrivate::get(&player)->vlcMediaPlayer->get(), 0.25f);
+    if (paused) {
+        player.pause();
+        QTRY_VERIFY(!player.isPlaying());
+        settle();
+    }
+
+    QSignalSpy changed(&player, &MediaPlayer::timeChanged);
+    player.setTime(requested);
+    QCOMPARE(changed.count(), 1); // emitted at once, not queued
+
+    const qint64 tolerance = paused ? 100 : 400;
+    QTRY_VERIFY2(player.time() >= sought && player.time() <= sought + tolerance,
+                 qPrintable(QString::number(player.time())));
+    if (paused) {
+        settle(500);
+        QVERIFY(!player.isPlaying());
+    }
+}
+
+void tst_MediaPlayer::setTimeOnNonSeekableMedia()
+{
+    // A server that knows no byte ranges makes the stream non-seekable.
+    QFile stream(EngineMedia::transportStream());
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    const QByteArray body = stream.readAll();
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server, &body] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &body] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n");
+                socket->write(body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+
+    MediaPlayer player;
+    player.appendMedia(QStringLiteral("http://127.0.0.1:%1/stream.ts").arg(server.serverPort()));
+    player.play(0);
+    QTRY_VERIFY(player.isPlaying());
+    QTRY_VERIFY(player.time() > 0);
+    QVERIFY(!player.isSeekable());
+
+    QSignalSpy changed(&player, &MediaPlayer::timeChanged);
+    const qint64 before = player.time();
+    player.setTime(before + 3000);
+    QCOMPARE(changed.count(), 0);
+    settle();
+    QVERIFY(player.time() < before + 2000);
+}
+
+QTEST_MAIN(tst_MediaPlayer)
+#include "tst_mediaplayer.moc"
