@@ -1,4 +1,5 @@
 #include "httpserver.h"
+#include "localnetworktypes.h"
 #include "messagelog.h"
 
 #include <silentupdater.h>
@@ -16,6 +17,8 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QTcpSocket>
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void everyDownloadStartsOnAnEmptyFile();
     void installerStart_data();
     void installerStart();
+    void fromQml();
 
 private:
     void serveManifest(const QByteArray &manifest) { m_manifest = manifest; }
@@ -585,6 +589,30 @@ void tst_SilentUpdater::installerStart()
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(path));
     }
+}
+
+// The path a window document takes, with the types registered for tests.
+void tst_SilentUpdater::fromQml()
+{
+    LocalNetworkTypes::registerTypes(m_updateHost.url(QStringLiteral("/version.txt")), QString());
+    serveRelease(QStringLiteral("v0.7.0"), QStringLiteral("/installer.exe"), sha256(m_installer));
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml 2.12\n"
+                      "import Korvo.Network 1.0\n"
+                      "SilentUpdater {\n"
+                      "    property string offered\n"
+                      "    property bool downloaded: false\n"
+                      "    onUpdateAvailable: { offered = currentVersion + ' ' + newVersion; downloadUpdate() }\n"
+                      "    onUpdateDownloaded: downloaded = true\n"
+                      "    Component.onCompleted: checkForUpdates()\n"
+                      "}\n",
+                      QUrl(QStringLiteral("qrc:/fromqml.qml")));
+    QScopedPointer<QObject> updater(component.create());
+    QVERIFY2(updater, qPrintable(component.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(updater->property("downloaded").toBool(), 30000);
+    QCOMPARE(updater->property("offered").toString(), QStringLiteral("0.6.1 0.7.0"));
 }
 
 QTEST_GUILESS_MAIN(tst_SilentUpdater)
