@@ -89,6 +89,7 @@ private Q_SLOTS:
     void downloadProgress();
     void cancelDuringTransfer();
     void everyDownloadStartsOnAnEmptyFile();
+    void destroyedDuringTransfer();
     void installerStart_data();
     void installerStart();
     void fromQml();
@@ -500,6 +501,24 @@ void tst_SilentUpdater::everyDownloadStartsOnAnEmptyFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(sha256(file.readAll()), sha256(m_installer));
+}
+
+void tst_SilentUpdater::destroyedDuringTransfer()
+{
+    MessageLog log;
+    QString path;
+    {
+        TestUpdater updater(m_updateHost.url(QStringLiteral("/version.txt")));
+        path = installerFileOf(log);
+        serveRelease(QStringLiteral("0.7.0"), QStringLiteral("/stalled/installer.exe"),
+                     sha256(m_installer));
+        QVERIFY(check(&updater));
+        QSignalSpy progress(&updater, &Korvo::SilentUpdater::updateDownloadProgress);
+        updater.downloadUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 20000);
+    }
+    // cleanup() checks that the half-written file went with the updater.
+    QVERIFY(!QFile::exists(path));
 }
 
 void tst_SilentUpdater::installerStart_data()
