@@ -21,6 +21,11 @@ namespace {
 
 const QLatin1String httpsScheme("https");
 
+QString installerFileTemplate()
+{
+    return QStringLiteral("%1/orvellaplayer-XXXXXX-win64.exe").arg(QDir::tempPath());
+}
+
 // Lower-case hexadecimal SHA-256 of the file's content; empty when it cannot
 // be read. Read in chunks: an installer can be large.
 QByteArray sha256Hex(const QString &path)
@@ -44,8 +49,7 @@ SilentUpdater::SilentUpdater(QObject *parent)
 SilentUpdater::SilentUpdater(const QUrl &manifestUrl, QObject *parent)
     : QObject(parent)
     , m_manifestUrl(manifestUrl)
-    , m_installerFile(new QTemporaryFile(
-          QStringLiteral("%1/orvellaplayer-XXXXXX-win64.exe").arg(QDir::tempPath()), this))
+    , m_installerFile(new QTemporaryFile(installerFileTemplate(), this))
     , m_networkAccessManager(new QNetworkAccessManager(this))
 {
     // Automatic removal stays on until update() hands a verified installer
@@ -104,10 +108,9 @@ void SilentUpdater::downloadUpdate()
     if (m_download && m_download->isRunning())
         return;
 
-    if (!m_installerFile) {
-        m_installerFile = new QTemporaryFile(
-            QStringLiteral("%1/orvellaplayer-XXXXXX-win64.exe").arg(QDir::tempPath()), this);
-    }
+    // Gone only after an installer that was handed over failed to start.
+    if (!m_installerFile)
+        m_installerFile = new QTemporaryFile(installerFileTemplate(), this);
     // Every transfer starts on an empty file; an earlier one's leftovers
     // would spoil the digest.
     if (m_installerFile->open()) {
@@ -153,6 +156,7 @@ void SilentUpdater::update()
     if (checksum.isEmpty())
         return;
 
+    // Nothing to verify, or a file still being written.
     if (!m_installerFile || (m_download && m_download->isRunning())) {
         qDebug() << "[SU]: Can't run installer.";
         Q_EMIT updateFailed();
