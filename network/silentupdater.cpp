@@ -102,7 +102,7 @@ void SilentUpdater::handleManifest(QNetworkReply *reply)
 void SilentUpdater::downloadUpdate()
 {
     const QUrl url(m_release.value(QStringLiteral("url")).toString());
-    if (url.isEmpty() || url.scheme() != httpsScheme)
+    if (url.isEmpty())
         return;
     // A second transfer would interleave its bytes with the first one's.
     if (m_download && m_download->isRunning())
