@@ -1,0 +1,176 @@
+#include "documentfixture.h"
+
+#include "applicationdelegate.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtQml/QJSValue>
+#include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
+#include <QtQml/QQmlExpression>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+
+#include <cstdio>
+
+namespace {
+
+QMutex messageMutex;
+QtMessageHandler previousHandler = nullptr;
+QStringList loggedMessages;
+QStringList loggedWarnings;
+
+void collectMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&messageMutex);
+        loggedMessages.append(message);
+        const QString file = QString::fromUtf8(context.file ? context.file : "");
+        if (type != QtDebugMsg && type != QtInfoMsg
+            && (message.contains(QLatin1String("qrc:/qml/"))
+                || file.startsWith(QLatin1String("qrc:/qml/"))
+                || message.contains(QLatin1String("Binding loop"))))
+            loggedWarnings.append(message);
+    }
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    } else {
+        const QByteArray line = message.toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+} // namespace
+
+DocumentFixture::DocumentFixture() = default;
+
+DocumentFixture::~DocumentFixture()
+{
+    unload();
+}
+
+void DocumentFixture::initializeApplication()
+{
+    using Orvella::ApplicationDelegate;
+    ApplicationDelegate::initializeCredentials();
+    ApplicationDelegate::initializeDeclarativeControlsStyle();
+    ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();
+    ApplicationDelegate::initializeEnvironmentVariables();
+    ApplicationDelegate::initializeExternalResources();
+    ApplicationDelegate::initializeFontDatabase();
+}
+
+void DocumentFixture::installMessageHandler()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    if (previous != collectMessage)
+        previousHandler = previous;
+}
+
+bool DocumentFixture::load()
+{
+    unload();
+    m_delegate = new Orvella::ApplicationDelegate;
+    if (!m_delegate->show())
+        return false;
+    m_engine = m_delegate->findChild<QQmlApplicationEngine *>();
+    if (!m_engine || m_engine->rootObjects().size() != 1)
+        return false;
+    m_root = m_engine->rootObjects().constFirst();
+    return true;
+}
+
+void DocumentFixture::unload()
+{
+    delete m_delegate;
+    m_delegate = nullptr;
+    m_engine = nullptr;
+    m_root = nullptr;
+}
+
+QQuickWindow *DocumentFixture::window() const
+{
+    return qobject_cast<QQuickWindow *>(m_root);
+}
+
+QVariant DocumentFixture::evaluate(const QString &code, QObject *scope) const
+{
+    QQmlExpression expression(qmlContext(m_root), scope ? scope : m_root, code);
+    QVariant value = expression.evaluate();
+    if (expression.hasError())
+        qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(expression.error().toString()));
+    if (value.userType() == qMetaTypeId<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    return value;
+}
+
+QObject *DocumentFixture::object(const QString &id) const
+{
+    return evaluate(id).value<QObject *>();
+}
+
+QQuickItem *DocumentFixture::item(const QString &id) const
+{
+    return qobject_cast<QQuickItem *>(object(id));
+}
+
+QQuickItem *DocumentFixture::buttonWithIcon(const QString &iconName) const
+{
+    // Declared items are children of the object they are declared in, which
+    // for the top-level ones is the window, not its content item.
+    const QList<QQuickItem *> items = m_root->findChildren<QQuickItem *>();
+    for (QQuickItem *candidate : items) {
+        if (!candidate->inherits("QQuickAbstractButton") || !qmlContext(candidate))
+            continue;
+        if (evaluate(QStringLiteral("icon.name"), candidate).toString() == iconName)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QPoint DocumentFixture::centreOf(QQuickItem *item) const
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QStringList DocumentFixture::messages()
+{
+    QMutexLocker locker(&messageMutex);
+    return loggedMessages;
+}
+
+QStringList DocumentFixture::documentWarnings()
+{
+    QMutexLocker locker(&messageMutex);
+    return loggedWarnings;
+}
+
+void DocumentFixture::clearMessages()
+{
+    QMutexLocker locker(&messageMutex);
+    loggedMessages.clear();
+    loggedWarnings.clear();
+}
+
+QList<DocumentFixture::Hit> DocumentFixture::hits()
+{
+    // [GA]: "v=1; tid=...; cid=...; t=event; ec=...; ea=...; el=...; ..."
+    QList<Hit> result;
+    const QString prefix = QStringLiteral("[GA]: \"");
+    for (const QString &line : messages()) {
+        if (!line.startsWith(prefix) || !line.endsWith(QLatin1Char('"')))
+            continue;
+        const QString query = line.mid(prefix.size(), line.size() - prefix.size() - 1);
+        Hit hit;
+        for (const QString &pair : query.split(QStringLiteral("; "))) {
+            const int equals = pair.indexOf(QLatin1Char('='));
+            if (equals < 0)
+                hit.insert(pair, QString());
+            else
+                hit.insert(pair.left(equals), pair.mid(equals + 1));
+        }
+        result.append(hit);
+    }
+    return result;
+}

@@ -1,0 +1,65 @@
+#ifndef ORVELLA_DOCUMENTFIXTURE_H
+#define ORVELLA_DOCUMENTFIXTURE_H
+
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+QT_BEGIN_NAMESPACE
+class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
+QT_END_NAMESPACE
+
+namespace Orvella {
+class ApplicationDelegate;
+}
+
+// The real window document, loaded by the real application delegate, with
+// access to its objects by id and to what it logs.
+class DocumentFixture
+{
+public:
+    using Hit = QMap<QString, QString>;
+
+    DocumentFixture();
+    ~DocumentFixture();
+
+    // The start-up steps of the program that come before the document.
+    static void initializeApplication();
+    // Collects log lines; warnings about the document are kept apart.
+    static void installMessageHandler();
+
+    bool load();
+    void unload();
+
+    QObject *root() const { return m_root; }
+    QQuickWindow *window() const;
+
+    // Evaluates `code` in the document's context (ids resolve), with `scope`
+    // as the scope object when given.
+    QVariant evaluate(const QString &code, QObject *scope = nullptr) const;
+    QObject *object(const QString &id) const;
+    QQuickItem *item(const QString &id) const;
+
+    // The tool bar and title bar buttons carry no ids: find one by icon name.
+    QQuickItem *buttonWithIcon(const QString &iconName) const;
+    QPoint centreOf(QQuickItem *item) const;
+
+    // Log lines since the last clear.
+    static QStringList messages();
+    // Warnings and errors from QML since the last clear.
+    static QStringList documentWarnings();
+    static void clearMessages();
+    // The usage events logged since the last clear, as key/value pairs.
+    static QList<Hit> hits();
+
+private:
+    Orvella::ApplicationDelegate *m_delegate = nullptr;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QObject *m_root = nullptr;
+};
+
+#endif // ORVELLA_DOCUMENTFIXTURE_H

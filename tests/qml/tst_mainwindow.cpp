@@ -1,0 +1,1076 @@
+#include "applicationdelegate.h"
+#include "documentfixture.h"
+#include "testmedia.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QMimeData>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QColor>
+#include <QtGui/QDropEvent>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+
+#include <cstdio>
+
+namespace {
+
+const char probeVariable[] = "ORVELLA_QML_PROBE";
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+QString longClip()
+{
+    return TestMedia::ensure(QStringLiteral("window-long-clip-g15.mp4"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=160x120:rate=15:duration=120"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=120"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              // A key frame every second, so seeks while paused land where asked.
+                              QStringLiteral("-g"), QStringLiteral("15"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"),
+                              QStringLiteral("-shortest"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Long Clip")});
+}
+
+QString shortClip(const QString &name)
+{
+    return TestMedia::ensure(QStringLiteral("window-%1.mp4").arg(name.toLower()),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=160x120:rate=15:duration=30"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Clip %1").arg(name)});
+}
+
+// Runs as a child process: the document sees this process's arguments as the
+// command line. Prints the playlist and the source once something plays or
+// the wait is over.
+int runProbe(int argc, char *argv[])
+{
+    Orvella::ApplicationDelegate::initializeAttributes();
+    QApplication application(argc, argv);
+    DocumentFixture::initializeApplication();
+    DocumentFixture document;
+    if (!document.load())
+        return 2;
+    const int wait = qEnvironmentVariableIntValue(probeVariable);
+    QDeadlineTimer deadline(wait);
+    while (!deadline.hasExpired()
+           && document.evaluate(QStringLiteral("player.source")).toString().isEmpty())
+        QTest::qWait(50);
+    QTest::qWait(200);
+    const QJsonObject state{
+        {QStringLiteral("playlist"),
+         QJsonArray::fromStringList(document.evaluate(QStringLiteral("player.playlist")).toStringList())},
+        {QStringLiteral("source"), document.evaluate(QStringLiteral("player.source")).toString()},
+    };
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindow(const QString &configRoot)
+        : m_configRoot(configRoot)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void clockFormatter_data();
+    void clockFormatter();
+    void commandLine_data();
+    void commandLine();
+    void noMediaScreen();
+    void chromeStaysWhileMenusOpen_data();
+    void chromeStaysWhileMenusOpen();
+    void chromeHidesAfterPointerRests();
+    void chromeStaysWhilePaused();
+    void pointerHidesOnlyInFullScreen();
+    void dropAppendsAndPlaysFirstDropped();
+    void openDialogAppendsAndPlaysFirstChosen();
+    void seekSliderThrottlesSeeks();
+    void muteIcon_data();
+    void muteIcon();
+    void repeatButtonRoundTrip();
+    void skipAndSeekButtonsSendEvents();
+    void subtitlesMenuListsTracks();
+    void identityFirstRun();
+    void identityLaterStart();
+    void identityEmptyUuidIsFirstRun();
+    void updatePrompt();
+
+private:
+    void playLongClip();
+    void pointerTo(const QPoint &position);
+    void clickItem(QQuickItem *item);
+    QString identityFile() const;
+    bool flag(const char *name) const;
+    void restPointer();
+    bool timeNear(qreal expected, qreal tolerance);
+    QPoint videoCentre() const;
+
+    const QString m_configRoot;
+    QString m_configHome;
+    DocumentFixture m_document;
+    int m_configCount = 0;
+};
+
+void TestMainWindow::initTestCase()
+{
+    // Qt Test has installed its own handler by now; collect in front of it.
+    DocumentFixture::installMessageHandler();
+    QVERIFY(!TestMedia::clip().isEmpty());
+    QVERIFY(!longClip().isEmpty());
+    for (const char *name : {"A", "B", "C"})
+        QVERIFY(!shortClip(QLatin1String(name)).isEmpty());
+}
+
+void TestMainWindow::init()
+{
+    // Every test starts without an identity, in a configuration folder whose
+    // name a file URL has to escape.
+    m_configHome = m_configRoot + QStringLiteral("/config dir %1 \u00fc #%2%").arg(++m_configCount);
+    QVERIFY(QDir().mkpath(m_configHome));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome));
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    // The pointer rests on the video, clear of the bars, for real and for
+    // the synthetic events alike.
+    QCursor::setPos(m_document.window()->mapToGlobal(videoCentre()));
+    pointerTo(videoCentre());
+}
+
+void TestMainWindow::cleanup()
+{
+    m_document.unload();
+    const QStringList warnings = DocumentFixture::documentWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+QString TestMainWindow::identityFile() const
+{
+    return m_configHome + QStringLiteral("/Orvella/orvellaplayer.ini");
+}
+
+bool TestMainWindow::flag(const char *name) const
+{
+    return m_document.evaluate(QStringLiteral("_m.") + QLatin1String(name)).toBool();
+}
+
+void TestMainWindow::playLongClip()
+{
+    m_document.evaluate(QStringLiteral("player.play(%1)").arg(jsString(longClip())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), longClip());
+}
+
+void TestMainWindow::pointerTo(const QPoint &position)
+{
+    QTest::mouseMove(m_document.window(), position);
+}
+
+void TestMainWindow::clickItem(QQuickItem *item)
+{
+    QVERIFY(item);
+    // Bring the bars in first, as a user would.
+    pointerTo(videoCentre() + QPoint(3, 3));
+    QTRY_VERIFY(flag("keepToolBarVisible"));
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(item));
+}
+
+QPoint TestMainWindow::videoCentre() const
+{
+    return QPoint(m_document.window()->width() / 2, m_document.window()->height() / 2 - 40);
+}
+
+bool TestMainWindow::timeNear(qreal expected, qreal tolerance)
+{
+    QDeadlineTimer deadline(10000);
+    qreal actual = 0;
+    do {
+        actual = m_document.evaluate(QStringLiteral("player.time")).toReal();
+        if (qAbs(actual - expected) < tolerance)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    qWarning("time is %.0f, expected %.0f", actual, expected);
+    return false;
+}
+
+// Ends pointer activity at once rather than waiting out the 3 seconds.
+void TestMainWindow::restPointer()
+{
+    m_document.evaluate(QStringLiteral("mediaPlayerBackgroundMouseArea.containsActiveMouse = false"));
+}
+
+void TestMainWindow::clockFormatter_data()
+{
+    QTest::addColumn<double>("milliseconds");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("00:00:00");
+    QTest::newRow("five seconds") << 5000.0 << QStringLiteral("00:00:05");
+    QTest::newRow("just under a minute") << 59999.0 << QStringLiteral("00:00:59");
+    QTest::newRow("just under an hour") << 3599999.0 << QStringLiteral("00:59:59");
+    QTest::newRow("one hour") << 3600000.0 << QStringLiteral("01:00:00");
+    QTest::newRow("mixed") << 3723000.0 << QStringLiteral("01:02:03");
+    QTest::newRow("half a day") << 45296000.0 << QStringLiteral("12:34:56");
+    QTest::newRow("hundred hours") << 360000000.0 << QStringLiteral("100:00:00");
+    QTest::newRow("beyond") << 442800000.0 << QStringLiteral("123:00:00");
+}
+
+void TestMainWindow::clockFormatter()
+{
+    QFETCH(double, milliseconds);
+    QFETCH(QString, clock);
+    QCOMPARE(m_document.evaluate(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(milliseconds, 0, 'f', 0)).toString(),
+             clock);
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("playlist");
+    QTest::addColumn<bool>("plays");
+
+    const QString clip = TestMedia::clip();
+    QTest::newRow("one file") << QStringList{clip} << QStringList{QStringLiteral("Test Clip")} << true;
+    QTest::newRow("-f and file") << QStringList{QStringLiteral("-f"), clip}
+                                 << QStringList{QStringLiteral("Test Clip")} << true;
+    // The one-argument rule comes first: "-f" is taken for a file.
+    QTest::newRow("-f alone") << QStringList{QStringLiteral("-f")} << QStringList{QStringLiteral("-f")} << false;
+    QTest::newRow("two files") << QStringList{clip, clip} << QStringList() << false;
+    QTest::newRow("-F and file") << QStringList{QStringLiteral("-F"), clip} << QStringList() << false;
+    QTest::newRow("empty argument") << QStringList{QString()} << QStringList() << false;
+    QTest::newRow("-f and empty") << QStringList{QStringLiteral("-f"), QString()} << QStringList() << false;
+}
+
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, playlist);
+    QFETCH(bool, plays);
+
+    m_document.unload();
+
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(probeVariable), plays ? QStringLiteral("20000") : QStringLiteral("3000"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationFilePath(), arguments);
+    QVERIFY(probe.waitForFinished(60000));
+    const QByteArray errors = probe.readAllStandardError();
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, errors.constData());
+    QVERIFY2(!errors.contains("qrc:/qml/"), errors.constData());
+
+    const QJsonObject state = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    QStringList titles;
+    for (const QJsonValue &title : state.value(QStringLiteral("playlist")).toArray())
+        titles.append(title.toString());
+    // An entry that the engine cannot open may keep its path as its title.
+    if (titles.size() == 1 && playlist.size() == 1 && !plays)
+        QVERIFY2(titles.first().endsWith(playlist.first()), qPrintable(titles.first()));
+    else
+        QCOMPARE(titles, playlist);
+    if (plays)
+        QCOMPARE(state.value(QStringLiteral("source")).toString(), TestMedia::clip());
+}
+
+void TestMainWindow::noMediaScreen()
+{
+    QQuickItem *dropButton = m_document.item(QStringLiteral("mediaPlayerDropAreaButton"));
+    QVERIFY(dropButton);
+    QVERIFY(dropButton->isVisible());
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.text")).toString(),
+             QStringLiteral("Drop audio or video file here..."));
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.fillColor")).value<QColor>().alpha(), 0);
+
+    // Without media the tool bar stays and the title bar stays away, however
+    // long the pointer rests.
+    restPointer();
+    QVERIFY(flag("keepToolBarVisible"));
+    QVERIFY(!flag("keepTitleBarVisible"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.anchors.bottomMargin")).toReal(), 0.0);
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.anchors.topMargin")).toReal(),
+             -m_document.item(QStringLiteral("mediaPlayerTitleBar"))->height());
+
+    // The play button without media asks for a file.
+    QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("icon.name"), playButton).toString(), QStringLiteral("play_arrow"));
+    clickItem(playButton);
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
+    m_document.evaluate(QStringLiteral("mediaFinder.close()"));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
+
+    // Full screen shows the hint under the hidden title bar's place.
+    QQuickItem *fullScreenButton = m_document.buttonWithIcon(QStringLiteral("fullscreen"));
+    clickItem(fullScreenButton);
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::FullScreen);
+    QCOMPARE(m_document.evaluate(QStringLiteral("icon.name"), fullScreenButton).toString(),
+             QStringLiteral("fullscreen_exit"));
+    const QList<QQuickItem *> items = m_document.root()->findChildren<QQuickItem *>();
+    QQuickItem *hint = nullptr;
+    for (QQuickItem *candidate : items) {
+        if (candidate->inherits("QQuickFrame")
+            && m_document.evaluate(QStringLiteral("contentItem.children[0].text"), candidate).toString().contains(QLatin1String("<b>Esc</b>")))
+            hint = candidate;
+    }
+    QVERIFY(hint);
+    QCOMPARE(m_document.evaluate(QStringLiteral("contentItem.children[0].text"), hint).toString(),
+             QStringLiteral("Press <b>Esc</b> to exit full screen"));
+    QTRY_VERIFY(hint->isVisible());
+
+    // Entering full screen is reported; leaving it (Esc) is not.
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::Windowed);
+    QVERIFY(!hint->isVisible());
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTest::qWait(200);
+    QCOMPARE(m_document.window()->visibility(), QWindow::Windowed);
+    int fullScreenHits = 0;
+    for (const DocumentFixture::Hit &hit : DocumentFixture::hits()) {
+        if (hit.value(QStringLiteral("ea")) == QLatin1String("fullscreen")) {
+            ++fullScreenHits;
+            QCOMPARE(hit.value(QStringLiteral("ec")), QStringLiteral("player"));
+            QCOMPARE(hit.value(QStringLiteral("el")), QStringLiteral("click"));
+        }
+    }
+    QCOMPARE(fullScreenHits, 1);
+}
+
+void TestMainWindow::chromeStaysWhileMenusOpen_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("subtitles menu") << QStringLiteral("mediaPlayerSubtitlesContextMenu.open()")
+                                    << QStringLiteral("mediaPlayerSubtitlesContextMenu.close()");
+    QTest::newRow("settings menu") << QStringLiteral("mediaPlayerSettingsContextMenu.open()")
+                                   << QStringLiteral("mediaPlayerSettingsContextMenu.close()");
+    QTest::newRow("title bar menu") << QStringLiteral("mediaPlayerTitleBarContextMenu.open()")
+                                    << QStringLiteral("mediaPlayerTitleBarContextMenu.close()");
+    QTest::newRow("playlist drawer") << QStringLiteral("mediaPlayerPlaylistDrawer.open()")
+                                     << QStringLiteral("mediaPlayerPlaylistDrawer.close()");
+    QTest::newRow("pointer on tool bar") << QStringLiteral("tool bar") << QString();
+    QTest::newRow("pointer on title bar") << QStringLiteral("title bar") << QString();
+}
+
+void TestMainWindow::chromeStaysWhileMenusOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+
+    playLongClip();
+    QQuickItem *toolBar = m_document.item(QStringLiteral("mediaPlayerToolBar"));
+    QQuickItem *titleBar = m_document.item(QStringLiteral("mediaPlayerTitleBar"));
+    const QPoint onVideo = videoCentre();
+    // Bring the bars in before aiming at them.
+    pointerTo(onVideo + QPoint(4, 4));
+    QTRY_VERIFY(flag("keepTitleBarVisible"));
+
+    if (open == QLatin1String("tool bar")) {
+        // An empty part of the button row, left of the play button.
+        QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
+        pointerTo(QPoint(int(playButton->mapToScene(QPointF(0, 0)).x()) - 120, m_document.centreOf(playButton).y()));
+        QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.containsMouse")).toBool());
+    } else if (open == QLatin1String("title bar")) {
+        pointerTo(m_document.centreOf(titleBar));
+        QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.containsMouse")).toBool());
+    } else {
+        m_document.evaluate(open);
+    }
+
+    // However long the pointer rests, the bars stay.
+    restPointer();
+    QTest::qWait(200);
+    QVERIFY(flag("keepToolBarVisible"));
+    QVERIFY(flag("keepTitleBarVisible"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.anchors.bottomMargin")).toReal(), 0.0);
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.anchors.topMargin")).toReal(), 0.0);
+
+    if (close.isEmpty())
+        pointerTo(onVideo);
+    else
+        m_document.evaluate(close);
+    restPointer();
+    QTRY_VERIFY(!flag("keepToolBarVisible"));
+    QVERIFY(!flag("keepTitleBarVisible"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.anchors.bottomMargin")).toReal(), -toolBar->height());
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.anchors.topMargin")).toReal(), -titleBar->height());
+}
+
+void TestMainWindow::chromeHidesAfterPointerRests()
+{
+    playLongClip();
+    const QPoint onVideo = videoCentre();
+
+    pointerTo(onVideo);
+    QTRY_VERIFY(flag("keepToolBarVisible"));
+    // Three seconds after the last movement the bars go.
+    QElapsedTimer rest;
+    rest.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!flag("keepToolBarVisible"), 10000);
+    QVERIFY2(rest.elapsed() >= 2500, QByteArray::number(rest.elapsed()).constData());
+    QVERIFY(!flag("keepTitleBarVisible"));
+
+    // A single movement brings both back.
+    pointerTo(onVideo + QPoint(5, 5));
+    QTRY_VERIFY(flag("keepToolBarVisible"));
+    QVERIFY(flag("keepTitleBarVisible"));
+
+    // A pointer event other than a move counts too.
+    restPointer();
+    QVERIFY(!flag("keepToolBarVisible"));
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, onVideo + QPoint(5, 5));
+    QTRY_VERIFY(flag("keepToolBarVisible"));
+}
+
+void TestMainWindow::chromeStaysWhilePaused()
+{
+    playLongClip();
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlayPauseButton.icon.name")).toString(),
+                 QStringLiteral("play_arrow"));
+    restPointer();
+    QTest::qWait(200);
+    QVERIFY(flag("keepToolBarVisible"));
+    QVERIFY(flag("keepTitleBarVisible"));
+
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.playing")).toBool());
+    restPointer();
+    QTRY_VERIFY(!flag("keepToolBarVisible"));
+}
+
+void TestMainWindow::pointerHidesOnlyInFullScreen()
+{
+    playLongClip();
+    QObject *mouseArea = m_document.object(QStringLiteral("mediaPlayerBackgroundMouseArea"));
+    QVERIFY(mouseArea);
+
+    // Windowed: the bars go, the pointer stays.
+    restPointer();
+    QTRY_VERIFY(!flag("keepToolBarVisible"));
+    QVERIFY(flag("keepCursorVisible"));
+    QCOMPARE(mouseArea->property("cursorShape").toInt(), int(Qt::ArrowCursor));
+
+    m_document.evaluate(QStringLiteral("root.toggleFullScreen()"));
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::FullScreen);
+    restPointer();
+    QTRY_VERIFY(!flag("keepCursorVisible"));
+    QCOMPARE(mouseArea->property("cursorShape").toInt(), int(Qt::BlankCursor));
+
+    pointerTo(QPoint(m_document.window()->width() / 2, m_document.window()->height() / 2));
+    QTRY_VERIFY(flag("keepCursorVisible"));
+    QCOMPARE(mouseArea->property("cursorShape").toInt(), int(Qt::ArrowCursor));
+
+    m_document.evaluate(QStringLiteral("root.toggleFullScreen()"));
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::Windowed);
+}
+
+void TestMainWindow::dropAppendsAndPlaysFirstDropped()
+{
+    // A playlist of two entries, nothing playing yet.
+    const QString first = QUrl::fromLocalFile(TestMedia::clip()).toString();
+    m_document.evaluate(QStringLiteral("player.appendMedia(%1); player.appendMedia(%1)").arg(jsString(first)));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 2);
+
+    QMimeData mime;
+    const QList<QUrl> urls{QUrl::fromLocalFile(shortClip(QStringLiteral("A"))),
+                           QUrl::fromLocalFile(shortClip(QStringLiteral("B"))),
+                           QUrl::fromLocalFile(shortClip(QStringLiteral("C")))};
+    mime.setUrls(urls);
+    QQuickWindow *window = m_document.window();
+    const QPoint centre(window->width() / 2, window->height() / 2);
+
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(centre + QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerDropArea.containsDrag")).toBool());
+    // The drop button turns amber while files hover.
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.Material.foreground")).value<QColor>(),
+             QColor(QStringLiteral("#FFC107")));
+
+    QDropEvent drop(centre + QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),
+                              shortClip(QStringLiteral("A")), 20000);
+    const QStringList playlist = m_document.evaluate(QStringLiteral("player.playlist")).toStringList();
+    QCOMPARE(playlist.mid(2), (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.visible")).toBool());
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.contentItem.children[0].children[0].text")).toString(),
+                 QStringLiteral("Clip A"));
+
+    // The source change was reported with the media's title.
+    bool reported = false;
+    for (const DocumentFixture::Hit &hit : DocumentFixture::hits())
+        reported |= hit.value(QStringLiteral("ea")) == QLatin1String("play")
+            && hit.value(QStringLiteral("el")) == QLatin1String("Clip A");
+    QVERIFY(reported);
+
+    // Dropping while something plays still jumps to the first dropped file.
+    QMimeData second;
+    second.setUrls({QUrl::fromLocalFile(shortClip(QStringLiteral("C")))});
+    QDragEnterEvent enterAgain(centre, Qt::CopyAction, &second, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enterAgain);
+    QDropEvent dropAgain(centre, Qt::CopyAction, &second, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &dropAgain);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),
+                              shortClip(QStringLiteral("C")), 20000);
+
+    // A drag without files is not offered to the drop area.
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent enterText(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enterText);
+    QVERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerDropArea.containsDrag")).toBool());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window, &leave);
+}
+
+static QFileDialog *shownFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+    }
+    return nullptr;
+}
+
+static void chooseFiles(QFileDialog *dialog, const QStringList &paths)
+{
+    dialog->setDirectory(QFileInfo(paths.first()).absolutePath());
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"'));
+    auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(fileName);
+    fileName->setText(names.join(QLatin1Char(' ')));
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
+{
+    const QString a = shortClip(QStringLiteral("A"));
+    const QString b = shortClip(QStringLiteral("B"));
+    const QString c = shortClip(QStringLiteral("C"));
+    m_document.evaluate(QStringLiteral("player.appendMedia(%1)").arg(jsString(QUrl::fromLocalFile(TestMedia::clip()).toString())));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 1);
+
+    // The drop button opens "Open audio or video file(s)" in the home folder.
+    clickItem(m_document.item(QStringLiteral("mediaPlayerDropAreaButton")));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = shownFileDialog()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Open audio or video file(s)"));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    // The widget dialog that stands in for a platform dialog here ignores the
+    // starting folder (it is created after the folder was set), so only the
+    // document's side is checked.
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaFinder.shortcuts.home")).toString(),
+             QUrl::fromLocalFile(QDir::homePath()).toString());
+    chooseFiles(dialog, {a, b});
+
+    // Both appended after the existing entry, the first of them played.
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(), a, 20000);
+
+    // "Add ... to playlist" appends without touching playback.
+    m_document.evaluate(QStringLiteral("mediaPlayerPlaylistDrawer.open()"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerPlaylistDrawer.position")).toReal() >= 1.0);
+    QQuickItem *addButton = nullptr;
+    for (QQuickItem *candidate : m_document.root()->findChildren<QQuickItem *>()) {
+        if (candidate->inherits("QQuickButton") && candidate->isVisible()
+            && m_document.evaluate(QStringLiteral("text"), candidate).toString()
+                == QLatin1String("Add audio or video file to playlist..."))
+            addButton = candidate;
+    }
+    QVERIFY(addButton);
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(addButton));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder2.visible")).toBool());
+    QTRY_VERIFY((dialog = shownFileDialog()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Add audio or video file(s) to playlist"));
+    chooseFiles(dialog, {c});
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 4);
+    QTest::qWait(1000);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), a);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist[3]")).toString(), QStringLiteral("Clip C"));
+}
+
+void TestMainWindow::seekSliderThrottlesSeeks()
+{
+    playLongClip();
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSeekSlider.enabled")).toBool());
+
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
+    QObject *seekTimer = nullptr;
+    for (QObject *child : slider->children()) {
+        if (child->inherits("QQmlTimer"))
+            seekTimer = child;
+    }
+    QVERIFY(seekTimer);
+    QSignalSpy seeks(seekTimer, SIGNAL(triggered()));
+    QSignalSpy moves(slider, SIGNAL(moved()));
+
+    // Drag across most of the media within about half a second.
+    const qreal duration = m_document.evaluate(QStringLiteral("player.duration")).toReal();
+    QVERIFY(duration > 60000);
+    const QPointF origin = slider->mapToScene(QPointF(0, slider->height() / 2));
+    const qreal width = slider->width();
+    QQuickWindow *window = m_document.window();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, (origin + QPointF(width * 0.1, 0)).toPoint());
+    for (int step = 1; step <= 20; ++step) {
+        QTest::qWait(25);
+        QTest::mouseMove(window, (origin + QPointF(width * (0.1 + 0.04 * step), 0)).toPoint());
+    }
+    const QPoint release = (origin + QPointF(width * 0.9, 0)).toPoint();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
+    const qreal released = slider->property("value").toReal();
+
+    // One seek per window at most, the last to where the drag ended.
+    QTRY_COMPARE(seekTimer->property("running").toBool(), false);
+    QVERIFY2(moves.count() >= 10, QByteArray::number(moves.count()).constData());
+    QVERIFY2(seeks.count() >= 1 && seeks.count() <= moves.count() / 2,
+             QByteArray::number(seeks.count()).constData());
+    QCOMPARE(seekTimer->property("newValue").toReal(), released);
+    QVERIFY(released > duration * 0.8);
+    QVERIFY(timeNear(released, 2000));
+
+    // The drag left the slider following the media's time.
+    m_document.evaluate(QStringLiteral("player.time = 10000"));
+    QTRY_VERIFY(qAbs(slider->property("value").toReal() - 10000) < 2000);
+}
+
+void TestMainWindow::muteIcon_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("0") << 0 << false << QStringLiteral("volume_mute") << QStringLiteral("0%");
+    QTest::newRow("24") << 24 << false << QStringLiteral("volume_mute") << QStringLiteral("24%");
+    QTest::newRow("25") << 25 << false << QStringLiteral("volume_down") << QStringLiteral("25%");
+    QTest::newRow("74") << 74 << false << QStringLiteral("volume_down") << QStringLiteral("74%");
+    QTest::newRow("75") << 75 << false << QStringLiteral("volume_up") << QStringLiteral("75%");
+    QTest::newRow("100") << 100 << false << QStringLiteral("volume_up") << QStringLiteral("100%");
+    QTest::newRow("muted at 80") << 80 << true << QStringLiteral("volume_off") << QStringLiteral("0%");
+}
+
+void TestMainWindow::muteIcon()
+{
+    QFETCH(int, volume);
+    QFETCH(bool, muted);
+    QFETCH(QString, icon);
+    QFETCH(QString, caption);
+
+    playLongClip();
+    QQuickItem *muteButton = m_document.buttonWithIcon(QStringLiteral("volume_up"));
+    if (!muteButton)
+        muteButton = m_document.buttonWithIcon(QStringLiteral("volume_down"));
+    if (!muteButton)
+        muteButton = m_document.buttonWithIcon(QStringLiteral("volume_mute"));
+    QVERIFY(muteButton);
+
+    m_document.evaluate(QStringLiteral("player.volume = %1").arg(volume));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.volume")).toInt(), volume);
+    // The engine reports a new volume only once the sound server has taken
+    // it, after the item's own notification; notify again so the bindings
+    // read the settled value.
+    QVERIFY(QMetaObject::invokeMethod(m_document.object(QStringLiteral("player")), "volumeChanged"));
+    if (muted) {
+        clickItem(muteButton);
+        QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.muted")).toBool());
+    }
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("icon.name"), muteButton).toString(), icon);
+    QCOMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), muteButton).toString(),
+             muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+
+    // The volume slider sits next to the mute button, its caption above it.
+    QQuickItem *volumeSlider = nullptr;
+    for (QQuickItem *sibling : muteButton->parentItem()->childItems()) {
+        if (sibling->inherits("QQuickSlider"))
+            volumeSlider = sibling;
+    }
+    QVERIFY(volumeSlider);
+    QCOMPARE(volumeSlider->property("value").toInt(), muted ? 0 : volume);
+    QCOMPARE(m_document.evaluate(QStringLiteral("children[0].children[1].text"), volumeSlider).toString(), caption);
+
+    if (muted) {
+        // Moving the volume unmutes.
+        const QPointF origin = volumeSlider->mapToScene(QPointF(0, volumeSlider->height() / 2));
+        QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier,
+                          (origin + QPointF(volumeSlider->width() * 0.5, 0)).toPoint());
+        QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.muted")).toBool());
+        QTRY_VERIFY(qAbs(m_document.evaluate(QStringLiteral("player.volume")).toInt() - 50) <= 10);
+    }
+}
+
+void TestMainWindow::repeatButtonRoundTrip()
+{
+    QQuickItem *repeat = m_document.buttonWithIcon(QStringLiteral("cached"));
+    QVERIFY(repeat);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 0);
+    QVERIFY(!repeat->property("checked").toBool());
+    QVERIFY(repeat->property("flat").toBool());
+
+    clickItem(repeat);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 1);
+    QVERIFY(repeat->property("checked").toBool());
+    QVERIFY(!repeat->property("flat").toBool());
+
+    clickItem(repeat);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 0);
+    QVERIFY(!repeat->property("checked").toBool());
+
+    // A mode set elsewhere shows on the button, and survives its handler.
+    m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Repeat"));
+    QTRY_VERIFY(repeat->property("checked").toBool());
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 1);
+    m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Loop"));
+    QTRY_VERIFY(!repeat->property("checked").toBool());
+
+    // Sequential reads as unchecked.
+    m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Sequential"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 2);
+    QVERIFY(!repeat->property("checked").toBool());
+}
+
+void TestMainWindow::skipAndSeekButtonsSendEvents()
+{
+    playLongClip();
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
+    m_document.evaluate(QStringLiteral("player.time = 30000"));
+    QVERIFY(timeNear(30000, 1000));
+    DocumentFixture::clearMessages();
+
+    clickItem(m_document.buttonWithIcon(QStringLiteral("fast_forward")));
+    QVERIFY(timeNear(40000, 1000));
+    clickItem(m_document.buttonWithIcon(QStringLiteral("fast_rewind")));
+    clickItem(m_document.buttonWithIcon(QStringLiteral("fast_rewind")));
+    QVERIFY(timeNear(20000, 1000));
+    clickItem(m_document.buttonWithIcon(QStringLiteral("skip_next")));
+    clickItem(m_document.buttonWithIcon(QStringLiteral("skip_previous")));
+
+    QStringList actions;
+    for (const DocumentFixture::Hit &hit : DocumentFixture::hits()) {
+        QCOMPARE(hit.value(QStringLiteral("ec")), QStringLiteral("player"));
+        if (hit.value(QStringLiteral("ea")) == QLatin1String("play"))
+            continue; // a media change from next or previous
+        QCOMPARE(hit.value(QStringLiteral("el")), QStringLiteral("click"));
+        actions.append(hit.value(QStringLiteral("ea")));
+    }
+    QCOMPARE(actions, (QStringList{QStringLiteral("ff"), QStringLiteral("rw"), QStringLiteral("rw"),
+                                   QStringLiteral("next_file"), QStringLiteral("prev_file")}));
+
+    // Held down, fast forward repeats, each repetition a jump and an event.
+    m_document.evaluate(QStringLiteral("player.time = 0"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.time")).toReal() < 1000);
+    DocumentFixture::clearMessages();
+    QQuickItem *forward = m_document.buttonWithIcon(QStringLiteral("fast_forward"));
+    QTest::mousePress(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(forward));
+    QTest::qWait(650);
+    QTest::mouseRelease(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(forward));
+    int forwards = 0;
+    for (const DocumentFixture::Hit &hit : DocumentFixture::hits())
+        forwards += hit.value(QStringLiteral("ea")) == QLatin1String("ff");
+    QVERIFY2(forwards >= 2, QByteArray::number(forwards).constData());
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.time")).toReal() >= (forwards - 1) * 10000.0);
+}
+
+void TestMainWindow::subtitlesMenuListsTracks()
+{
+    QObject *menu = m_document.object(QStringLiteral("mediaPlayerSubtitlesContextMenu"));
+    QVERIFY(menu);
+    // Reads the shown items; a closed menu's items read invisible, so the
+    // audio-tracks sub-menu is opened (with its parent) for the reading.
+    auto texts = [this](const QString &menuId) {
+        const bool subMenu = menuId == QLatin1String("mediaPlayerAudioTracksContextMenu");
+        if (subMenu) {
+            m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open(); mediaPlayerAudioTracksContextMenu.open()"));
+            QTest::qWait(300);
+        }
+        QStringList result;
+        const int count = m_document.evaluate(menuId + QStringLiteral(".count")).toInt();
+        for (int i = 0; i < count; ++i) {
+            const QString item = QStringLiteral("%1.itemAt(%2)").arg(menuId).arg(i);
+            // Items of a closed menu read invisible; a hidden placeholder has no height.
+            if (!m_document.evaluate(item + QStringLiteral(".visible")).toBool())
+                continue;
+            result.append(m_document.evaluate(item + QStringLiteral(".text")).toString()
+                          + QLatin1Char('|')
+                          + m_document.evaluate(item + QStringLiteral(".icon ? ") + item
+                                                + QStringLiteral(".icon.name : ''")).toString());
+        }
+        if (subMenu) {
+            m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.close(); mediaPlayerSettingsContextMenu.close()"));
+            QTest::qWait(300);
+        }
+        return result;
+    };
+
+    // Without media: the placeholders and disabled add items.
+    m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.open()"));
+    QTRY_VERIFY(menu->property("visible").toBool());
+    QCOMPARE(texts(QStringLiteral("mediaPlayerSubtitlesContextMenu")),
+             (QStringList{QStringLiteral("No subtitles available|"), QStringLiteral("|"),
+                          QStringLiteral("Add subtitles...|add")}));
+    QVERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.itemAt(2).enabled")).toBool());
+    m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.close()"));
+    QTRY_VERIFY(!menu->property("visible").toBool());
+
+    QCOMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")),
+             (QStringList{QStringLiteral("No audio tracks available|"), QStringLiteral("|"),
+                          QStringLiteral("Add audio track...|add")}));
+
+    // With media: the audio tracks, the selected one marked.
+    playLongClip();
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.availableAudioTracks.length")).toInt() >= 2);
+    const QStringList tracks = m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList();
+    const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
+    QStringList expected;
+    for (int i = 0; i < tracks.size(); ++i) {
+        expected.append(tracks.at(i) + (i == selected ? QStringLiteral("|radio_button_checked")
+                                                      : QStringLiteral("|radio_button_unchecked")));
+    }
+    expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
+    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expected);
+
+    // Choosing another track moves the mark.
+    const int other = selected == 0 ? 1 : 0;
+    m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1).clicked()").arg(other));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.audioTrack")).toInt(), other);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1).icon.name").arg(other)).toString(),
+                 QStringLiteral("radio_button_checked"));
+
+    // The settings menu: sub-menu entry, help, feedback and the version line.
+    QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
+    QTRY_VERIFY(settingsMenu->property("visible").toBool());
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(0).text")).toString(),
+             QStringLiteral("Audio Tracks"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).text")).toString(),
+             QStringLiteral("Help"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(3).text")).toString(),
+             QStringLiteral("Send feedback"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).text")).toString(),
+             QStringLiteral("Version <b>0.6.1</b>"));
+    // The menu opens above its button.
+    QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerSettingsButton"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.y")).toReal(),
+             -m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.height")).toReal() + 4);
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.parent")).value<QObject *>(),
+             static_cast<QObject *>(settingsButton));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
+    QTRY_VERIFY(!settingsMenu->property("visible").toBool());
+}
+
+void TestMainWindow::identityFirstRun()
+{
+    // init() loaded the document on an empty configuration folder.
+    QTRY_VERIFY(QFile::exists(identityFile()));
+    QSettings file(identityFile(), QSettings::IniFormat);
+    QCOMPARE(file.childGroups(), QStringList{QStringLiteral("User")});
+    file.beginGroup(QStringLiteral("User"));
+    QCOMPARE(file.childKeys(), (QStringList{QStringLiteral("uuid"), QStringLiteral("uuid_created"),
+                                            QStringLiteral("uuid_updated")}));
+    const QString uuid = file.value(QStringLiteral("uuid")).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                 .match(uuid).hasMatch(),
+             qPrintable(uuid));
+    bool ok = false;
+    const qint64 created = file.value(QStringLiteral("uuid_created")).toString().toLongLong(&ok);
+    QVERIFY(ok);
+    QVERIFY(qAbs(created - QDateTime::currentMSecsSinceEpoch()) < 600000);
+    const qint64 updated = file.value(QStringLiteral("uuid_updated")).toString().toLongLong(&ok);
+    QVERIFY(ok);
+    QVERIFY(updated - created >= 0 && updated - created < 1000);
+
+    const QList<DocumentFixture::Hit> hits = DocumentFixture::hits();
+    QCOMPARE(hits.size(), 2);
+    QCOMPARE(hits.at(0).value(QStringLiteral("ea")), QStringLiteral("firstrun"));
+    QCOMPARE(hits.at(1).value(QStringLiteral("ea")), QStringLiteral("session_start"));
+    for (const DocumentFixture::Hit &hit : hits) {
+        QCOMPARE(hit.value(QStringLiteral("ec")), QStringLiteral("behavior"));
+        QCOMPARE(hit.value(QStringLiteral("el")), QStringLiteral("true"));
+        QCOMPARE(hit.value(QStringLiteral("cid")), uuid);
+        QCOMPARE(hit.value(QStringLiteral("an")), QStringLiteral("orvella_player"));
+        QCOMPARE(hit.value(QStringLiteral("av")), QStringLiteral("0.6.1"));
+    }
+    QCOMPARE(m_document.evaluate(QStringLiteral("ga.clientId")).toString(), uuid);
+}
+
+void TestMainWindow::identityLaterStart()
+{
+    QTRY_VERIFY(QFile::exists(identityFile()));
+    m_document.unload();
+    QFile file(identityFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString uuid = QSettings(identityFile(), QSettings::IniFormat).value(QStringLiteral("User/uuid")).toString();
+    QVERIFY(!uuid.isEmpty());
+
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    const QList<DocumentFixture::Hit> hits = DocumentFixture::hits();
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.at(0).value(QStringLiteral("ea")), QStringLiteral("session_start"));
+    QCOMPARE(hits.at(0).value(QStringLiteral("cid")), uuid);
+    m_document.unload();
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestMainWindow::identityEmptyUuidIsFirstRun()
+{
+    QTRY_VERIFY(QFile::exists(identityFile()));
+    m_document.unload();
+    {
+        QSettings file(identityFile(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("User/uuid"), QString());
+        file.setValue(QStringLiteral("User/uuid_created"), QStringLiteral("1"));
+        file.setValue(QStringLiteral("User/uuid_updated"), QStringLiteral("1"));
+    }
+
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    const QList<DocumentFixture::Hit> hits = DocumentFixture::hits();
+    QCOMPARE(hits.size(), 2);
+    QCOMPARE(hits.at(0).value(QStringLiteral("ea")), QStringLiteral("firstrun"));
+    QCOMPARE(hits.at(1).value(QStringLiteral("ea")), QStringLiteral("session_start"));
+    const QString uuid = hits.at(0).value(QStringLiteral("cid"));
+    QCOMPARE(uuid.size(), 36);
+    QCOMPARE(hits.at(1).value(QStringLiteral("cid")), uuid);
+    m_document.unload();
+
+    QSettings file(identityFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("User/uuid")).toString(), uuid);
+    QVERIFY(file.value(QStringLiteral("User/uuid_created")).toString() != QLatin1String("1"));
+}
+
+void TestMainWindow::updatePrompt()
+{
+    QObject *updater = m_document.object(QStringLiteral("updater"));
+    QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
+    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
+    QVERIFY(updater && popup && progress);
+    QVERIFY(!popup->property("visible").toBool());
+    QSignalSpy cancels(updater, SIGNAL(cancelUpdate()));
+
+    QVERIFY(QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
+                                      Q_ARG(QString, QStringLiteral("0.7.0"))));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    const QString column = QStringLiteral("updaterPopup.contentItem.children[0]");
+    QCOMPARE(m_document.evaluate(column + QStringLiteral(".children[0].text")).toString(),
+             QStringLiteral("A new version of application is available!"));
+    QCOMPARE(m_document.evaluate(column + QStringLiteral(".children[1].text")).toString(),
+             QStringLiteral("Version <b>0.7.0</b> is now available - you have <b>0.6.1</b>.<br>"
+                            "Would you like to download it now?"));
+    const QString download = column + QStringLiteral(".children[5].children[1]");
+    QCOMPARE(m_document.evaluate(download + QStringLiteral(".text")).toString(),
+             QStringLiteral("Download and Install Update"));
+    QCOMPARE(m_document.evaluate(column + QStringLiteral(".children[5].children[0].text")).toString(),
+             QStringLiteral("Remind Me Later"));
+    QVERIFY(m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+
+    // Progress: value first, then the maximum; the button stays enabled until
+    // the bar moves above 0.
+    QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 0), Q_ARG(qlonglong, 4000));
+    QCOMPARE(progress->property("to").toReal(), 4000.0);
+    QVERIFY(m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 1000), Q_ARG(qlonglong, 4000));
+    QCOMPARE(progress->property("value").toReal(), 1000.0);
+    QVERIFY(!m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    // A size the server does not announce.
+    QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 2000), Q_ARG(qlonglong, -1));
+    QCOMPARE(progress->property("to").toReal(), -1.0);
+
+    // Hiding (Escape) resets the bar and cancels, download or not.
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(cancels.count(), 1);
+    QCOMPARE(progress->property("value").toReal(), 0.0);
+    QCOMPARE(progress->property("to").toReal(), 100.0);
+    QVERIFY(m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+
+    // "Remind Me Later" closes it too; a failed update closes it.
+    QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
+                              Q_ARG(QString, QStringLiteral("0.7.0")));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    m_document.evaluate(column + QStringLiteral(".children[5].children[0].clicked()"));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(cancels.count(), 2);
+
+    QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
+                              Q_ARG(QString, QStringLiteral("0.7.0")));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    QMetaObject::invokeMethod(updater, "updateFailed");
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(cancels.count(), 3);
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(probeVariable))
+        return runProbe(argc, argv);
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    Orvella::ApplicationDelegate::initializeAttributes();
+
+    // The document reads the application's arguments as the command line:
+    // keep the test's own arguments out of its sight.
+    int applicationArgc = 1;
+    QApplication application(applicationArgc, argv);
+    DocumentFixture::initializeApplication();
+
+    TestMainWindow test(home.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

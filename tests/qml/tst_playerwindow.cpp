@@ -1,0 +1,224 @@
+#include "testmedia.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+// The built player in a real window, watched and driven from outside the
+// process the way a user would: screenshots and synthetic pointer input.
+class TestPlayerWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void noMediaScreen();
+    void playingClip();
+
+private:
+    bool start(const QStringList &arguments);
+    QString run(const QString &program, const QStringList &arguments);
+    QImage grab();
+    void pointerTo(int x, int y);
+    void clickAt(int x, int y);
+
+    // Count of pixels in `area` of `image` that satisfy `test`.
+    template<typename Test>
+    static int countPixels(const QImage &image, const QRect &area, Test test);
+    static bool bright(QRgb pixel) { return qGray(pixel) > 160; }
+    static int countBright(const QImage &image, const QRect &area)
+    {
+        return countPixels(image, area, bright);
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_player;
+    QString m_window;
+    QPoint m_origin;
+};
+
+template<typename Test>
+int TestPlayerWindow::countPixels(const QImage &image, const QRect &area, Test test)
+{
+    int count = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+void TestPlayerWindow::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
+    QVERIFY(!TestMedia::clip().isEmpty());
+    QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+}
+
+void TestPlayerWindow::init()
+{
+    QVERIFY(m_home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+    m_player.setProcessEnvironment(environment);
+    m_player.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+void TestPlayerWindow::cleanup()
+{
+    if (m_player.state() != QProcess::NotRunning) {
+        m_player.terminate();
+        if (!m_player.waitForFinished(10000)) {
+            m_player.kill();
+            m_player.waitForFinished(5000);
+        }
+    }
+    // Nothing the document says about itself belongs on standard output.
+    const QByteArray output = m_player.readAllStandardOutput() + m_player.readAllStandardError();
+    QVERIFY2(!output.contains("qrc:/qml/") && !output.contains("Binding loop"), output.constData());
+    m_window.clear();
+}
+
+QString TestPlayerWindow::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+bool TestPlayerWindow::start(const QStringList &arguments)
+{
+    m_player.start(QStringLiteral(PLAYER_PATH), arguments);
+    if (!m_player.waitForStarted(10000))
+        return false;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (waiting.elapsed() < 30000) {
+        const QStringList windows = run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(m_player.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &window : windows) {
+            const QString geometry = run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            QMap<QString, int> values;
+            for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+                const QStringList pair = line.split(QLatin1Char('='));
+                if (pair.size() == 2)
+                    values.insert(pair.at(0), pair.at(1).toInt());
+            }
+            if (values.value(QStringLiteral("WIDTH")) == 1024 && values.value(QStringLiteral("HEIGHT")) == 640) {
+                m_window = window;
+                m_origin = QPoint(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")));
+                QTest::qWait(1500);
+                return true;
+            }
+        }
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+QImage TestPlayerWindow::grab()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), m_window, QStringLiteral("png:-")});
+    if (!import.waitForFinished(30000))
+        return QImage();
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+void TestPlayerWindow::pointerTo(int x, int y)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(m_origin.x() + x),
+                                    QString::number(m_origin.y() + y)});
+}
+
+void TestPlayerWindow::clickAt(int x, int y)
+{
+    pointerTo(x, y);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TestPlayerWindow::noMediaScreen()
+{
+    QVERIFY(start({}));
+    pointerTo(512, 300);
+    QTest::qWait(4000);
+    const QImage image = grab();
+    QCOMPARE(image.size(), QSize(1024, 640));
+
+    const auto amber = [](QRgb pixel) {
+        return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
+    };
+    // The logo's first half and the open button are amber, centred.
+    QVERIFY(countPixels(image, QRect(352, 150, 320, 70), amber) > 1000);
+    QVERIFY(countPixels(image, QRect(352, 410, 320, 60), amber) > 320 * 30);
+    // The window itself is the dark "#0B0B0B".
+    QCOMPARE(QColor(image.pixel(150, 150)), QColor(QStringLiteral("#0B0B0B")));
+    // The tool bar stays with nothing to play, however long the pointer rests;
+    // the title bar stays hidden.
+    QVERIFY(countBright(image, QRect(0, 570, 80, 60)) > 20);
+    QCOMPARE(countBright(image, QRect(0, 0, 200, 48)), 0);
+}
+
+void TestPlayerWindow::playingClip()
+{
+    QVERIFY(start({TestMedia::clip()}));
+
+    // The clip scales to the window's height, centred: 853 by 640 from x 85.
+    const QRect video(200, 150, 600, 300);
+    const QRect toolBarCorner(0, 570, 80, 60);
+    const QRect titleBarCorner(0, 0, 80, 48);
+    const auto colourful = [](QRgb pixel) {
+        const QColor colour(pixel);
+        return colour.saturation() > 120 && colour.value() > 100;
+    };
+
+    pointerTo(512, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), video, colourful) > 10000, 20000);
+
+    // The bars show while the pointer moves...
+    pointerTo(520, 310);
+    QImage image = grab();
+    QVERIFY(countBright(image, toolBarCorner) > 20);
+    QVERIFY(countBright(image, titleBarCorner) > 20);
+
+    // ...and go once it has rested for 3 seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(countBright(grab(), toolBarCorner) == 0, 10000);
+    image = grab();
+    QCOMPARE(countBright(image, titleBarCorner), 0);
+
+    // One movement brings them back.
+    pointerTo(530, 320);
+    QTRY_VERIFY_WITH_TIMEOUT(countBright(grab(), toolBarCorner) > 20, 3000);
+    QVERIFY(countBright(grab(), titleBarCorner) > 20);
+
+    // The play/pause button in the middle of the tool bar pauses: the picture
+    // stops changing, and the bars stay.
+    const QImage moving = grab().copy(video);
+    QTest::qWait(400);
+    QVERIFY(grab().copy(video) != moving);
+    clickAt(512, 600);
+    QTest::qWait(1000);
+    const QImage paused = grab().copy(video);
+    QTest::qWait(4500);
+    image = grab();
+    QCOMPARE(image.copy(video), paused);
+    QVERIFY(countBright(image, toolBarCorner) > 20);
+    QVERIFY(countBright(image, titleBarCorner) > 20);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerWindow)
+
+#include "tst_playerwindow.moc"
