@@ -25,7 +25,11 @@ QString engineStartFailure()
         std::unique_ptr<VLC::Instance> instance(
             new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments));
     } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
+        QString reason = QString::fromLocal8Bit(error.what());
+        const QString pluginPath = qEnvironmentVariable("VLC_PLUGIN_PATH");
+        if (!pluginPath.isEmpty())
+            reason += QStringLiteral(" (VLC_PLUGIN_PATH is \"%1\")").arg(pluginPath);
+        return reason;
     }
     return QString();
 }

@@ -3,6 +3,8 @@
 
 #include "mediaplayer.h"
 
+#include <vlc/vlc.h>
+
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QObject>
@@ -89,5 +91,15 @@ private:
     static inline std::atomic<MessageLog *> s_current{nullptr};
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// libVLC unloads its plug-ins with its last instance, and the leak checker
+// then cannot name the plug-in that made an allocation. One instance held for
+// the whole run keeps them loaded, so suppressions can name them.
+inline void keepEnginePluginsLoaded()
+{
+    static const char *const arguments[] = {"--ignore-config", "-I", "dummy", "--verbose=0"};
+    static libvlc_instance_t *const instance = libvlc_new(4, arguments);
+    Q_UNUSED(instance);
+}
 
 #endif // ORVELLA_ENGINETEST_H

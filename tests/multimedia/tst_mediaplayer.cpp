@@ -88,6 +88,7 @@ private:
 
 void tst_MediaPlayer::initTestCase()
 {
+    keepEnginePluginsLoaded();
     m_clip = TestMedia::clip();
     m_longClip = EngineMedia::longClip();
     m_shortClip = EngineMedia::shortClip();

@@ -74,6 +74,7 @@ private:
 
 void tst_MediaPlayerRenderer::initTestCase()
 {
+    keepEnginePluginsLoaded();
     m_clip = TestMedia::clip();
     QVERIFY(!m_clip.isEmpty());
     QVERIFY(!EngineMedia::shortClip().isEmpty());

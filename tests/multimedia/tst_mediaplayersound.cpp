@@ -1,3 +1,4 @@
+#include "enginetest.h"
 #include "mediaplayer.h"
 #include "testmedia.h"
 
@@ -32,6 +33,7 @@ class tst_MediaPlayerSound : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { keepEnginePluginsLoaded(); }
     void toneReachesTheSink_data();
     void toneReachesTheSink();
 };

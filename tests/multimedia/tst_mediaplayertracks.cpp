@@ -93,6 +93,7 @@ private:
 
 void tst_MediaPlayerTracks::initTestCase()
 {
+    keepEnginePluginsLoaded();
     m_clip = tracksClip();
     QVERIFY(!m_clip.isEmpty());
     QVERIFY(!ac3Track().isEmpty());
