@@ -340,6 +340,8 @@ void TestMainWindow::noMediaScreen()
     QTRY_COMPARE(m_document.window()->visibility(), QWindow::FullScreen);
     QCOMPARE(m_document.evaluate(QStringLiteral("icon.name"), fullScreenButton).toString(),
              QStringLiteral("fullscreen_exit"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), fullScreenButton).toString(),
+             QStringLiteral("Exit full screen"));
     const QList<QQuickItem *> items = m_document.root()->findChildren<QQuickItem *>();
     QQuickItem *hint = nullptr;
     for (QQuickItem *candidate : items) {
