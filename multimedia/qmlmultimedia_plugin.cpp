@@ -14,16 +14,18 @@ namespace Multimedia {
 
 namespace {
 
-// Starts and stops one engine instance, so that an engine that cannot start
-// (plug-ins missing or unusable) is found before any QML runs: Qt's QML
-// engine is not exception safe. Empty when the engine starts.
+// Starts one engine instance, so that an engine that cannot start (plug-ins
+// missing or unusable) is found before any QML runs: Qt's QML engine is not
+// exception safe. The instance is kept to the end of the process: it keeps
+// the engine's plug-ins loaded, so the item's own start does not load them a
+// second time. Empty when the engine starts.
 QString engineStartFailure()
 {
     static const char *const arguments[] = {"--ignore-config", "--no-media-library", "--no-stats",
                                             "-I", "dummy", "--verbose=0"};
+    static std::unique_ptr<VLC::Instance> instance;
     try {
-        std::unique_ptr<VLC::Instance> instance(
-            new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments));
+        instance.reset(new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments));
     } catch (const std::exception &error) {
         QString reason = QString::fromLocal8Bit(error.what());
         const QString pluginPath = qEnvironmentVariable("VLC_PLUGIN_PATH");

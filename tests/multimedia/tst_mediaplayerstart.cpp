@@ -1,3 +1,4 @@
+#include "enginetest.h"
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QDir>
@@ -24,6 +25,7 @@ int runChild(int argc, char *argv[])
         QTextStream(stdout) << message << '\n';
     });
     QGuiApplication application(argc, argv);
+    keepEnginePluginsLoaded();
     Korvo::Multimedia::initialize();
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick 2.12\n"
