@@ -57,7 +57,6 @@ void DocumentFixture::initializeApplication()
     ApplicationDelegate::initializeDeclarativeControlsStyle();
     ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();
     ApplicationDelegate::initializeEnvironmentVariables();
-    ApplicationDelegate::initializeExternalResources();
     ApplicationDelegate::initializeFontDatabase();
 }
 

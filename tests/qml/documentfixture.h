@@ -27,7 +27,8 @@ public:
     DocumentFixture();
     ~DocumentFixture();
 
-    // The start-up steps of the program that come before the document.
+    // The start-up steps of the program that come before the document, but
+    // the registration of the QML modules, which is the caller's.
     static void initializeApplication();
     // Collects log lines; warnings about the document are kept apart.
     static void installMessageHandler();

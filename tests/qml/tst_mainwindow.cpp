@@ -1,7 +1,12 @@
 #include "applicationdelegate.h"
 #include "documentfixture.h"
+#include "googleanalytics.h"
+#include "httpserver.h"
+#include "qmlmultimedia_plugin.h"
+#include "silentupdater.h"
 #include "testmedia.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -25,9 +30,48 @@
 
 #include <cstdio>
 
+// Asks the test's update host, or, until a test names one, a closed port of
+// this machine, never the build's host.
+class TestUpdater : public Korvo::SilentUpdater
+{
+    Q_OBJECT
+
+public:
+    explicit TestUpdater(QObject *parent = nullptr)
+        : SilentUpdater(manifestUrl(), parent)
+    {
+    }
+
+    static QUrl &manifestUrl()
+    {
+        static QUrl url(QStringLiteral("https://127.0.0.1:1/version.txt"));
+        return url;
+    }
+};
+
+// Sends its hits to a closed port of this machine: the tests read the usage
+// events from the client's log line.
+class TestAnalytics : public Korvo::GoogleAnalytics
+{
+    Q_OBJECT
+
+public:
+    explicit TestAnalytics(QObject *parent = nullptr)
+        : GoogleAnalytics(QStringLiteral("http://127.0.0.1:1"), parent)
+    {
+    }
+};
+
 namespace {
 
 const char probeVariable[] = "ORVELLA_QML_PROBE";
+
+void registerModules()
+{
+    Korvo::Multimedia::initialize();
+    qmlRegisterType<TestAnalytics>("Korvo.Network", 1, 0, "GoogleAnalytics");
+    qmlRegisterType<TestUpdater>("Korvo.Network", 1, 0, "SilentUpdater");
+}
 
 QString jsString(const QString &text)
 {
@@ -70,6 +114,7 @@ int runProbe(int argc, char *argv[])
     Orvella::ApplicationDelegate::initializeAttributes();
     QApplication application(argc, argv);
     DocumentFixture::initializeApplication();
+    registerModules();
     DocumentFixture document;
     if (!document.load())
         return 2;
@@ -129,6 +174,8 @@ private Q_SLOTS:
     void identityLaterStart();
     void identityEmptyUuidIsFirstRun();
     void updatePrompt();
+    void updateFromUpdateHost_data();
+    void updateFromUpdateHost();
 
 private:
     void playLongClip();
@@ -1054,6 +1101,76 @@ void TestMainWindow::updatePrompt()
     QCOMPARE(cancels.count(), 3);
 }
 
+void TestMainWindow::updateFromUpdateHost_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("newer") << QByteArray("v0.7.0") << true;
+    QTest::newRow("same") << QByteArray("0.6.1") << false;
+}
+
+void TestMainWindow::updateFromUpdateHost()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, offered);
+    m_document.unload();
+
+    QTemporaryDir directory;
+    QSslCertificate certificate;
+    QSslKey key;
+    QVERIFY(HttpServer::makeCertificate(directory.path(), &certificate, &key));
+    HttpServer::trust(certificate);
+    HttpServer host;
+    host.setTls(certificate, key);
+    const QByteArray installer(512 * 1024, 'x');
+    host.setHandler([&](const HttpRequest &request, QTcpSocket *socket) {
+        if (request.path == "/version.txt") {
+            // The checksum is not the installer's: nothing may be started.
+            const QByteArray manifest = "{\"v1\": {\"version\": \"" + version + "\", \"url\": \""
+                + host.url(QStringLiteral("/setup.exe")).toEncoded() + "\", \"checksum\": \""
+                + QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex() + "\"}}";
+            HttpServer::respond(socket, manifest, "application/json");
+        } else {
+            HttpServer::respond(socket, installer);
+        }
+    });
+    QVERIFY(host.start());
+    TestUpdater::manifestUrl() = host.url(QStringLiteral("/version.txt"));
+    const bool loaded = m_document.load();
+    TestUpdater::manifestUrl() = QUrl(QStringLiteral("https://127.0.0.1:1/version.txt"));
+    QVERIFY(loaded);
+
+    // The window asks at once.
+    QTRY_COMPARE(host.requests().size(), 1);
+    QCOMPARE(host.requests().constFirst().path, QByteArray("/version.txt"));
+    QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
+    if (!offered) {
+        QTest::qWait(1000);
+        QVERIFY(!popup->property("visible").toBool());
+        return;
+    }
+    QTRY_VERIFY(popup->property("visible").toBool());
+    const QString column = QStringLiteral("updaterPopup.contentItem.children[0]");
+    QCOMPARE(m_document.evaluate(column + QStringLiteral(".children[1].text")).toString(),
+             QStringLiteral("Version <b>0.7.0</b> is now available - you have <b>0.6.1</b>.<br>"
+                            "Would you like to download it now?"));
+
+    // Download: the bar moves, the prompt closes when the transfer ends and
+    // the refused installer leaves the player running.
+    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
+    QSignalSpy values(progress, SIGNAL(valueChanged()));
+    auto *download = m_document.evaluate(column + QStringLiteral(".children[5].children[1]")).value<QQuickItem *>();
+    QVERIFY(download);
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(download));
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QVERIFY(!values.isEmpty());
+    QTRY_VERIFY(DocumentFixture::messages().contains(QStringLiteral("[SU]: Can't run installer.")));
+    QCOMPARE(host.requests().size(), 2);
+    QCOMPARE(host.requests().at(1).path, QByteArray("/setup.exe"));
+    QCOMPARE(progress->property("value").toReal(), 0.0);
+    QVERIFY(m_document.window()->isVisible());
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(probeVariable))
@@ -1070,6 +1187,7 @@ int main(int argc, char *argv[])
     int applicationArgc = 1;
     QApplication application(applicationArgc, argv);
     DocumentFixture::initializeApplication();
+    registerModules();
 
     TestMainWindow test(home.path());
     return QTest::qExec(&test, argc, argv);

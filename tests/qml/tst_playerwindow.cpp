@@ -7,6 +7,26 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
+namespace {
+
+// Long enough that the playlist's loop never restarts during a test.
+QString clip()
+{
+    return TestMedia::ensure(QStringLiteral("window-e2e-clip.mp4"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=320x240:rate=25:duration=60"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=60"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"),
+                              QStringLiteral("-shortest"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Window Clip")});
+}
+
+} // namespace
+
 // The built player in a real window, watched and driven from outside the
 // process the way a user would: screenshots and synthetic pointer input.
 class TestPlayerWindow : public QObject
@@ -58,8 +78,12 @@ int TestPlayerWindow::countPixels(const QImage &image, const QRect &area, Test t
 void TestPlayerWindow::initTestCase()
 {
     QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
-    QVERIFY(!TestMedia::clip().isEmpty());
+    QVERIFY(!clip().isEmpty());
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    // The built player talks to the build's update host and analytics
+    // endpoint: run it only where nothing but loopback can be reached.
+    if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
+        QSKIP("needs the loopback-only network namespace of with-test-services.sh");
 }
 
 void TestPlayerWindow::init()
@@ -174,7 +198,7 @@ void TestPlayerWindow::noMediaScreen()
 
 void TestPlayerWindow::playingClip()
 {
-    QVERIFY(start({TestMedia::clip()}));
+    QVERIFY(start({clip()}));
 
     // The clip scales to the window's height, centred: 853 by 640 from x 85.
     const QRect video(200, 150, 600, 300);
@@ -207,8 +231,7 @@ void TestPlayerWindow::playingClip()
     // The play/pause button in the middle of the tool bar pauses: the picture
     // stops changing, and the bars stay.
     const QImage moving = grab().copy(video);
-    QTest::qWait(400);
-    QVERIFY(grab().copy(video) != moving);
+    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != moving, 5000);
     clickAt(512, 600);
     QTest::qWait(1000);
     const QImage paused = grab().copy(video);
