@@ -447,6 +447,7 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     media.parseWithOptions(libvlc_media_fetch_local, 100);
     QThread::msleep(100);
+    videoSize = QSize();
 
     postNotification(&MediaPlayer::sourceChanged);
     postNotification(&MediaPlayer::titleChanged);
@@ -457,6 +458,21 @@ void MediaPlayerPrivate::handleMediaChanged()
     postNotification(&MediaPlayer::availableAudioTracksChanged);
     postNotification(&MediaPlayer::subtitlesChanged);
     postNotification(&MediaPlayer::availableSubtitlesChanged);
+}
+
+void MediaPlayerPrivate::applyHandOver(const QImage &frame)
+{
+    Q_Q(MediaPlayer);
+    if (frame.isNull()) {
+        videoSize = QSize();
+    } else if ((!videoSize.isValid() || frame.size() != currentFrame.size()) && vlcMediaPlayer) {
+        unsigned width = 0;
+        unsigned height = 0;
+        if (libvlc_video_get_size(vlcMediaPlayer->get(), 0, &width, &height) == 0 && width > 0 && height > 0)
+            videoSize = QSize(int(width), int(height));
+    }
+    currentFrame = frame;
+    q->QQuickPaintedItem::update(QRect());
 }
 
 void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
@@ -755,7 +771,9 @@ void MediaPlayer::paint(QPainter *painter)
         image = QImage(target, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
     } else {
-        image = d->currentFrame.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QSize picture = d->videoSize.isValid() ? d->videoSize : d->currentFrame.size();
+        image = d->currentFrame.scaled(picture.scaled(target, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
     }
 
     painter->drawImage(QPointF((target.width() - image.width()) / 2,

@@ -95,6 +95,14 @@ public:
     VLC::MediaPlayer *vlcMediaPlayer;
     VLC::MediaList *vlcMediaList;
     VLC::MediaListPlayer *vlcMediaListPlayer;
+
+    // The engine's visible picture size of the current video; invalid until
+    // known. The buffer the engine decodes into may be taller (decoder
+    // padding) with the picture stretched into it, so paint() keeps this
+    // aspect ratio rather than the buffer's.
+    QSize videoSize;
+
+    void applyHandOver(const QImage &frame);
 };
 
 class MediaPlayerPrivate::Renderer

@@ -126,10 +126,8 @@ void MediaPlayerPrivate::Renderer::postHandOver()
             if (!d->renderer)
                 return;
             QImage frame;
-            if (!d->renderer->takeHandOver(&frame))
-                return;
-            d->currentFrame = frame;
-            item->QQuickPaintedItem::update(QRect());
+            if (d->renderer->takeHandOver(&frame))
+                d->applyHandOver(frame);
         },
         Qt::QueuedConnection);
 }

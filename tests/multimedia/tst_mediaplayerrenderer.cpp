@@ -64,6 +64,7 @@ private Q_SLOTS:
     void audioOnlyMediaShowsNoPicture();
     void formatAgreement();
     void laggingGuiThreadKeepsOneCopyWaiting();
+    void paintKeepsTheVideosAspectRatio();
     void paintGeometry_data();
     void paintGeometry();
     void destroyingWhilePlaying();
@@ -228,6 +229,29 @@ void tst_MediaPlayerRenderer::laggingGuiThreadKeepsOneCopyWaiting()
     QTRY_VERIFY(renderer(player).statistics().handOversApplied > stalled.handOversApplied + 5);
     QVERIFY(!currentFrame(player).isNull());
     QVERIFY(renderer(player).statistics().maximumPending <= 2);
+}
+
+void tst_MediaPlayerRenderer::paintKeepsTheVideosAspectRatio()
+{
+    // The engine may hand a 320x240 picture stretched into a taller buffer;
+    // painted, it must still fill a 4:3 item exactly.
+    MediaPlayer player;
+    player.setMuted(true);
+    player.setSize(QSizeF(800, 600));
+    player.play(m_clip);
+    QTRY_COMPARE(MediaPlayerPrivate::get(&player)->videoSize, QSize(320, 240));
+
+    const auto painted = [&player] {
+        QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        player.paint(&painter);
+        painter.end();
+        return paintedArea(canvas);
+    };
+    QTRY_COMPARE(painted(), QRect(0, 0, 800, 600));
+    QTRY_VERIFY(currentFrame(player).height() > 240 || player.time() > 1000);
+    QCOMPARE(painted(), QRect(0, 0, 800, 600));
 }
 
 void tst_MediaPlayerRenderer::paintGeometry_data()
