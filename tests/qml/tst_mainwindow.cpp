@@ -170,6 +170,7 @@ private Q_SLOTS:
     void repeatButtonRoundTrip();
     void skipAndSeekButtonsSendEvents();
     void subtitlesMenuListsTracks();
+    void playlistDrawer();
     void identityFirstRun();
     void identityLaterStart();
     void identityEmptyUuidIsFirstRun();
@@ -953,6 +954,77 @@ void TestMainWindow::subtitlesMenuListsTracks()
              static_cast<QObject *>(settingsButton));
     m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
     QTRY_VERIFY(!settingsMenu->property("visible").toBool());
+}
+
+void TestMainWindow::playlistDrawer()
+{
+    QObject *drawer = m_document.object(QStringLiteral("mediaPlayerPlaylistDrawer"));
+    QQuickItem *view = m_document.item(QStringLiteral("mediaPlayerPlaylistView"));
+    QVERIFY(drawer && view);
+
+    // The tool bar's playlist button opens it; empty, it says so.
+    clickItem(m_document.buttonWithIcon(QStringLiteral("format_list_bulleted")));
+    QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
+    QQuickItem *emptyLabel = nullptr;
+    for (QQuickItem *child : view->childItems()) {
+        if (child->property("text").toString() == QLatin1String("Playlist is empty"))
+            emptyLabel = child;
+    }
+    QVERIFY(emptyLabel);
+    QVERIFY(emptyLabel->isVisible());
+
+    for (const char *name : {"A", "B", "C"}) {
+        m_document.evaluate(QStringLiteral("player.appendMedia(%1)")
+                                .arg(jsString(QUrl::fromLocalFile(shortClip(QLatin1String(name))).toString())));
+    }
+    QTRY_COMPARE(view->property("count").toInt(), 3);
+    QVERIFY(!emptyLabel->isVisible());
+
+    auto row = [&](int index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        return entry;
+    };
+    auto removeButtonOf = [](QQuickItem *entry) {
+        const QList<QQuickItem *> items = entry->findChildren<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            if (item->inherits("QQuickRoundButton"))
+                return item;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    QTRY_VERIFY(row(2));
+    const QStringList labels = [&] {
+        QStringList texts;
+        for (QQuickItem *item : row(2)->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickLabel"))
+                texts.append(item->property("text").toString());
+        }
+        return texts;
+    }();
+    QVERIFY2(labels.contains(QStringLiteral("3")) && labels.contains(QStringLiteral("Clip C")),
+             qPrintable(labels.join(QLatin1Char(','))));
+
+    // The remove button shows only on the row under the pointer, and removes
+    // that entry, the drawer staying open.
+    QQuickItem *remove = removeButtonOf(row(1));
+    QVERIFY(remove);
+    QVERIFY(!remove->isVisible());
+    pointerTo(m_document.centreOf(row(1)));
+    QTRY_VERIFY(remove->isVisible());
+    QVERIFY(!removeButtonOf(row(0))->isVisible());
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(remove));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist")).toStringList(),
+                 (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip C")}));
+    QVERIFY(drawer->property("visible").toBool());
+
+    // Clicking a row plays that entry and closes the drawer.
+    QTRY_VERIFY(row(1));
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier,
+                      m_document.centreOf(row(1)) - QPoint(100, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),
+                              shortClip(QStringLiteral("C")), 20000);
+    QTRY_VERIFY(!drawer->property("visible").toBool());
 }
 
 void TestMainWindow::identityFirstRun()
