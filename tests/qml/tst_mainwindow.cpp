@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QDropEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -137,6 +138,18 @@ int runProbe(int argc, char *argv[])
 
 } // namespace
 
+// Stands in for the browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void openUrl(const QUrl &url) { urls.append(url); }
+};
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -169,7 +182,7 @@ private Q_SLOTS:
     void muteIcon();
     void repeatButtonRoundTrip();
     void skipAndSeekButtonsSendEvents();
-    void subtitlesMenuListsTracks();
+    void trackAndSettingsMenus();
     void playlistDrawer();
     void identityFirstRun();
     void identityLaterStart();
@@ -869,7 +882,7 @@ void TestMainWindow::skipAndSeekButtonsSendEvents()
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.time")).toReal() >= (forwards - 1) * 10000.0);
 }
 
-void TestMainWindow::subtitlesMenuListsTracks()
+void TestMainWindow::trackAndSettingsMenus()
 {
     QObject *menu = m_document.object(QStringLiteral("mediaPlayerSubtitlesContextMenu"));
     QVERIFY(menu);
@@ -952,6 +965,16 @@ void TestMainWindow::subtitlesMenuListsTracks()
              -m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.height")).toReal() + 4);
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.parent")).value<QObject *>(),
              static_cast<QObject *>(settingsButton));
+
+    // Help and feedback go to the help desk, in the browser.
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "openUrl");
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).clicked()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(3).clicked()"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(browser.urls,
+             (QList<QUrl>{QUrl(QStringLiteral(ORVELLA_HELPDESK_BASE_URL "/helpdesk/tickets/new?header=Help%20me")),
+                          QUrl(QStringLiteral(ORVELLA_HELPDESK_BASE_URL "/helpdesk/tickets/new?header=My%20feedback"))}));
     m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
     QTRY_VERIFY(!settingsMenu->property("visible").toBool());
 }
