@@ -1,5 +1,5 @@
 #include "enginetest.h"
-#include "media.h"
+#include "enginemedia.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "vlc/media.h"
