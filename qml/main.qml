@@ -1043,7 +1043,9 @@ ApplicationWindow {
         property string newVersion: ""
 
         anchors.centerIn: parent
-        width: 420
+        // Never narrower than the prompt's own buttons, which some
+        // translations make wider than 420.
+        width: Math.max(420, updaterPopupContent.width + leftPadding + rightPadding)
         height: 180
         modal: true
         dim: true
@@ -1057,6 +1059,8 @@ ApplicationWindow {
         }
 
         Column {
+            id: updaterPopupContent
+
             anchors.centerIn: parent
             spacing: 4
 
