@@ -108,6 +108,9 @@ int runBaseline(const QString &clip)
         return 2;
     libvlc_media_player_t *player = libvlc_media_player_new(instance);
     libvlc_media_t *media = libvlc_media_new_path(instance, clip.toUtf8().constData());
+    // The player's video callbacks switch hardware decoding off; so does the
+    // baseline, so both decode the same way.
+    libvlc_media_add_option(media, ":avcodec-hw=none");
     libvlc_media_player_set_media(player, media);
     libvlc_audio_set_mute(player, 1);
 
