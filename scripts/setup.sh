@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(
     build-essential cmake pkg-config
-    qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-private-dev
+    qtbase5-dev qtbase5-private-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-private-dev
     qtdeclarative5-dev-tools qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools
     libqt5svg5 libqt5svg5-dev
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtqml
