@@ -46,6 +46,10 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     events.onPaused(notify(&MediaPlayer::playingChanged));
     events.onEndReached(notify(&MediaPlayer::playingChanged));
     events.onStopped(notify(&MediaPlayer::playingChanged));
+    // The engine has a volume only once an audio output exists, and the
+    // output applies a new one when the sound server confirms it: without
+    // this the volume would read 0 while sound plays, or lag behind setVolume.
+    events.onAudioVolume(notify(&MediaPlayer::volumeChanged));
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)

@@ -67,4 +67,9 @@ void MediaPlayerEventManager::onStopped(std::function<void()> handler)
     handle(libvlc_MediaPlayerStopped, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onAudioVolume(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerAudioVolume, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

@@ -20,6 +20,7 @@ public:
     void onPaused(std::function<void()> handler);
     void onEndReached(std::function<void()> handler);
     void onStopped(std::function<void()> handler);
+    void onAudioVolume(std::function<void()> handler);
 };
 
 } // namespace VLC

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void initTestCase() { keepEnginePluginsLoaded(); }
     void toneReachesTheSink_data();
     void toneReachesTheSink();
+    void volumeFollowsTheOutput();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -96,6 +97,29 @@ void tst_MediaPlayerSound::toneReachesTheSink()
         QVERIFY2(rms > 1000, qPrintable(QString::number(rms)));
     else
         QVERIFY2(rms < 50, qPrintable(QString::number(rms)));
+}
+
+void tst_MediaPlayerSound::volumeFollowsTheOutput()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString tone = TestMedia::tone();
+    QVERIFY(!tone.isEmpty());
+
+    // What a window bound to `volume` would show after each notification.
+    MediaPlayer player;
+    QList<int> shown;
+    connect(&player, &MediaPlayer::volumeChanged, this, [&] { shown.append(player.volume()); });
+
+    player.play(tone);
+    QTRY_VERIFY(player.isPlaying());
+    // The sound server's stream starts at full volume; the item has to say so.
+    QTRY_VERIFY(!shown.isEmpty() && shown.last() == 100);
+
+    shown.clear();
+    player.setVolume(40);
+    QTRY_VERIFY(!shown.isEmpty() && shown.last() == 40);
+    QCOMPARE(player.volume(), 40);
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)

@@ -777,10 +777,6 @@ void TestMainWindow::muteIcon()
 
     m_document.evaluate(QStringLiteral("player.volume = %1").arg(volume));
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.volume")).toInt(), volume);
-    // The engine reports a new volume only once the sound server has taken
-    // it, after the item's own notification; notify again so the bindings
-    // read the settled value.
-    QVERIFY(QMetaObject::invokeMethod(m_document.object(QStringLiteral("player")), "volumeChanged"));
     if (muted) {
         clickItem(muteButton);
         QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.muted")).toBool());
@@ -796,8 +792,10 @@ void TestMainWindow::muteIcon()
             volumeSlider = sibling;
     }
     QVERIFY(volumeSlider);
-    QCOMPARE(volumeSlider->property("value").toInt(), muted ? 0 : volume);
-    QCOMPARE(m_document.evaluate(QStringLiteral("children[0].children[1].text"), volumeSlider).toString(), caption);
+    // The sound server confirms a new volume a little later; the engine's
+    // report of it moves the slider.
+    QTRY_COMPARE(volumeSlider->property("value").toInt(), muted ? 0 : volume);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("children[0].children[1].text"), volumeSlider).toString(), caption);
 
     if (muted) {
         // Moving the volume unmutes.
