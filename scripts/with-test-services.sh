@@ -77,4 +77,11 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 export ORVELLA_TEST_PULSE_MONITOR="orvella_null.monitor"
 
+# Several test programs serve different documents under the one path
+# "qrc:/qml/main.qml" with the same application name. The QML disk cache
+# keys its entries by that path and the resource's time stamp, which a fresh
+# checkout makes equal for all of them, so one program would load another's
+# compiled document. Tests compile their documents afresh instead.
+export QML_DISABLE_DISK_CACHE=1
+
 "$@"

@@ -486,9 +486,11 @@ void tst_MediaPlayer::stopPauseAndCleanup()
     expected.append(QStringLiteral("playingChanged"));
     QTRY_VERIFY(recorder.withoutTime().size() >= 9);
     settle();
-    // The engine's own stopped event may add playingChanged notifications.
+    // The engine's own reports of stopping (playing state) and of its audio
+    // output going away (volume) may add notifications of their own.
     QStringList received = recorder.names;
     received.removeAll(QStringLiteral("playingChanged"));
+    received.removeAll(QStringLiteral("volumeChanged"));
     QStringList expectedNoPlaying = expected;
     expectedNoPlaying.removeAll(QStringLiteral("playingChanged"));
     QCOMPARE(received, expectedNoPlaying);
