@@ -9,6 +9,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
@@ -29,6 +30,32 @@ QString fromEngineText(const std::string &text)
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
+// What the item shows of an engine location: a local file as a native path,
+// anything else as its URL.
+QString sourceText(const VLC::Media &media)
+{
+    if (!media.isValid())
+        return QString();
+    const QUrl url(fromEngineText(media.mrl()));
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(url.toLocalFile());
+    return url.toString();
+}
+
+// A text that carries no scheme is a file path (relative ones are the
+// engine's to resolve against the working directory, as a shell does).
+bool isPathText(const QUrl &url)
+{
+    if (url.scheme().isEmpty())
+        return true;
+#ifdef Q_OS_WIN
+    // "C:/Videos/a.mkv" parses as a URL with the scheme "c".
+    if (url.scheme().size() == 1)
+        return true;
+#endif
+    return false;
+}
+
 libvlc_playback_mode_t enginePlaybackMode(MediaPlayer::MediaPlaybackMode mode)
 {
     switch (mode) {
@@ -40,6 +67,15 @@ libvlc_playback_mode_t enginePlaybackMode(MediaPlayer::MediaPlaybackMode mode)
         break;
     }
     return libvlc_playback_mode_repeat;
+}
+
+// A file URL names the same source as its native path.
+bool sameSource(const QString &text, const QString &current)
+{
+    if (text == current)
+        return true;
+    const QUrl url(text);
+    return url.isLocalFile() && QDir::toNativeSeparators(url.toLocalFile()) == current;
 }
 
 } // namespace
@@ -147,7 +183,12 @@ void MediaPlayerPrivate::play(const QString &source)
     if (!vlcInstance || !vlcMediaList || !vlcMediaListPlayer)
         return;
 
-    const VLC::Media media = mediaFromText(*vlcInstance, QDir::toNativeSeparators(source),
+    const QUrl url(source);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : source;
+    if (refuseMissingFile(path))
+        return;
+
+    const VLC::Media media = mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
                                            VLC::Media::FromPath);
     if (!media.isValid())
         return;
@@ -232,23 +273,85 @@ int MediaPlayerPrivate::volume() const
 {
     if (!vlcMediaPlayer)
         return 0;
-    return qMax(0, vlcMediaPlayer->volume());
+    // Without a stream the engine reads 0 or nothing; the next stream plays
+    // at the chosen level, so that is what the item reports.
+    if (audioOutputLive) {
+        const int volume = vlcMediaPlayer->volume();
+        if (volume >= 0)
+            return volume;
+    }
+    return requestedVolume;
 }
 
 bool MediaPlayerPrivate::setVolume(int volume)
 {
-    return vlcMediaPlayer && vlcMediaPlayer->setVolume(volume);
+    if (!vlcMediaPlayer)
+        return false;
+    requestedVolume = volume;
+    if (audioOutputLive)
+        vlcMediaPlayer->setVolume(volume);
+    return true;
 }
 
 bool MediaPlayerPrivate::isMuted() const
 {
-    return vlcMediaPlayer && vlcMediaPlayer->mute() == 1;
+    if (!vlcMediaPlayer)
+        return false;
+    if (audioOutputLive) {
+        const int mute = vlcMediaPlayer->mute();
+        if (mute >= 0)
+            return mute == 1;
+    }
+    return requestedMute;
 }
 
 void MediaPlayerPrivate::setMuted(bool muted)
 {
-    if (vlcMediaPlayer)
+    if (!vlcMediaPlayer)
+        return;
+    requestedMute = muted;
+    if (audioOutputLive) {
         vlcMediaPlayer->setMute(muted);
+        return;
+    }
+    // No stream, so no engine event will report it.
+    postNotification(&MediaPlayer::mutedChanged);
+}
+
+void MediaPlayerPrivate::handleAudioOutputVolume()
+{
+    Q_Q(MediaPlayer);
+    if (!vlcMediaPlayer)
+        return;
+    const int volume = vlcMediaPlayer->volume();
+    if (volume < 0) {
+        handleAudioOutputGone();
+        return;
+    }
+    if (!audioOutputLive) {
+        // A new stream starts at the sound server's level: give it the
+        // user's. Its own report of the change follows.
+        audioOutputLive = true;
+        if (volume != requestedVolume)
+            vlcMediaPlayer->setVolume(requestedVolume);
+        if ((vlcMediaPlayer->mute() == 1) != requestedMute)
+            vlcMediaPlayer->setMute(requestedMute);
+    }
+    Q_EMIT q->volumeChanged();
+}
+
+void MediaPlayerPrivate::handleAudioOutputGone()
+{
+    Q_Q(MediaPlayer);
+    if (!audioOutputLive)
+        return;
+    const int volumeBefore = volume();
+    const bool mutedBefore = isMuted();
+    audioOutputLive = false;
+    if (volume() != volumeBefore)
+        Q_EMIT q->volumeChanged();
+    if (isMuted() != mutedBefore)
+        Q_EMIT q->mutedChanged();
 }
 
 MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
@@ -279,13 +382,7 @@ QString MediaPlayerPrivate::source() const
 {
     if (!vlcMediaPlayer)
         return QString();
-    const VLC::Media media = vlcMediaPlayer->media();
-    if (!media.isValid())
-        return QString();
-    const QUrl url(fromEngineText(media.mrl()));
-    if (url.isLocalFile())
-        return QDir::toNativeSeparators(url.toLocalFile());
-    return url.toString();
+    return sourceText(vlcMediaPlayer->media());
 }
 
 void MediaPlayerPrivate::setSource(const QString &source)
@@ -309,8 +406,13 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
     if (!url.isValid())
         return;
 
-    const VLC::Media media = url.isLocalFile()
-                                 ? mediaFromText(*vlcInstance, QDir::toNativeSeparators(url.toLocalFile()),
+    const bool local = url.isLocalFile() || isPathText(url);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : source;
+    if (local && refuseMissingFile(path))
+        return;
+
+    const VLC::Media media = local
+                                 ? mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
                                                  VLC::Media::FromPath)
                                  : mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation);
     if (!media.isValid())
@@ -460,19 +562,123 @@ void MediaPlayerPrivate::handleMediaChanged()
     postNotification(&MediaPlayer::availableSubtitlesChanged);
 }
 
+bool MediaPlayerPrivate::refuseMissingFile(const QString &path)
+{
+    Q_Q(MediaPlayer);
+    if (QFileInfo(path).isFile())
+        return false;
+    const QString name = QDir::toNativeSeparators(path);
+    qDebug().noquote() << QStringLiteral("unable to play %1: no such file").arg(name);
+    QMetaObject::invokeMethod(q, [q, name] { Q_EMIT q->unableToPlay(name); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool MediaPlayerPrivate::hasFailed(const VLC::Media &media) const
+{
+    for (const VLC::Media &failed : failedEntries) {
+        if (failed.get() == media.get())
+            return true;
+    }
+    return false;
+}
+
+void MediaPlayerPrivate::forgetFailures()
+{
+    failedEntries.clear();
+}
+
+int MediaPlayerPrivate::nextPlayableIndex(int failedIndex) const
+{
+    const int count = vlcMediaList->count();
+    if (failedIndex < 0 || failedIndex >= count)
+        return -1;
+    const auto playable = [this](int index) { return !hasFailed(vlcMediaList->itemAtIndex(index)); };
+    switch (currentPlaybackMode) {
+    case MediaPlayer::Loop:
+        for (int step = 1; step <= count; ++step) {
+            const int index = (failedIndex + step) % count;
+            if (playable(index))
+                return index;
+        }
+        return -1;
+    case MediaPlayer::Sequential:
+        for (int index = failedIndex + 1; index < count; ++index) {
+            if (playable(index))
+                return index;
+        }
+        return -1;
+    case MediaPlayer::Repeat:
+        break;
+    }
+    return playable(failedIndex) ? failedIndex : -1;
+}
+
+void MediaPlayerPrivate::handlePlaybackFailures()
+{
+    Q_Q(MediaPlayer);
+    if (!eventManager || !vlcMediaPlayer || !vlcMediaList || !vlcMediaListPlayer)
+        return;
+    if (eventManager->takePassRestart())
+        failedEntries.clear();
+    const QVector<EventManager::Failure> failures = eventManager->takeFailures();
+    if (failures.isEmpty())
+        return;
+
+    for (const EventManager::Failure &failure : failures) {
+        if (failure.played || hasFailed(failure.media))
+            continue;
+        failedEntries.append(failure.media);
+        const QString name = sourceText(failure.media);
+        qDebug().noquote() << QStringLiteral("unable to play %1").arg(name);
+        Q_EMIT q->unableToPlay(name);
+    }
+
+    // The list player moves on by itself after an end; leave it to it when
+    // it has already reached an entry that may play.
+    const VLC::Media last = failures.constLast().media;
+    const VLC::Media current = vlcMediaPlayer->media();
+    const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
+    const bool underway = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing;
+    if (current.isValid() && current.get() != last.get() && !hasFailed(current) && underway)
+        return;
+
+    vlcMediaList->lock();
+    const int failedIndex = vlcMediaList->indexOfItem(last);
+    vlcMediaList->unlock();
+    const int next = nextPlayableIndex(failedIndex);
+    if (next < 0)
+        vlcMediaListPlayer->stop();
+    else
+        vlcMediaListPlayer->playItemAtIndex(next);
+}
+
 void MediaPlayerPrivate::applyHandOver(const QImage &frame)
 {
     Q_Q(MediaPlayer);
-    if (frame.isNull()) {
+    if (frame.isNull())
         videoSize = QSize();
-    } else if ((!videoSize.isValid() || frame.size() != currentFrame.size()) && vlcMediaPlayer) {
-        unsigned width = 0;
-        unsigned height = 0;
-        if (libvlc_video_get_size(vlcMediaPlayer->get(), 0, &width, &height) == 0 && width > 0 && height > 0)
-            videoSize = QSize(int(width), int(height));
-    }
+    else if (!videoSize.isValid() || frame.size() != currentFrame.size())
+        updateVideoSize();
+    QImage previous = std::move(currentFrame);
     currentFrame = frame;
+    if (renderer)
+        renderer->recycle(std::move(previous));
     q->QQuickPaintedItem::update(QRect());
+}
+
+void MediaPlayerPrivate::updateVideoSize()
+{
+    if (!vlcMediaPlayer)
+        return;
+    unsigned width = 0;
+    unsigned height = 0;
+    if (libvlc_video_get_size(vlcMediaPlayer->get(), 0, &width, &height) != 0 || width == 0 || height == 0)
+        return;
+    // Stored pictures need not have square pixels (DVD and broadcast video
+    // stretch 720 columns to 4:3 or 16:9): draw at the display aspect.
+    const std::pair<unsigned, unsigned> sampleAspect = vlcMediaPlayer->media().videoSampleAspect();
+    const qreal displayWidth = qreal(width) * sampleAspect.first / sampleAspect.second;
+    videoSize = QSize(qMax(1, qRound(displayWidth)), int(height));
 }
 
 void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
@@ -519,8 +725,9 @@ QString MediaPlayer::source() const
 void MediaPlayer::setSource(const QString &value)
 {
     Q_D(MediaPlayer);
-    if (value == source())
+    if (sameSource(value, source()))
         return;
+    d->forgetFailures();
     d->setSource(value);
 }
 
@@ -655,7 +862,8 @@ void MediaPlayer::addAudioTrack(const QString &filePath, bool select)
     const QUrl url(filePath);
     if (!url.isLocalFile())
         return;
-    if (!d->addAudioTrack(QDir::toNativeSeparators(url.toString()), select))
+    // The engine takes a file URL: percent-encoded, with forward slashes.
+    if (!d->addAudioTrack(QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded), select))
         return;
     Q_EMIT availableAudioTracksChanged();
     if (select)
@@ -678,20 +886,23 @@ void MediaPlayer::addSubtitles(const QString &filePath, bool select)
 void MediaPlayer::play(const QString &source)
 {
     Q_D(MediaPlayer);
-    if (source.isEmpty() || source == this->source())
+    if (source.isEmpty() || sameSource(source, this->source()))
         return;
+    d->forgetFailures();
     d->play(source);
 }
 
 void MediaPlayer::play(int index)
 {
     Q_D(MediaPlayer);
+    d->forgetFailures();
     d->play(index);
 }
 
 void MediaPlayer::play()
 {
     Q_D(MediaPlayer);
+    d->forgetFailures();
     d->play();
 }
 

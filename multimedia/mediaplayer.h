@@ -104,7 +104,8 @@ Q_SIGNALS:
     void playbackModeChanged();
     void playingChanged();
     void readyToPlay();
-    void unableToPlay();
+    // An entry, or a file handed to the item, that cannot be played.
+    void unableToPlay(const QString &source);
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

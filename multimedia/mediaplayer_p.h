@@ -13,10 +13,14 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QQueue>
+#include <QtCore/QVector>
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
+#include "vlc/media.h"
+
 #include <atomic>
+#include <functional>
 
 namespace VLC {
 class Instance;
@@ -84,6 +88,23 @@ public:
 
     void handleMediaChanged();
 
+    // An entry ended or failed without playing anything: tells the window,
+    // once per pass, and moves on to the next entry the mode allows, or stops
+    // when there is none. The engine left alone would retry it without end.
+    void handlePlaybackFailures();
+    void forgetFailures();
+    bool hasFailed(const VLC::Media &media) const;
+    int nextPlayableIndex(int failedIndex) const;
+
+    // A local file that does not exist (or is not a file) never reaches the
+    // engine; the window hears of it as of any entry that cannot be played.
+    bool refuseMissingFile(const QString &path);
+
+    // The sound server's stream only exists while media plays; the volume
+    // and mute the user chose are kept here and given to every new stream.
+    void handleAudioOutputVolume();
+    void handleAudioOutputGone();
+
     // Posts `signal` to the item's thread.
     void postNotification(void (MediaPlayer::*signal)());
 
@@ -102,7 +123,15 @@ public:
     // aspect ratio rather than the buffer's.
     QSize videoSize;
 
+    // Entries that could not be played in this pass through the playlist.
+    QVector<VLC::Media> failedEntries;
+
+    int requestedVolume = 100;
+    bool requestedMute = false;
+    bool audioOutputLive = false;
+
     void applyHandOver(const QImage &frame);
+    void updateVideoSize();
 };
 
 class MediaPlayerPrivate::Renderer
@@ -136,10 +165,17 @@ public:
     // GUI thread: takes the oldest waiting hand-over; false when none waits.
     bool takeHandOver(QImage *frame);
 
+    // GUI thread: gives back a picture nobody shows any more, so that the
+    // next hand-over can be copied into it instead of a fresh allocation.
+    void recycle(QImage &&frame);
+
     Statistics statistics() const;
 
 private:
     void postHandOver();
+    // Both with handOverMutex held.
+    QImage takeSpareImage();
+    void keepSpareImage(QImage &&frame);
 
     QImage *frameBuffer;
     MediaPlayer *player;
@@ -151,6 +187,7 @@ private:
     // older picture. At most one queued call is in flight.
     mutable QMutex handOverMutex;
     QQueue<QImage> pendingHandOvers;
+    QVector<QImage> spareImages;
     bool handOverPosted = false;
     Statistics counters;
     std::atomic<quint64> displayedPictures{0};
@@ -166,7 +203,47 @@ public:
     void attachVlcMediaList(VLC::MediaList *mediaList);
     void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
 
+    // A media that ended or failed; `played` tells whether anything of it
+    // was played before.
+    struct Failure
+    {
+        VLC::Media media;
+        bool played;
+    };
+    QVector<Failure> takeFailures();
+    // True once after an entry has started to play: a new pass begins.
+    bool takePassRestart() { return passRestarted.exchange(false); }
+
+    // GUI thread: a posted notification of this kind has been delivered.
+    void notificationDelivered(int kind);
+
     MediaPlayer *const player;
+
+    enum Notification {
+        MediaChangeRefresh,
+        TimeNotification,
+        SeekableNotification,
+        MutedNotification,
+        PlayingNotification,
+        StoppedNotification,
+        VolumeNotification,
+        FailureNotification,
+        NotificationCount
+    };
+
+private:
+    // Posts a call unless one of the same kind is still waiting: an engine
+    // that changes state faster than the GUI thread runs (a broken file
+    // restarted in a loop) must not queue work without bound.
+    void post(Notification kind, std::function<void()> call);
+    void recordEnd(bool error);
+
+    std::atomic<bool> pending[NotificationCount];
+    std::atomic<bool> currentPlayed{false};
+    std::atomic<bool> passRestarted{false};
+    QMutex stateMutex;
+    VLC::Media currentMedia;
+    QVector<Failure> failures;
 };
 
 } // namespace Korvo

@@ -12,10 +12,59 @@ namespace Korvo {
 MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
     : player(player)
 {
+    for (std::atomic<bool> &flag : pending)
+        flag.store(false);
 }
 
 MediaPlayerPrivate::EventManager::~EventManager()
 {
+}
+
+void MediaPlayerPrivate::EventManager::post(Notification kind, std::function<void()> call)
+{
+    if (pending[kind].exchange(true))
+        return;
+    MediaPlayer *const item = player;
+    QMetaObject::invokeMethod(
+        item,
+        [item, kind, call] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            if (!d->eventManager)
+                return;
+            d->eventManager->notificationDelivered(kind);
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayerPrivate::EventManager::notificationDelivered(int kind)
+{
+    if (kind >= 0 && kind < NotificationCount)
+        pending[kind].store(false);
+}
+
+void MediaPlayerPrivate::EventManager::recordEnd(bool error)
+{
+    const bool played = currentPlayed.load();
+    // An entry that played and then ended is the list player's business.
+    if (played && !error)
+        return;
+    {
+        QMutexLocker locker(&stateMutex);
+        if (!currentMedia.isValid())
+            return;
+        failures.append({currentMedia, played});
+    }
+    MediaPlayer *const item = player;
+    post(FailureNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaybackFailures(); });
+}
+
+QVector<MediaPlayerPrivate::EventManager::Failure> MediaPlayerPrivate::EventManager::takeFailures()
+{
+    QMutexLocker locker(&stateMutex);
+    QVector<Failure> result;
+    result.swap(failures);
+    return result;
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer)
@@ -24,32 +73,56 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         return;
 
     MediaPlayer *const item = player;
-    const auto notify = [item](void (MediaPlayer::*signal)()) {
-        return [item, signal] { QMetaObject::invokeMethod(item, signal, Qt::QueuedConnection); };
+    const auto emitter = [item](void (MediaPlayer::*signal)()) {
+        return [item, signal] { Q_EMIT(item->*signal)(); };
     };
 
     VLC::MediaPlayerEventManager &events = mediaPlayer->eventManager();
-    events.onMediaChanged([item](VLC::Media media) {
+    events.onMediaChanged([this, item](VLC::Media media) {
         qDebug() << "media changed" << media.duration();
-        QMetaObject::invokeMethod(
-            item, [item] { MediaPlayerPrivate::get(item)->handleMediaChanged(); }, Qt::QueuedConnection);
+        {
+            QMutexLocker locker(&stateMutex);
+            currentMedia = media;
+            currentPlayed.store(false);
+        }
+        post(MediaChangeRefresh, [item] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            d->handleAudioOutputGone();
+            d->handleMediaChanged();
+        });
     });
-    events.onTimeChanged([item](libvlc_time_t) {
-        QMetaObject::invokeMethod(item, &MediaPlayer::timeChanged, Qt::QueuedConnection);
+    events.onTimeChanged([this, emitter](libvlc_time_t time) {
+        if (time > 0 && !currentPlayed.exchange(true))
+            passRestarted.store(true);
+        post(TimeNotification, emitter(&MediaPlayer::timeChanged));
     });
-    events.onSeekableChanged([item](bool) {
-        QMetaObject::invokeMethod(item, &MediaPlayer::seekableChanged, Qt::QueuedConnection);
+    events.onSeekableChanged([this, emitter](bool) {
+        post(SeekableNotification, emitter(&MediaPlayer::seekableChanged));
     });
-    events.onMuted(notify(&MediaPlayer::mutedChanged));
-    events.onUnmuted(notify(&MediaPlayer::mutedChanged));
-    events.onPlaying(notify(&MediaPlayer::playingChanged));
-    events.onPaused(notify(&MediaPlayer::playingChanged));
-    events.onEndReached(notify(&MediaPlayer::playingChanged));
-    events.onStopped(notify(&MediaPlayer::playingChanged));
+    events.onMuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
+    events.onUnmuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
+    events.onPlaying([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
+    events.onPaused([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
+    events.onEndReached([this, emitter] {
+        recordEnd(false);
+        post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
+    });
+    events.onStopped([this, item, emitter] {
+        post(StoppedNotification, [item, emitter] {
+            MediaPlayerPrivate::get(item)->handleAudioOutputGone();
+            emitter(&MediaPlayer::playingChanged)();
+        });
+    });
     // The engine has a volume only once an audio output exists, and the
     // output applies a new one when the sound server confirms it: without
     // this the volume would read 0 while sound plays, or lag behind setVolume.
-    events.onAudioVolume(notify(&MediaPlayer::volumeChanged));
+    events.onAudioVolume([this, item] {
+        post(VolumeNotification, [item] { MediaPlayerPrivate::get(item)->handleAudioOutputVolume(); });
+    });
+    events.onEncounteredError([this, emitter] {
+        recordEnd(true);
+        post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
+    });
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)

@@ -71,6 +71,13 @@ void MediaPlayerPrivate::Renderer::handleVideoDisplay(void *picture)
 unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsigned *width, unsigned *height,
                                                               unsigned *pitches, unsigned *lines)
 {
+    // Damaged streams announce absurd sizes; QImage refuses what it cannot
+    // hold, and so do we, rather than hand the engine a buffer that is not
+    // there. The engine then gives up on the video and goes on with sound.
+    constexpr unsigned maximumSide = 16384;
+    if (*width == 0 || *height == 0 || *width > maximumSide || *height > maximumSide)
+        return 0;
+
     std::memcpy(chroma, "BGRA", 4);
     pitches[0] = *width * 4;
     lines[0] = *height;
@@ -82,6 +89,11 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
 
     delete frameBuffer;
     frameBuffer = new QImage(int(*width), int(*height), QImage::Format_ARGB32);
+    if (frameBuffer->isNull()) {
+        delete frameBuffer;
+        frameBuffer = nullptr;
+        return 0;
+    }
     frameBuffer->fill(Qt::transparent);
     update();
     return 1;
@@ -96,13 +108,26 @@ void MediaPlayerPrivate::Renderer::handleVideoFormatCleanup()
 
 void MediaPlayerPrivate::Renderer::update()
 {
-    QImage frame = frameBuffer ? frameBuffer->copy(QRect()) : QImage();
+    // Each picture is copied into a buffer that has served before: a fresh
+    // full-size allocation per picture, made here and freed on the GUI
+    // thread, makes the allocator's per-thread pools grow without end.
+    QImage frame;
+    if (frameBuffer) {
+        {
+            QMutexLocker locker(&handOverMutex);
+            frame = takeSpareImage();
+        }
+        if (frame.isNull())
+            frame = QImage(frameBuffer->size(), frameBuffer->format());
+        if (!frame.isNull())
+            std::memcpy(frame.bits(), frameBuffer->constBits(), size_t(frameBuffer->sizeInBytes()));
+    }
 
     QMutexLocker locker(&handOverMutex);
     ++counters.handOversMade;
     if (!pendingHandOvers.isEmpty() && !pendingHandOvers.last().isNull()) {
         // The waiting picture would be replaced before anyone saw it.
-        pendingHandOvers.removeLast();
+        keepSpareImage(pendingHandOvers.takeLast());
         ++counters.handOversReplaced;
     }
     // Consecutive null images show the same thing.
@@ -130,6 +155,30 @@ void MediaPlayerPrivate::Renderer::postHandOver()
                 d->applyHandOver(frame);
         },
         Qt::QueuedConnection);
+}
+
+QImage MediaPlayerPrivate::Renderer::takeSpareImage()
+{
+    while (!spareImages.isEmpty()) {
+        QImage image = spareImages.takeLast();
+        if (image.size() == frameBuffer->size() && image.format() == frameBuffer->format()
+            && image.isDetached())
+            return image;
+    }
+    return QImage();
+}
+
+void MediaPlayerPrivate::Renderer::keepSpareImage(QImage &&frame)
+{
+    // Two spare pictures cover one being copied while another waits.
+    if (!frame.isNull() && frame.isDetached() && spareImages.size() < 2)
+        spareImages.append(std::move(frame));
+}
+
+void MediaPlayerPrivate::Renderer::recycle(QImage &&frame)
+{
+    QMutexLocker locker(&handOverMutex);
+    keepSpareImage(std::move(frame));
 }
 
 bool MediaPlayerPrivate::Renderer::takeHandOver(QImage *frame)

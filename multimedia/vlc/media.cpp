@@ -61,4 +61,24 @@ bool Media::parseWithOptions(libvlc_media_parse_flag_t flags, int timeout)
     return m_media && libvlc_media_parse_with_options(m_media.get(), flags, timeout) == 0;
 }
 
+std::pair<unsigned, unsigned> Media::videoSampleAspect() const
+{
+    std::pair<unsigned, unsigned> aspect(1, 1);
+    if (!m_media)
+        return aspect;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        if (track->video->i_sar_num > 0 && track->video->i_sar_den > 0)
+            aspect = {track->video->i_sar_num, track->video->i_sar_den};
+        break;
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return aspect;
+}
+
 } // namespace VLC

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace VLC {
 
@@ -35,6 +36,10 @@ public:
     std::string meta(libvlc_meta_t type) const;
     libvlc_time_t duration() const;
     bool parseWithOptions(libvlc_media_parse_flag_t flags, int timeout);
+
+    // The sample (pixel) aspect ratio of the first video track the engine
+    // knows of, as numerator and denominator; 1:1 when it reports none.
+    std::pair<unsigned, unsigned> videoSampleAspect() const;
 
 private:
     std::shared_ptr<libvlc_media_t> m_media;

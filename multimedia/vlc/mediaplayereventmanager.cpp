@@ -72,4 +72,9 @@ void MediaPlayerEventManager::onAudioVolume(std::function<void()> handler)
     handle(libvlc_MediaPlayerAudioVolume, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onEncounteredError(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerEncounteredError, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

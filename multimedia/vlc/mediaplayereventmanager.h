@@ -21,6 +21,7 @@ public:
     void onEndReached(std::function<void()> handler);
     void onStopped(std::function<void()> handler);
     void onAudioVolume(std::function<void()> handler);
+    void onEncounteredError(std::function<void()> handler);
 };
 
 } // namespace VLC

@@ -37,12 +37,13 @@ public:
             {&MediaPlayer::playbackModeChanged, "playbackModeChanged"},
             {&MediaPlayer::playingChanged, "playingChanged"},
             {&MediaPlayer::readyToPlay, "readyToPlay"},
-            {&MediaPlayer::unableToPlay, "unableToPlay"},
         };
         for (const auto &signal : signalList) {
             const QString name = QLatin1String(signal.second);
             connect(player, signal.first, this, [this, name] { names.append(name); });
         }
+        connect(player, &MediaPlayer::unableToPlay, this,
+                [this] { names.append(QStringLiteral("unableToPlay")); });
     }
 
     int count(const QString &name) const { return names.count(name); }
