@@ -123,7 +123,7 @@ void tst_MediaPlayer::interface()
     }
     QCOMPARE(signalNames.size(), 16);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
-    QCOMPARE(signalNames.last(), QStringLiteral("unableToPlay()"));
+    QCOMPARE(signalNames.last(), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(invokables.size(), 15);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.last(), QStringLiteral("removeMediaAt(int)"));

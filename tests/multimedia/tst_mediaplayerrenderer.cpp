@@ -3,6 +3,8 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
@@ -67,6 +69,10 @@ private Q_SLOTS:
     void paintKeepsTheVideosAspectRatio();
     void paintGeometry_data();
     void paintGeometry();
+    void anamorphicPictureIsDrawnAtItsDisplayAspect();
+    void absurdFormatIsRefused_data();
+    void absurdFormatIsRefused();
+    void picturesAreCopiedIntoRecycledBuffers();
     void destroyingWhilePlaying();
 
 private:
@@ -317,6 +323,86 @@ void tst_MediaPlayerRenderer::destroyingWhilePlaying()
         lateNotifications += notifications - atDestruction;
     }
     QCOMPARE(lateNotifications, 0);
+}
+
+void tst_MediaPlayerRenderer::anamorphicPictureIsDrawnAtItsDisplayAspect()
+{
+    // 720x576 stored, pixels 64:45 wide: a 16:9 picture, as on DVDs.
+    const QString clip = TestMedia::ensure(
+        QStringLiteral("anamorphic-720x576.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=720x576:rate=25:duration=3"), QStringLiteral("-vf"),
+         QStringLiteral("setsar=64/45"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p")});
+    QVERIFY(!clip.isEmpty());
+
+    MediaPlayer player;
+    player.setSize(QSizeF(800, 600));
+    player.play(clip);
+    QTRY_COMPARE(MediaPlayerPrivate::get(&player)->videoSize, QSize(1024, 576));
+
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        player.paint(&painter);
+    }
+    QCOMPARE(paintedArea(canvas), QRect(0, 75, 800, 450));
+}
+
+void tst_MediaPlayerRenderer::absurdFormatIsRefused_data()
+{
+    QTest::addColumn<unsigned>("width");
+    QTest::addColumn<unsigned>("height");
+
+    QTest::newRow("no width") << 0u << 240u;
+    QTest::newRow("no height") << 320u << 0u;
+    QTest::newRow("too wide") << 1000000u << 2u;
+    QTest::newRow("pitch overflows") << 0x40000001u << 1u;
+}
+
+void tst_MediaPlayerRenderer::absurdFormatIsRefused()
+{
+    QFETCH(unsigned, width);
+    QFETCH(unsigned, height);
+
+    MediaPlayer player;
+    MediaPlayerPrivate::Renderer &sink = renderer(player);
+    char chroma[5] = "I420";
+    unsigned pitches[3] = {};
+    unsigned lines[3] = {};
+    QCOMPARE(sink.handleVideoFormatSetup(chroma, &width, &height, pitches, lines), 0u);
+    sink.handleVideoFormatCleanup();
+
+    // A sane format afterwards still works.
+    unsigned sane = 16;
+    QCOMPARE(sink.handleVideoFormatSetup(chroma, &sane, &sane, pitches, lines), 1u);
+    void *planes[3] = {};
+    QVERIFY(sink.handleVideoLock(planes));
+    QVERIFY(planes[0]);
+    sink.handleVideoUnlock(nullptr, planes);
+}
+
+void tst_MediaPlayerRenderer::picturesAreCopiedIntoRecycledBuffers()
+{
+    // Once playback runs, the pictures handed over come from a few buffers
+    // used again and again, not from a fresh allocation each.
+    MediaPlayer player;
+    player.setMuted(true);
+    player.play(m_clip);
+    QTRY_VERIFY(renderer(player).statistics().handOversApplied > 5);
+
+    QSet<const uchar *> buffers;
+    const quint64 start = renderer(player).statistics().handOversApplied;
+    QElapsedTimer clock;
+    clock.start();
+    while (renderer(player).statistics().handOversApplied < start + 30 && clock.elapsed() < 10000) {
+        QTest::qWait(5);
+        buffers.insert(currentFrame(player).constBits());
+    }
+    QVERIFY(renderer(player).statistics().handOversApplied >= start + 30);
+    QVERIFY2(buffers.size() <= 4, qPrintable(QString::number(buffers.size())));
 }
 
 QTEST_MAIN(tst_MediaPlayerRenderer)
