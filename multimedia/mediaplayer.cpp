@@ -288,8 +288,8 @@ bool MediaPlayerPrivate::setVolume(int volume)
     if (!vlcMediaPlayer)
         return false;
     requestedVolume = volume;
-    if (audioOutputLive)
-        vlcMediaPlayer->setVolume(volume);
+    // Harmless without a stream; a stream being set up takes it at once.
+    vlcMediaPlayer->setVolume(volume);
     return true;
 }
 
@@ -330,12 +330,16 @@ void MediaPlayerPrivate::handleAudioOutputVolume()
     }
     if (!audioOutputLive) {
         // A new stream starts at the sound server's level: give it the
-        // user's. Its own report of the change follows.
-        audioOutputLive = true;
-        if (volume != requestedVolume)
-            vlcMediaPlayer->setVolume(requestedVolume);
+        // user's, and go on showing that until the stream reports it (once:
+        // a level the server rounds differently is taken as it comes).
         if ((vlcMediaPlayer->mute() == 1) != requestedMute)
             vlcMediaPlayer->setMute(requestedMute);
+        if (volume != requestedVolume && !audioOutputVolumeApplied) {
+            audioOutputVolumeApplied = true;
+            vlcMediaPlayer->setVolume(requestedVolume);
+            return;
+        }
+        audioOutputLive = true;
     }
     Q_EMIT q->volumeChanged();
 }
@@ -343,6 +347,7 @@ void MediaPlayerPrivate::handleAudioOutputVolume()
 void MediaPlayerPrivate::handleAudioOutputGone()
 {
     Q_Q(MediaPlayer);
+    audioOutputVolumeApplied = false;
     if (!audioOutputLive)
         return;
     const int volumeBefore = volume();

@@ -129,6 +129,7 @@ public:
     int requestedVolume = 100;
     bool requestedMute = false;
     bool audioOutputLive = false;
+    bool audioOutputVolumeApplied = false;
 
     void applyHandOver(const QImage &frame);
     void updateVideoSize();

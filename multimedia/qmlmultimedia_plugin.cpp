@@ -9,6 +9,10 @@
 #include <exception>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Korvo {
 namespace Multimedia {
 
@@ -40,6 +44,14 @@ QString engineStartFailure()
 
 void initialize()
 {
+#ifdef __GLIBC__
+    // Pictures and decoder buffers are large blocks, made and freed on the
+    // engine's many threads. With glibc's moving threshold they soon come
+    // from per-thread pools that only grow over a long session; a fixed one
+    // maps each block on its own and gives it back when freed.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+
     const QString failure = engineStartFailure();
     if (!failure.isEmpty()) {
         const QString reason = QStringLiteral("The media engine could not start: %1").arg(failure);

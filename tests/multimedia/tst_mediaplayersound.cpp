@@ -1,9 +1,12 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "mediaplayer_p.h"
 #include "testmedia.h"
+#include "vlc/mediaplayer.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QtEndian>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 #include <cmath>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void toneReachesTheSink_data();
     void toneReachesTheSink();
     void volumeFollowsTheOutput();
+    void chosenVolumeOutlivesTheStream();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -78,10 +82,6 @@ void tst_MediaPlayerSound::toneReachesTheSink()
         QTRY_VERIFY(player.isMuted());
     }
     QTRY_VERIFY(player.time() >= 1000);
-    if (player.volume() != volume) {
-        // The output only takes a volume once its stream exists.
-        player.setVolume(volume);
-    }
 
     QTest::qWait(300);
     recorder.readAllStandardOutput();
@@ -120,6 +120,49 @@ void tst_MediaPlayerSound::volumeFollowsTheOutput()
     player.setVolume(40);
     QTRY_VERIFY(!shown.isEmpty() && shown.last() == 40);
     QCOMPARE(player.volume(), 40);
+}
+
+void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString tone = TestMedia::tone();
+    QVERIFY(!tone.isEmpty());
+
+    MediaPlayer player;
+    const auto engineVolume = [&player] {
+        return Korvo::MediaPlayerPrivate::get(&player)->vlcMediaPlayer->volume();
+    };
+    // No stream yet: the level the next one will play at, not 0.
+    QCOMPARE(player.volume(), 100);
+    QVERIFY(!player.isMuted());
+
+    QSignalSpy changed(&player, &MediaPlayer::volumeChanged);
+    player.setVolume(0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(player.volume(), 0);
+    player.setVolume(35);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(player.volume(), 35);
+
+    QList<int> shown;
+    connect(&player, &MediaPlayer::volumeChanged, this, [&] { shown.append(player.volume()); });
+    player.play(tone);
+    QTRY_VERIFY(player.time() >= 500);
+    QTRY_COMPARE(engineVolume(), 35);
+    QCOMPARE(player.volume(), 35);
+    QVERIFY2(!shown.contains(0) && !shown.contains(100), qPrintable(QString::number(shown.size())));
+
+    // The stream goes with the stop; the choice stays, and the next stream
+    // starts with it.
+    player.stop();
+    QTRY_VERIFY(!player.isPlaying());
+    QTRY_VERIFY(engineVolume() < 0);
+    QCOMPARE(player.volume(), 35);
+    player.play(0);
+    QTRY_VERIFY(player.time() >= 500);
+    QTRY_COMPARE(engineVolume(), 35);
+    QCOMPARE(player.volume(), 35);
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)
