@@ -370,9 +370,14 @@ void TestPlayerWindow::launchForms()
     QVERIFY(start(arguments));
 
     if (playlist.isEmpty()) {
-        // Nothing plays; the player stays on its start screen and closes at once.
+        // Nothing plays; the player stays on its start screen, with the notice
+        // (its amber border) above the tool bar, and closes at once.
         QTest::qWait(3000);
         QCOMPARE(playedTitles(), QStringList());
+        const auto amber = [](QRgb pixel) {
+            return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
+        };
+        QVERIFY(countPixels(grab(), QRect(0, 470, 1024, 70), amber) > 400);
         QCOMPARE(m_player.state(), QProcess::Running);
         m_player.terminate();
         QVERIFY(m_player.waitForFinished(10000));
