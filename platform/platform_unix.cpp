@@ -31,14 +31,19 @@ void handleTerminationSignal(int signalNumber)
     errno = savedErrno;
 }
 
+// A signal the parent chose to ignore (nohup, a background job) stays ignored.
 void setDisposition(void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : terminationSignals)
+    for (int signalNumber : terminationSignals) {
+        struct sigaction current = {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 } // namespace

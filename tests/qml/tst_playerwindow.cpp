@@ -125,6 +125,11 @@ void TestPlayerWindow::initTestCase()
     QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
     QVERIFY(!clip().isEmpty());
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    // A background job of a script starts with SIGINT ignored, and the player
+    // would inherit that; it is meant to see the signals as a user's shell
+    // would deliver them.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     // The built player talks to the build's update host and analytics
     // endpoint: run it only where nothing but loopback can be reached.
     if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
