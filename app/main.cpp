@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
     ApplicationDelegate::initializeAttributes();
 
     QApplication application(argc, argv);
+    // A logout or kill ends the player as closing its window does.
+    Korvo::Platform::quitOnTerminationRequest();
 
     // The interface is Indonesian whatever the system's language.
     QTranslator translator;

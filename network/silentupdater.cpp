@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QVersionNumber>
 #include <QtNetwork/QNetworkAccessManager>
@@ -37,6 +38,19 @@ QByteArray sha256Hex(const QString &path)
     if (!hash.addData(&file))
         return QByteArray();
     return hash.result().toHex();
+}
+
+// What the user is offered: the number that was compared, with a release
+// tag such as "-beta" kept. Anything else after the number (markup, prose)
+// is the manifest's and not shown.
+QString comparedVersion(const QString &version, int suffixIndex)
+{
+    static const QRegularExpression releaseTag(
+        QStringLiteral("^[-+~][0-9A-Za-z]([0-9A-Za-z.+~-]{0,30})$"));
+    const QString suffix = version.mid(suffixIndex);
+    if (releaseTag.match(suffix).hasMatch())
+        return version;
+    return version.left(suffixIndex);
 }
 
 } // namespace
@@ -92,18 +106,26 @@ void SilentUpdater::handleManifest(QNetworkReply *reply)
         newVersion.remove(0, 1);
 
     const QVersionNumber current = QVersionNumber::fromString(currentVersion);
-    const QVersionNumber candidate = QVersionNumber::fromString(newVersion);
+    int suffixIndex = 0;
+    const QVersionNumber candidate = QVersionNumber::fromString(newVersion, &suffixIndex);
     if (current.isNull() || candidate.isNull())
         return;
     if (QVersionNumber::compare(current, candidate) < 0)
-        Q_EMIT updateAvailable(currentVersion, newVersion);
+        Q_EMIT updateAvailable(currentVersion, comparedVersion(newVersion, suffixIndex));
 }
 
 void SilentUpdater::downloadUpdate()
 {
-    const QUrl url(m_release.value(QStringLiteral("url")).toString());
-    if (url.isEmpty())
+    // Before any check nothing was offered; after one, a release without an
+    // installer address is refused out loud, or its prompt would wait.
+    if (m_release.isEmpty())
         return;
+    const QUrl url(m_release.value(QStringLiteral("url")).toString());
+    if (url.isEmpty() || !url.isValid()) {
+        qDebug() << "[SU]: Can't run installer.";
+        Q_EMIT updateFailed();
+        return;
+    }
     // A second transfer would interleave its bytes with the first one's.
     if (m_download && m_download->isRunning())
         return;
@@ -150,11 +172,19 @@ void SilentUpdater::downloadUpdate()
 
 void SilentUpdater::update()
 {
-    // Without a digest to check against, nothing downloaded may ever run.
+    // Before any check there is nothing to refuse and nobody waiting.
+    if (m_release.isEmpty())
+        return;
+
+    // Without a digest to check against, nothing downloaded may ever run; the
+    // prompt still has to hear that it failed.
     const QByteArray checksum =
         m_release.value(QStringLiteral("checksum")).toByteArray().trimmed().toLower();
-    if (checksum.isEmpty())
+    if (checksum.isEmpty()) {
+        qDebug() << "[SU]: Can't run installer.";
+        Q_EMIT updateFailed();
         return;
+    }
 
     // Nothing to verify, or a file still being written.
     if (!m_installerFile || (m_download && m_download->isRunning())) {

@@ -17,6 +17,13 @@ void attachParentConsole();
 bool startInstaller(const QString &program, const QStringList &arguments,
                     const QString &workingDirectory);
 
+// Lets the requests to end that the system sends a process (SIGTERM, SIGINT
+// and SIGHUP; on Windows the console's close and Ctrl+C events) end the
+// event loop the way closing the window does, so that everything is torn
+// down in order and the exit status is 0. Call once the application object
+// exists.
+void quitOnTerminationRequest();
+
 } // namespace Platform
 } // namespace Korvo
 

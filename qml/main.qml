@@ -23,6 +23,31 @@ ApplicationWindow {
         root.background.focus = true
     }
 
+    // Appends every source (paths or file URLs) and plays the first that
+    // joined: its position is the playlist's length before the appends.
+    function openMedia(sources) {
+        if (!sources || sources.length < 1)
+            return
+        var position = player.playlist.length
+        for (var i = 0; i < sources.length; ++i)
+            player.appendMedia(String(sources[i]))
+        player.play(position)
+        root.bringToFront()
+    }
+
+    // Wide enough for the menu's widest entry in the current language (the
+    // Indonesian texts run long), never wider than the window.
+    function fittedMenuWidth(menu, minimum) {
+        var widest = 0
+        for (var i = 0; i < menu.count; ++i) {
+            var entry = menu.itemAt(i)
+            if (entry)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        var fitted = Math.max(minimum, Math.ceil(widest) + menu.leftPadding + menu.rightPadding)
+        return Math.min(fitted, root.width - 16)
+    }
+
     function toggleFullScreen() {
         var fullScreen = root.visibility === ApplicationWindow.FullScreen
         root[fullScreen ? "showNormal" : "showFullScreen"]()
@@ -153,7 +178,7 @@ ApplicationWindow {
                 Menu {
                     id: mediaPlayerTitleBarContextMenu
 
-                    width: 224
+                    width: root.fittedMenuWidth(mediaPlayerTitleBarContextMenu, 224)
                     x: parent.width - mediaPlayerTitleBarContextMenu.width - 4
                     y: parent.height - 4
 
@@ -599,6 +624,21 @@ ApplicationWindow {
         }
     }
 
+    PlaybackNotice {
+        id: mediaPlayerPlaybackNotice
+
+        anchors.bottom: mediaPlayerToolBar.top
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        Connections {
+            target: player
+            function onUnableToPlay(source) {
+                mediaPlayerPlaybackNotice.show(source)
+            }
+        }
+    }
+
     Drawer {
         id: mediaPlayerPlaylistDrawer
 
@@ -760,6 +800,7 @@ ApplicationWindow {
         parent: mediaPlayerSubtitlesButton
         x: parent.width - mediaPlayerSubtitlesContextMenu.width
         y: -mediaPlayerSubtitlesContextMenu.height - 2
+        width: root.fittedMenuWidth(mediaPlayerSubtitlesContextMenu, 200)
         spacing: 0
 
         Instantiator {
@@ -803,7 +844,7 @@ ApplicationWindow {
         parent: mediaPlayerSettingsButton
         x: parent.width - mediaPlayerSettingsContextMenu.width
         y: -mediaPlayerSettingsContextMenu.height + 4
-        width: 256
+        width: root.fittedMenuWidth(mediaPlayerSettingsContextMenu, 256)
 
         delegate: MenuItem {
             id: settingsMenuEntry
@@ -842,7 +883,7 @@ ApplicationWindow {
             id: mediaPlayerAudioTracksContextMenu
 
             title: qsTr("Audio Tracks")
-            width: mediaPlayerSettingsContextMenu.width
+            width: root.fittedMenuWidth(mediaPlayerAudioTracksContextMenu, mediaPlayerSettingsContextMenu.width)
 
             Instantiator {
                 model: player.availableAudioTracks
@@ -1041,6 +1082,15 @@ ApplicationWindow {
 
         property string currentVersion: ""
         property string newVersion: ""
+        // From the click on the download button until the prompt hides: a
+        // transfer that reports no size must not enable the button again.
+        property bool downloading: false
+
+        // The versions come from the network: shown as text, never as markup.
+        function escapeMarkup(text) {
+            return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                .replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+        }
 
         anchors.centerIn: parent
         // Never narrower than the prompt's own buttons, which some
@@ -1054,6 +1104,8 @@ ApplicationWindow {
             if (!visible) {
                 updaterProgressBar.value = 0
                 updaterProgressBar.to = 100
+                updaterProgressBar.indeterminate = false
+                updaterPopup.downloading = false
                 updater.cancelUpdate()
             }
         }
@@ -1072,8 +1124,8 @@ ApplicationWindow {
 
             Label {
                 text: qsTr("Version %1 is now available - you have %2.%3Would you like to download it now?")
-                    .arg("<b>" + updaterPopup.newVersion + "</b>")
-                    .arg("<b>" + updaterPopup.currentVersion + "</b>")
+                    .arg("<b>" + updaterPopup.escapeMarkup(updaterPopup.newVersion) + "</b>")
+                    .arg("<b>" + updaterPopup.escapeMarkup(updaterPopup.currentVersion) + "</b>")
                     .arg("<br>")
             }
 
@@ -1109,11 +1161,14 @@ ApplicationWindow {
 
                 Button {
                     text: qsTr("Download and Install Update")
-                    enabled: updaterProgressBar.value <= 0
+                    enabled: !updaterPopup.downloading && updaterProgressBar.value <= 0
 
                     Material.background: root.Material.accent
 
-                    onClicked: updater.downloadUpdate()
+                    onClicked: {
+                        updaterPopup.downloading = true
+                        updater.downloadUpdate()
+                    }
                 }
             }
         }
@@ -1139,8 +1194,12 @@ ApplicationWindow {
             updaterPopup.open()
         }
         onUpdateDownloadProgress: {
+            // Without a size the bar can only say that bytes arrive; the
+            // maximum first, or the value would be clipped to the old one.
+            updaterProgressBar.indeterminate = bytesTotal <= 0
+            if (bytesTotal > 0)
+                updaterProgressBar.to = bytesTotal
             updaterProgressBar.value = bytesReceived
-            updaterProgressBar.to = bytesTotal
         }
         onUpdateDownloaded: {
             updaterPopup.close()
@@ -1203,11 +1262,25 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        // One file, or "-f" and a file, plays it as it always has. Any other
+        // list opens every file and file URL in it, in order, skipping
+        // options; a lone argument is taken for a file even if it starts
+        // with "-".
         var args = Qt.application.arguments
-        if (args.length === 2 && args[1].length > 0)
-            player.play(args[1])
-        else if (args.length === 3 && args[1] === "-f" && args[2].length > 0)
-            player.play(args[2])
+        if (args.length === 2) {
+            if (args[1].length > 0)
+                player.play(args[1])
+        } else if (args.length === 3 && args[1] === "-f") {
+            if (args[2].length > 0)
+                player.play(args[2])
+        } else {
+            var sources = []
+            for (var i = 1; i < args.length; ++i) {
+                if (args[i].length > 0 && args[i].charAt(0) !== "-")
+                    sources.push(args[i])
+            }
+            root.openMedia(sources)
+        }
         root.bringToFront()
     }
 }

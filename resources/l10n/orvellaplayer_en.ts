@@ -172,4 +172,19 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>PlaybackNotice</name>
+    <message>
+        <source>Cannot play %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

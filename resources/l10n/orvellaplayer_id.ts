@@ -172,4 +172,19 @@
         <translation>Volume:</translation>
     </message>
 </context>
+<context>
+    <name>PlaybackNotice</name>
+    <message>
+        <source>Cannot play %1</source>
+        <translation>Tidak dapat memutar %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Tutup</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>dan %1 lainnya</translation>
+    </message>
+</context>
 </TS>

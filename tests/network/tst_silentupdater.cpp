@@ -92,6 +92,7 @@ private Q_SLOTS:
     void destroyedDuringTransfer();
     void installerStart_data();
     void installerStart();
+    void releaseWithoutInstallerAddressFails();
     void fromQml();
 
 private:
@@ -257,6 +258,12 @@ void tst_SilentUpdater::versionComparison_data()
         << QByteArray(R"({"v1": {"version": "0.6.1.0"}})") << QStringLiteral("0.6.1.0");
     QTest::newRow("0.7.0-beta: suffix kept")
         << QByteArray(R"({"v1": {"version": "0.7.0-beta"}})") << QStringLiteral("0.7.0-beta");
+    // What is offered is what was compared: markup or prose after the number
+    // is not passed on.
+    QTest::newRow("0.7.0<b>: markup dropped")
+        << QByteArray(R"({"v1": {"version": "0.7.0<b>9.9.9</b>"}})") << QStringLiteral("0.7.0");
+    QTest::newRow("v0.7.0 and prose: prose dropped")
+        << QByteArray(R"j({"v1": {"version": "v0.7.0 (really 1.0)"}})j") << QStringLiteral("0.7.0");
     QTest::newRow("0.5.9: older")
         << QByteArray(R"({"v1": {"version": "0.5.9"}})") << QString();
     QTest::newRow("1 as a JSON number")
@@ -514,8 +521,9 @@ void tst_SilentUpdater::installerStart_data()
     QTest::newRow("digest matches") << int(Right) << int(Quit);
     QTest::newRow("digest matches, upper-case") << int(RightUpperCase) << int(Quit);
     QTest::newRow("digest differs") << int(Wrong) << int(Failed);
-    QTest::newRow("empty checksum") << int(Empty) << int(NothingHappened);
-    QTest::newRow("no checksum") << int(Absent) << int(NothingHappened);
+    // Refused, and said so: a prompt waits for the answer.
+    QTest::newRow("empty checksum") << int(Empty) << int(Failed);
+    QTest::newRow("no checksum") << int(Absent) << int(Failed);
 }
 
 void tst_SilentUpdater::installerStart()
@@ -592,6 +600,29 @@ void tst_SilentUpdater::installerStart()
         QVERIFY(!QFile::exists(record));
         QVERIFY(!QFile::exists(path));
     }
+}
+
+void tst_SilentUpdater::releaseWithoutInstallerAddressFails()
+{
+    MessageLog log;
+    TestUpdater updater(m_updateHost.url(QStringLiteral("/version.txt")));
+    serveManifest(R"({"v1": {"version": "0.7.0", "checksum": "00"}})");
+    QSignalSpy available(&updater, &Korvo::SilentUpdater::updateAvailable);
+    QVERIFY(check(&updater));
+    QCOMPARE(available.count(), 1);
+
+    QSignalSpy failed(&updater, &Korvo::SilentUpdater::updateFailed);
+    QSignalSpy downloaded(&updater, &Korvo::SilentUpdater::updateDownloaded);
+    m_updateHost.clearRequests();
+    log.clear();
+    updater.downloadUpdate();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(downloaded.count(), 0);
+    QCOMPARE(updater.repliesInFlight(), 0);
+    QCOMPARE(log.startingWith(QStringLiteral("[SU]:")),
+             QStringList { QStringLiteral("[SU]: Can't run installer.") });
+    QTest::qWait(200);
+    QVERIFY(m_updateHost.requests().isEmpty());
 }
 
 // The path a window document takes, with the types registered for tests.

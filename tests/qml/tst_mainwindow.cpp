@@ -2,6 +2,7 @@
 #include "documentfixture.h"
 #include "googleanalytics.h"
 #include "httpserver.h"
+#include "mediaplayer.h"
 #include "qmlmultimedia_plugin.h"
 #include "silentupdater.h"
 #include "testmedia.h"
@@ -21,6 +22,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QDropEvent>
+#include <QtNetwork/QTcpSocket>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
@@ -72,6 +74,14 @@ void registerModules()
     Korvo::Multimedia::initialize();
     qmlRegisterType<TestAnalytics>("Korvo.Network", 1, 0, "GoogleAnalytics");
     qmlRegisterType<TestUpdater>("Korvo.Network", 1, 0, "SilentUpdater");
+}
+
+// Until the media item reports what it cannot play, it also takes plain paths
+// in its playlist for locations and keeps missing files: what relies on that
+// waits for it.
+bool itemReportsUnplayableSources()
+{
+    return Korvo::MediaPlayer::staticMetaObject.indexOfSignal("unableToPlay(QString)") >= 0;
 }
 
 QString jsString(const QString &text)
@@ -187,6 +197,9 @@ private Q_SLOTS:
     void identityFirstRun();
     void identityLaterStart();
     void identityEmptyUuidIsFirstRun();
+    void openMediaAppendsAndPlaysTheFirst();
+    void playbackNotice();
+    void playbackNoticeOnUnplayableSource();
     void updatePrompt();
     void updateFromUpdateHost_data();
     void updateFromUpdateHost();
@@ -324,17 +337,22 @@ void TestMainWindow::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("playlist");
     QTest::addColumn<bool>("plays");
+    QTest::addColumn<bool>("needsItemReports");
 
     const QString clip = TestMedia::clip();
-    QTest::newRow("one file") << QStringList{clip} << QStringList{QStringLiteral("Test Clip")} << true;
-    QTest::newRow("-f and file") << QStringList{QStringLiteral("-f"), clip}
-                                 << QStringList{QStringLiteral("Test Clip")} << true;
-    // The one-argument rule comes first: "-f" is taken for a file.
-    QTest::newRow("-f alone") << QStringList{QStringLiteral("-f")} << QStringList{QStringLiteral("-f")} << false;
-    QTest::newRow("two files") << QStringList{clip, clip} << QStringList() << false;
-    QTest::newRow("-F and file") << QStringList{QStringLiteral("-F"), clip} << QStringList() << false;
-    QTest::newRow("empty argument") << QStringList{QString()} << QStringList() << false;
-    QTest::newRow("-f and empty") << QStringList{QStringLiteral("-f"), QString()} << QStringList() << false;
+    const QString clipUrl = QUrl::fromLocalFile(clip).toString();
+    const QString title = QStringLiteral("Test Clip");
+    QTest::newRow("one file") << QStringList{clip} << QStringList{title} << true << false;
+    QTest::newRow("-f and file") << QStringList{QStringLiteral("-f"), clip} << QStringList{title} << true << false;
+    // The one-argument rule comes first: "-f" is taken for a file, which is
+    // missing, so nothing joins the playlist.
+    QTest::newRow("-f alone") << QStringList{QStringLiteral("-f")} << QStringList() << false << true;
+    // Every file joins the playlist, in order; other options are skipped.
+    QTest::newRow("two file URLs") << QStringList{clipUrl, clipUrl} << QStringList{title, title} << true << false;
+    QTest::newRow("two files") << QStringList{clip, clip} << QStringList{title, title} << true << true;
+    QTest::newRow("-F and file") << QStringList{QStringLiteral("-F"), clip} << QStringList{title} << true << true;
+    QTest::newRow("empty argument") << QStringList{QString()} << QStringList() << false << false;
+    QTest::newRow("-f and empty") << QStringList{QStringLiteral("-f"), QString()} << QStringList() << false << false;
 }
 
 void TestMainWindow::commandLine()
@@ -342,6 +360,9 @@ void TestMainWindow::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, playlist);
     QFETCH(bool, plays);
+    QFETCH(bool, needsItemReports);
+    if (needsItemReports && !itemReportsUnplayableSources())
+        QSKIP("needs the media item that takes paths and file URLs alike and reports unplayable ones");
 
     m_document.unload();
 
@@ -360,11 +381,7 @@ void TestMainWindow::commandLine()
     QStringList titles;
     for (const QJsonValue &title : state.value(QStringLiteral("playlist")).toArray())
         titles.append(title.toString());
-    // An entry that the engine cannot open may keep its path as its title.
-    if (titles.size() == 1 && playlist.size() == 1 && !plays)
-        QVERIFY2(titles.first().endsWith(playlist.first()), qPrintable(titles.first()));
-    else
-        QCOMPARE(titles, playlist);
+    QCOMPARE(titles, playlist);
     if (plays)
         QCOMPARE(state.value(QStringLiteral("source")).toString(), TestMedia::clip());
 }
@@ -1133,6 +1150,113 @@ void TestMainWindow::identityEmptyUuidIsFirstRun()
     QVERIFY(file.value(QStringLiteral("User/uuid_created")).toString() != QLatin1String("1"));
 }
 
+void TestMainWindow::openMediaAppendsAndPlaysTheFirst()
+{
+    auto url = [](const char *name) {
+        return jsString(QUrl::fromLocalFile(shortClip(QLatin1String(name))).toString());
+    };
+    m_document.evaluate(QStringLiteral("player.appendMedia(%1)").arg(url("A")));
+    m_document.evaluate(QStringLiteral("root.openMedia([%1, %2])").arg(url("B"), url("C")));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist")).toStringList(),
+                 (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),
+                              shortClip(QStringLiteral("B")), 20000);
+    // An empty list changes nothing.
+    m_document.evaluate(QStringLiteral("root.openMedia([])"));
+    QTest::qWait(300);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 3);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), shortClip(QStringLiteral("B")));
+}
+
+void TestMainWindow::playbackNotice()
+{
+    QQuickItem *notice = m_document.item(QStringLiteral("mediaPlayerPlaybackNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+    auto show = [this](const QString &source) {
+        m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.show(%1)").arg(jsString(source)));
+    };
+    auto text = [this] {
+        return m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.text")).toString();
+    };
+
+    // Named by its file name, whether it came as a path or a file URL; shown
+    // as text, markup and all.
+    show(QStringLiteral("/media/films/<b>broken.mp4"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(text(), QStringLiteral("Cannot play <b>broken.mp4"));
+    QQuickItem *label = nullptr;
+    for (QQuickItem *item : notice->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickLabel"))
+            label = item;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // Failures in a row gather in the one notice, each name once, the list cut
+    // short after three.
+    show(QUrl::fromLocalFile(QStringLiteral("/media/films/clip 2 \u00fc #1.mkv")).toString());
+    show(QStringLiteral("C:\\Videos\\three.avi"));
+    show(QStringLiteral("/media/films/<b>broken.mp4"));
+    QCOMPARE(text(), QStringLiteral("Cannot play <b>broken.mp4, clip 2 \u00fc #1.mkv, three.avi"));
+    show(QStringLiteral("/tmp/four.ogg"));
+    show(QStringLiteral("/tmp/x.mp4/"));
+    QCOMPARE(text(), QStringLiteral("Cannot play <b>broken.mp4, clip 2 \u00fc #1.mkv, three.avi and 2 more"));
+    int noticeCount = 0;
+    for (QObject *object : m_document.root()->findChildren<QObject *>()) {
+        if (QByteArray(object->metaObject()->className()).startsWith("PlaybackNotice"))
+            ++noticeCount;
+    }
+    QCOMPARE(noticeCount, 1);
+
+    // It lies within the window, above the tool bar.
+    const QRectF area = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    QVERIFY(QRectF(0, 0, m_document.window()->width(), m_document.window()->height()).contains(area));
+    QQuickItem *toolBar = m_document.item(QStringLiteral("mediaPlayerToolBar"));
+    QVERIFY(area.bottom() <= toolBar->mapToScene(QPointF(0, 0)).y());
+
+    // Its close button dismisses it; the next failure starts a new list.
+    QQuickItem *close = nullptr;
+    for (QQuickItem *item : notice->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickAbstractButton"))
+            close = item;
+    }
+    QVERIFY(close);
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(close));
+    QTRY_VERIFY(!notice->isVisible());
+    show(QStringLiteral("/tmp/four.ogg"));
+    QCOMPARE(text(), QStringLiteral("Cannot play four.ogg"));
+
+    // And it goes by itself.
+    m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.timeout = 200; mediaPlayerPlaybackNotice.show('/tmp/five.ogg')"));
+    QTRY_VERIFY(!notice->isVisible());
+}
+
+void TestMainWindow::playbackNoticeOnUnplayableSource()
+{
+    if (!itemReportsUnplayableSources())
+        QSKIP("needs the media item that reports unplayable sources");
+    QQuickItem *notice = m_document.item(QStringLiteral("mediaPlayerPlaybackNotice"));
+    QVERIFY(notice);
+    const QString missing = QDir::temp().filePath(QStringLiteral("orvella no such clip.mp4"));
+    QVERIFY(!QFile::exists(missing));
+
+    m_document.evaluate(QStringLiteral("player.play(%1)").arg(jsString(missing)));
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.text")).toString(),
+             QStringLiteral("Cannot play orvella no such clip.mp4"));
+    // Nothing else happens.
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 0);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), QString());
+
+    // A file URL of a folder, as a drop delivers it.
+    m_document.evaluate(QStringLiteral("root.openMedia([%1])")
+                            .arg(jsString(QUrl::fromLocalFile(QDir::tempPath()).toString())));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.text")).toString(),
+                 QStringLiteral("Cannot play orvella no such clip.mp4, %1").arg(QDir::temp().dirName()));
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 0);
+}
+
 void TestMainWindow::updatePrompt()
 {
     QObject *updater = m_document.object(QStringLiteral("updater"));
@@ -1166,9 +1290,14 @@ void TestMainWindow::updatePrompt()
     QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 1000), Q_ARG(qlonglong, 4000));
     QCOMPARE(progress->property("value").toReal(), 1000.0);
     QVERIFY(!m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
-    // A size the server does not announce.
+    // A size the server does not announce: the bar only shows that bytes
+    // arrive, and the button stays disabled.
     QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 2000), Q_ARG(qlonglong, -1));
-    QCOMPARE(progress->property("to").toReal(), -1.0);
+    QVERIFY(progress->property("indeterminate").toBool());
+    QVERIFY(progress->property("to").toReal() > 0);
+    QVERIFY(!m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 0), Q_ARG(qlonglong, 0));
+    QVERIFY(progress->property("indeterminate").toBool());
 
     // Hiding (Escape) resets the bar and cancels, download or not.
     QTest::keyClick(m_document.window(), Qt::Key_Escape);
@@ -1176,7 +1305,33 @@ void TestMainWindow::updatePrompt()
     QCOMPARE(cancels.count(), 1);
     QCOMPARE(progress->property("value").toReal(), 0.0);
     QCOMPARE(progress->property("to").toReal(), 100.0);
+    QVERIFY(!progress->property("indeterminate").toBool());
     QVERIFY(m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+
+    // The download button turns disabled on its click, and a first report
+    // without size or bytes does not enable it.
+    QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
+                              Q_ARG(QString, QStringLiteral("0.7.0")));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    m_document.evaluate(download + QStringLiteral(".clicked()"));
+    QVERIFY(!m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    QMetaObject::invokeMethod(updater, "updateDownloadProgress", Q_ARG(qlonglong, 0), Q_ARG(qlonglong, -1));
+    QVERIFY(!m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QVERIFY(m_document.evaluate(download + QStringLiteral(".enabled")).toBool());
+    QCOMPARE(cancels.count(), 2);
+
+    // Versions are shown as text: markup in them is not rendered.
+    QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
+                              Q_ARG(QString, QStringLiteral("0.7.0<i>&amp;</i>")));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    QCOMPARE(m_document.evaluate(column + QStringLiteral(".children[1].text")).toString(),
+             QStringLiteral("Version <b>0.7.0&lt;i&gt;&amp;amp;&lt;/i&gt;</b> is now available - you have "
+                            "<b>0.6.1</b>.<br>Would you like to download it now?"));
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->property("visible").toBool());
+    QCOMPARE(cancels.count(), 3);
 
     // "Remind Me Later" closes it too; a failed update closes it.
     QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
@@ -1184,28 +1339,36 @@ void TestMainWindow::updatePrompt()
     QTRY_VERIFY(popup->property("visible").toBool());
     m_document.evaluate(column + QStringLiteral(".children[5].children[0].clicked()"));
     QTRY_VERIFY(!popup->property("visible").toBool());
-    QCOMPARE(cancels.count(), 2);
+    QCOMPARE(cancels.count(), 4);
 
     QMetaObject::invokeMethod(updater, "updateAvailable", Q_ARG(QString, QStringLiteral("0.6.1")),
                               Q_ARG(QString, QStringLiteral("0.7.0")));
     QTRY_VERIFY(popup->property("visible").toBool());
     QMetaObject::invokeMethod(updater, "updateFailed");
     QTRY_VERIFY(!popup->property("visible").toBool());
-    QCOMPARE(cancels.count(), 3);
+    QCOMPARE(cancels.count(), 5);
 }
 
 void TestMainWindow::updateFromUpdateHost_data()
 {
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("newer") << QByteArray("v0.7.0") << true;
-    QTest::newRow("same") << QByteArray("0.6.1") << false;
+    QTest::addColumn<bool>("sizeKnown");
+    QTest::addColumn<bool>("withChecksum");
+    QTest::newRow("newer") << QByteArray("v0.7.0") << true << true << true;
+    QTest::newRow("same") << QByteArray("0.6.1") << false << true << true;
+    // Offered as the number that was compared; the rest is not shown.
+    QTest::newRow("markup in the version") << QByteArray("0.7.0<b>9.9.9</b>") << true << true << true;
+    QTest::newRow("size unknown") << QByteArray("0.7.0") << true << false << true;
+    QTest::newRow("no checksum") << QByteArray("0.7.0") << true << true << false;
 }
 
 void TestMainWindow::updateFromUpdateHost()
 {
     QFETCH(QByteArray, version);
     QFETCH(bool, offered);
+    QFETCH(bool, sizeKnown);
+    QFETCH(bool, withChecksum);
     m_document.unload();
 
     QTemporaryDir directory;
@@ -1219,12 +1382,24 @@ void TestMainWindow::updateFromUpdateHost()
     host.setHandler([&](const HttpRequest &request, QTcpSocket *socket) {
         if (request.path == "/version.txt") {
             // The checksum is not the installer's: nothing may be started.
-            const QByteArray manifest = "{\"v1\": {\"version\": \"" + version + "\", \"url\": \""
-                + host.url(QStringLiteral("/setup.exe")).toEncoded() + "\", \"checksum\": \""
-                + QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex() + "\"}}";
+            QByteArray manifest = "{\"v1\": {\"version\": \"" + version + "\", \"url\": \""
+                + host.url(QStringLiteral("/setup.exe")).toEncoded() + "\"";
+            if (withChecksum)
+                manifest += ", \"checksum\": \""
+                    + QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex() + "\"";
+            manifest += "}}";
             HttpServer::respond(socket, manifest, "application/json");
-        } else {
+        } else if (sizeKnown) {
             HttpServer::respond(socket, installer);
+        } else {
+            // No size: the body ends with the connection, in two parts.
+            const int half = installer.size() / 2;
+            socket->write(HttpServer::responseHead(-1) + installer.left(half));
+            const QByteArray rest = installer.mid(half);
+            QTimer::singleShot(300, socket, [socket, rest] {
+                socket->write(rest);
+                socket->disconnectFromHost();
+            });
         }
     });
     QVERIFY(host.start());
@@ -1252,12 +1427,28 @@ void TestMainWindow::updateFromUpdateHost()
     // the refused installer leaves the player running.
     QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
     QSignalSpy values(progress, SIGNAL(valueChanged()));
+    QSignalSpy indeterminate(progress, SIGNAL(indeterminateChanged()));
+    QSignalSpy failed(m_document.object(QStringLiteral("updater")), SIGNAL(updateFailed()));
     auto *download = m_document.evaluate(column + QStringLiteral(".children[5].children[1]")).value<QQuickItem *>();
     QVERIFY(download);
+    // Once clicked, the button stays disabled for as long as the prompt shows.
+    bool enabledDuringTransfer = false;
+    bool clicked = false;
+    QMetaObject::Connection watch = connect(download, &QQuickItem::enabledChanged, this, [&] {
+        if (clicked && download->isEnabled() && popup->property("visible").toBool())
+            enabledDuringTransfer = true;
+    });
     QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(download));
+    clicked = true;
     QTRY_VERIFY(!popup->property("visible").toBool());
+    disconnect(watch);
+    QVERIFY(!enabledDuringTransfer);
     QVERIFY(!values.isEmpty());
+    // Shown while the size was unknown, reset when the prompt went.
+    QCOMPARE(indeterminate.count(), sizeKnown ? 0 : 2);
+    // Refused, whatever the reason, and said so.
     QTRY_VERIFY(DocumentFixture::messages().contains(QStringLiteral("[SU]: Can't run installer.")));
+    QCOMPARE(failed.count(), 1);
     QCOMPARE(host.requests().size(), 2);
     QCOMPARE(host.requests().at(1).path, QByteArray("/setup.exe"));
     QCOMPARE(progress->property("value").toReal(), 0.0);

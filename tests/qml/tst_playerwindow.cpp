@@ -1,11 +1,19 @@
 #include "testmedia.h"
 
+#include <mediaplayer.h>
+
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -25,6 +33,31 @@ QString clip()
                               QStringLiteral("-metadata"), QStringLiteral("title=Window Clip")});
 }
 
+// Short clips told apart by their titles, long enough not to end mid-test.
+QString namedClip(const QString &name)
+{
+    return TestMedia::ensure(QStringLiteral("window-e2e-clip-%1.mp4").arg(name.toLower()),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=160x120:rate=15:duration=60"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Clip %1").arg(name)});
+}
+
+QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// Until the media item reports what it cannot play, it also takes plain paths
+// in its playlist for locations and keeps missing files: the launch forms
+// that rely on that wait for it.
+bool itemReportsUnplayableSources()
+{
+    return Korvo::MediaPlayer::staticMetaObject.indexOfSignal("unableToPlay(QString)") >= 0;
+}
+
 } // namespace
 
 // The built player in a real window, watched and driven from outside the
@@ -40,8 +73,18 @@ private Q_SLOTS:
 
     void noMediaScreen();
     void playingClip();
+    void launchForms_data();
+    void launchForms();
+    void endsCleanlyOnSignal_data();
+    void endsCleanlyOnSignal();
 
 private:
+    // Standard output so far.
+    QByteArray output();
+    // Titles of the "play" usage events so far, in order: what the window
+    // saw start playing.
+    QStringList playedTitles();
+    bool waitForPlayedCount(int count, int timeout);
     bool start(const QStringList &arguments);
     QString run(const QString &program, const QStringList &arguments);
     QImage grab();
@@ -58,6 +101,8 @@ private:
     }
 
     QTemporaryDir m_home;
+    QTemporaryDir m_temporary;
+    QByteArray m_output;
     QProcess m_player;
     QString m_window;
     QPoint m_origin;
@@ -80,6 +125,11 @@ void TestPlayerWindow::initTestCase()
     QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
     QVERIFY(!clip().isEmpty());
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    // A background job of a script starts with SIGINT ignored, and the player
+    // would inherit that; it is meant to see the signals as a user's shell
+    // would deliver them.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     // The built player talks to the build's update host and analytics
     // endpoint: run it only where nothing but loopback can be reached.
     if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
@@ -89,8 +139,11 @@ void TestPlayerWindow::initTestCase()
 void TestPlayerWindow::init()
 {
     QVERIFY(m_home.isValid());
+    QVERIFY(m_temporary.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
+    // A temporary folder of the player's own, to see what it leaves there.
+    environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
     m_player.setProcessEnvironment(environment);
     m_player.setProcessChannelMode(QProcess::SeparateChannels);
@@ -106,9 +159,10 @@ void TestPlayerWindow::cleanup()
         }
     }
     // Nothing the document says about itself belongs on standard output.
-    const QByteArray output = m_player.readAllStandardOutput() + m_player.readAllStandardError();
-    QVERIFY2(!output.contains("qrc:/qml/") && !output.contains("Binding loop"), output.constData());
+    const QByteArray output = this->output() + m_player.readAllStandardError();
+    m_output.clear();
     m_window.clear();
+    QVERIFY2(!output.contains("qrc:/qml/") && !output.contains("Binding loop"), output.constData());
 }
 
 QString TestPlayerWindow::run(const QString &program, const QStringList &arguments)
@@ -240,6 +294,148 @@ void TestPlayerWindow::playingClip()
     QCOMPARE(image.copy(video), paused);
     QVERIFY(countBright(image, toolBarCorner) > 20);
     QVERIFY(countBright(image, titleBarCorner) > 20);
+}
+
+QByteArray TestPlayerWindow::output()
+{
+    m_output += m_player.readAllStandardOutput();
+    return m_output;
+}
+
+QStringList TestPlayerWindow::playedTitles()
+{
+    static const QRegularExpression playEvent(QStringLiteral("; ea=play; el=(.*); an="));
+    QStringList titles;
+    for (const QString &line : QString::fromUtf8(output()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("[GA]:")))
+            continue;
+        const QRegularExpressionMatch match = playEvent.match(line);
+        if (match.hasMatch())
+            titles.append(match.captured(1));
+    }
+    return titles;
+}
+
+bool TestPlayerWindow::waitForPlayedCount(int count, int timeout)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (playedTitles().size() < count && waiting.elapsed() < timeout)
+        QTest::qWait(100);
+    return playedTitles().size() >= count;
+}
+
+void TestPlayerWindow::launchForms_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("playlist");  // titles, in order; the first plays
+    QTest::addColumn<bool>("needsItemReports");
+
+    const QString a = namedClip(QStringLiteral("A"));
+    const QString b = namedClip(QStringLiteral("B"));
+    const QString c = namedClip(QStringLiteral("C"));
+    const QString missing = QDir(TestMedia::dataDirectory()).filePath(QStringLiteral("no such clip.mp4"));
+    const QString folder = TestMedia::dataDirectory() + QStringLiteral("/window-e2e-folder.mp4");
+    QDir().mkpath(folder);
+    const QStringList titlesAB{QStringLiteral("Clip A"), QStringLiteral("Clip B")};
+
+    QTest::newRow("path") << QStringList{a} << QStringList{QStringLiteral("Clip A")} << false;
+    QTest::newRow("-f and path") << QStringList{QStringLiteral("-f"), a}
+                                 << QStringList{QStringLiteral("Clip A")} << false;
+    QTest::newRow("file URLs") << QStringList{fileUrl(a), fileUrl(b), fileUrl(c)}
+                               << QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"),
+                                              QStringLiteral("Clip C")}
+                               << false;
+    QTest::newRow("options skipped") << QStringList{QStringLiteral("-x"), fileUrl(a), fileUrl(b)}
+                                     << titlesAB << false;
+    QTest::newRow("file URL") << QStringList{fileUrl(a)} << QStringList{QStringLiteral("Clip A")} << true;
+    QTest::newRow("-f and file URL") << QStringList{QStringLiteral("-f"), fileUrl(a)}
+                                     << QStringList{QStringLiteral("Clip A")} << true;
+    QTest::newRow("paths") << QStringList{a, b} << titlesAB << true;
+    QTest::newRow("path and file URL") << QStringList{a, fileUrl(b)} << titlesAB << true;
+    QTest::newRow("relative paths") << QStringList{QFileInfo(a).fileName(), QFileInfo(b).fileName()}
+                                    << titlesAB << true;
+    QTest::newRow("missing file") << QStringList{missing} << QStringList() << true;
+    QTest::newRow("missing file URL") << QStringList{fileUrl(missing)} << QStringList() << true;
+    QTest::newRow("folder") << QStringList{folder} << QStringList() << true;
+    QTest::newRow("mixed good and bad")
+        << QStringList{fileUrl(missing), a, folder, fileUrl(b), missing} << titlesAB << true;
+}
+
+void TestPlayerWindow::launchForms()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, playlist);
+    QFETCH(bool, needsItemReports);
+    if (needsItemReports && !itemReportsUnplayableSources())
+        QSKIP("needs the media item that takes paths and file URLs alike and reports unplayable ones");
+
+    // Relative paths are taken from where the player was started.
+    m_player.setWorkingDirectory(TestMedia::dataDirectory());
+    QVERIFY(start(arguments));
+
+    if (playlist.isEmpty()) {
+        // Nothing plays; the player stays on its start screen, with the notice
+        // (its amber border) above the tool bar, and closes at once.
+        QTest::qWait(3000);
+        QCOMPARE(playedTitles(), QStringList());
+        const auto amber = [](QRgb pixel) {
+            return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
+        };
+        QVERIFY(countPixels(grab(), QRect(0, 470, 1024, 70), amber) > 400);
+        QCOMPARE(m_player.state(), QProcess::Running);
+        m_player.terminate();
+        QVERIFY(m_player.waitForFinished(10000));
+        QCOMPARE(m_player.exitCode(), 0);
+        return;
+    }
+
+    // The first plays; "next" walks the rest of the playlist, in order, and
+    // comes back round to the first.
+    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QCOMPARE(playedTitles().constFirst(), playlist.constFirst());
+    QStringList walked{playedTitles().constFirst()};
+    for (int i = 1; i <= playlist.size() && playlist.size() > 1; ++i) {
+        // The tool bar's "next" button, once the media has settled and the
+        // bars are in.
+        QTest::qWait(1000);
+        pointerTo(500 + i, 300);
+        QTest::qWait(300);
+        clickAt(605, 600);
+        QVERIFY2(waitForPlayedCount(i + 1, 20000), output().constData());
+        walked.append(playedTitles().at(i));
+    }
+    if (playlist.size() > 1)
+        QCOMPARE(walked, playlist + QStringList{playlist.constFirst()});
+}
+
+void TestPlayerWindow::endsCleanlyOnSignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestPlayerWindow::endsCleanlyOnSignal()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    QProcessEnvironment environment = m_player.processEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    m_player.setProcessEnvironment(environment);
+    QVERIFY(start({clip()}));
+    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    // The updater's installer file is there while the player runs.
+    QVERIFY(!QDir(temporary.path()).isEmpty());
+
+    QVERIFY(::kill(pid_t(m_player.processId()), signalNumber) == 0);
+    QVERIFY(m_player.waitForFinished(10000));
+    QCOMPARE(m_player.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_player.exitCode(), 0);
+    const QStringList left = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerWindow)

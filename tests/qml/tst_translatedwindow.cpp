@@ -3,11 +3,13 @@
 
 #include "applicationdelegate.h"
 #include "qmlmultimedia_plugin.h"
+#include "testmedia.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
@@ -21,9 +23,13 @@ private Q_SLOTS:
     void initTestCase();
     void texts_data();
     void texts();
+    void menusFitTheirEntries_data();
+    void menusFitTheirEntries();
 
 private:
     QStringList allTexts() const;
+    // The texts of `menuId`'s entries that are cut short; empty when none is.
+    QStringList elidedEntries(const QString &menuId) const;
 
     QTemporaryDir m_config;
     DocumentFixture m_document;
@@ -122,6 +128,137 @@ void tst_TranslatedWindow::texts()
     m_document.unload();
     if (catalogue)
         QCoreApplication::removeTranslator(&translator);
+}
+
+namespace {
+
+// Audio tracks whose names run long, as real releases name them.
+QString clipWithLongTrackNames()
+{
+    return TestMedia::ensure(
+        QStringLiteral("translated-window-long-tracks.mkv"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=160x120:rate=15:duration=30"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:duration=30"),
+         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+         QStringLiteral("-map"), QStringLiteral("1:a"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("libvorbis"),
+         QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+         QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English (full) with the director's commentary"),
+         QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ind"),
+         QStringLiteral("-metadata:s:a:1"), QStringLiteral("title=Bahasa Indonesia (lengkap) dengan komentar sutradara"),
+         QStringLiteral("-metadata"), QStringLiteral("title=Long Tracks")});
+}
+
+} // namespace
+
+QStringList tst_TranslatedWindow::elidedEntries(const QString &menuId) const
+{
+    QStringList elided;
+    const int count = m_document.evaluate(menuId + QStringLiteral(".count")).toInt();
+    for (int i = 0; i < count; ++i) {
+        auto *entry = m_document.evaluate(QStringLiteral("%1.itemAt(%2)").arg(menuId).arg(i)).value<QQuickItem *>();
+        if (!entry || !entry->isVisible())
+            continue;
+        QList<QQuickItem *> texts = entry->findChildren<QQuickItem *>();
+        texts.prepend(entry);
+        for (QQuickItem *text : qAsConst(texts)) {
+            if (text->inherits("QQuickText") && text->property("truncated").toBool())
+                elided.append(text->property("text").toString());
+        }
+    }
+    return elided;
+}
+
+void tst_TranslatedWindow::menusFitTheirEntries_data()
+{
+    QTest::addColumn<bool>("catalogue");
+    QTest::newRow("Indonesian catalogue") << true;
+    QTest::newRow("no catalogue") << false;
+}
+
+void tst_TranslatedWindow::menusFitTheirEntries()
+{
+    QFETCH(bool, catalogue);
+    const QString clip = clipWithLongTrackNames();
+    QVERIFY(!clip.isEmpty());
+
+    QTranslator translator;
+    if (catalogue) {
+        QVERIFY(translator.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"),
+                                QStringLiteral("_"), QStringLiteral(":/resources/l10n")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    auto removeTranslator = qScopeGuard([&] {
+        m_document.unload();
+        if (catalogue)
+            QCoreApplication::removeTranslator(&translator);
+    });
+
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    const qreal windowWidth = m_document.window()->width();
+
+    auto check = [&](const QString &menuId) {
+        QTRY_VERIFY(m_document.evaluate(menuId + QStringLiteral(".opened")).toBool());
+        const QStringList elided = elidedEntries(menuId);
+        QVERIFY2(elided.isEmpty(), qPrintable(menuId + QStringLiteral(": ") + elided.join(QLatin1Char('|'))));
+        // Within the window.
+        const QRectF area = m_document.evaluate(QStringLiteral(
+            "(function(m) { var p = m.contentItem.mapToItem(null, 0, 0); "
+            "return Qt.rect(p.x - m.leftPadding, p.y, m.width, m.height) })(%1)").arg(menuId)).toRectF();
+        QVERIFY2(area.left() >= 0 && area.right() <= windowWidth,
+                 qPrintable(QStringLiteral("%1 spans %2 to %3").arg(menuId).arg(area.left()).arg(area.right())));
+    };
+    auto open = [&](const QString &menuId) {
+        m_document.evaluate(menuId + QStringLiteral(".open()"));
+    };
+    auto close = [&](const QString &menuId) {
+        m_document.evaluate(menuId + QStringLiteral(".close()"));
+        QTRY_VERIFY(!m_document.evaluate(menuId + QStringLiteral(".visible")).toBool());
+    };
+
+    // Without media: the placeholders.
+    for (const QString &menuId : {QStringLiteral("mediaPlayerSubtitlesContextMenu"),
+                                  QStringLiteral("mediaPlayerSettingsContextMenu")}) {
+        open(menuId);
+        check(menuId);
+        if (menuId == QLatin1String("mediaPlayerSettingsContextMenu")) {
+            open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+        }
+        close(menuId);
+    }
+
+    // With media: the title-bar menu, and audio tracks with long names.
+    m_document.evaluate(QStringLiteral("player.play(\"%1\")").arg(clip));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.availableAudioTracks.length")).toInt() >= 2, 20000);
+    open(QStringLiteral("mediaPlayerTitleBarContextMenu"));
+    check(QStringLiteral("mediaPlayerTitleBarContextMenu"));
+    close(QStringLiteral("mediaPlayerTitleBarContextMenu"));
+    open(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    close(QStringLiteral("mediaPlayerSettingsContextMenu"));
+
+    // A narrow window caps them at its width.
+    m_document.window()->setWidth(750);
+    QTRY_COMPARE(m_document.window()->width(), 750);
+    open(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.opened")).toBool());
+    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.width")).toReal() <= 750);
+    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    close(QStringLiteral("mediaPlayerSettingsContextMenu"));
+
+    QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
+             qPrintable(DocumentFixture::documentWarnings().join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

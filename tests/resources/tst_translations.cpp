@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -61,9 +62,23 @@ const Message messages[] = {
     {"Volume:", "Volume:"},
 };
 
-QString translate(const QTranslator &translator, const char *source)
+// Texts of the window's components, each in its component's context.
+struct ComponentMessage
 {
-    return translator.translate("main", source);
+    const char *context;
+    const char *source;
+    const char *indonesian;
+};
+
+const ComponentMessage componentMessages[] = {
+    {"PlaybackNotice", "Cannot play %1", "Tidak dapat memutar %1"},
+    {"PlaybackNotice", "Close", "Tutup"},
+    {"PlaybackNotice", "and %1 more", "dan %1 lainnya"},
+};
+
+QString translate(const QTranslator &translator, const char *source, const char *context = "main")
+{
+    return translator.translate(context, source);
 }
 
 } // namespace
@@ -91,18 +106,25 @@ void tst_Translations::initTestCase()
 
 void tst_Translations::indonesian_data()
 {
+    QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
     for (const Message &message : messages)
-        QTest::newRow(message.source) << QString::fromUtf8(message.source)
+        QTest::newRow(message.source) << QStringLiteral("main") << QString::fromUtf8(message.source)
                                       << QString::fromUtf8(message.indonesian);
+    for (const ComponentMessage &message : componentMessages)
+        QTest::addRow("%s: %s", message.context, message.source)
+            << QString::fromUtf8(message.context) << QString::fromUtf8(message.source)
+            << QString::fromUtf8(message.indonesian);
 }
 
 void tst_Translations::indonesian()
 {
+    QFETCH(QString, context);
     QFETCH(QString, source);
     QFETCH(QString, expected);
-    const QString translation = translate(m_indonesian, source.toUtf8().constData());
+    const QString translation = translate(m_indonesian, source.toUtf8().constData(),
+                                          context.toUtf8().constData());
     QCOMPARE(translation, expected);
 
     // What the window fills in after translation must survive it.
@@ -117,6 +139,8 @@ void tst_Translations::englishAnswersNothing()
     QVERIFY(english.load(QStringLiteral(":/resources/l10n/orvellaplayer_en.qm")));
     for (const Message &message : messages)
         QVERIFY2(translate(english, message.source).isEmpty(), message.source);
+    for (const ComponentMessage &message : componentMessages)
+        QVERIFY2(translate(english, message.source, message.context).isEmpty(), message.source);
 }
 
 void tst_Translations::windowTextsAreCatalogued()
@@ -128,8 +152,15 @@ void tst_Translations::windowTextsAreCatalogued()
     const QString ts = dir.filePath(QStringLiteral("extracted.ts"));
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(LUPDATE_PATH),
-                  {QStringLiteral("-silent"), QStringLiteral(WINDOW_DOCUMENT), QStringLiteral("-ts"), ts});
+    // The document and the components it is made of.
+    QStringList arguments{QStringLiteral("-silent"), QStringLiteral(WINDOW_DOCUMENT)};
+    const QDir documentDirectory = QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).dir();
+    for (const QString &component : documentDirectory.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
+        if (component != QLatin1String("main.qml"))
+            arguments.append(documentDirectory.filePath(component));
+    }
+    arguments << QStringLiteral("-ts") << ts;
+    lupdate.start(QStringLiteral(LUPDATE_PATH), arguments);
     QVERIFY(lupdate.waitForFinished(60000));
     QVERIFY2(lupdate.exitCode() == 0, lupdate.readAll().constData());
 
@@ -151,6 +182,9 @@ void tst_Translations::windowTextsAreCatalogued()
     QSet<QString> catalogued;
     for (const Message &message : messages)
         catalogued.insert(QStringLiteral("main|") + QString::fromUtf8(message.source));
+    for (const ComponentMessage &message : componentMessages)
+        catalogued.insert(QString::fromUtf8(message.context) + QLatin1Char('|')
+                          + QString::fromUtf8(message.source));
 
     const QSet<QString> untranslated = extracted - catalogued;
     const QSet<QString> unused = catalogued - extracted;
