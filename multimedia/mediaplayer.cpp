@@ -651,10 +651,15 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     const int failedIndex = vlcMediaList->indexOfItem(last);
     vlcMediaList->unlock();
     const int next = nextPlayableIndex(failedIndex);
-    if (next < 0)
-        vlcMediaListPlayer->stop();
-    else
+    if (next >= 0) {
         vlcMediaListPlayer->playItemAtIndex(next);
+        return;
+    }
+    // Stopped through the player, not the list player: the list player's
+    // stop, racing with its own hand-over to the next entry, aborts inside
+    // the engine now and then. A stopped player reports no end, so the list
+    // player does not go on.
+    vlcMediaPlayer->stop();
 }
 
 void MediaPlayerPrivate::applyHandOver(const QImage &frame)
