@@ -8,8 +8,10 @@ player=$1 output=$2 width=$3 height=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvella-screenshot.XXXXXX")
 pid=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    status=$?
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT INT TERM
 

@@ -22,8 +22,10 @@ fi
 home=$(mktemp -d "${TMPDIR:-/tmp}/orvella-identity.XXXXXX")
 pid=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    status=$?
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
     rm -rf "$home"
+    exit "$status"
 }
 trap cleanup EXIT INT TERM
 
