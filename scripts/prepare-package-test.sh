@@ -30,7 +30,7 @@ finish() {
 for tool in debootstrap chroot unshare mount; do
     command -v "$tool" >/dev/null || finish "SKIP: $tool is not installed"
 done
-unshare --mount true 2>/dev/null || finish "SKIP: may not make a mount namespace"
+unshare --mount true 2>/dev/null || finish "SKIP: may not make a private mount namespace here (in a chroot, say)"
 
 # The same registry this machine installs from.
 mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
