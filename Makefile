@@ -3,12 +3,13 @@
 
 BUILD_DIR      ?= build
 ASAN_BUILD_DIR ?= build-asan
+PACKAGE_BUILD_DIR ?= build-package
 JOBS           ?= $(shell nproc)
 FILE           ?=
 
 CMAKE_FLAGS    ?=
 
-.PHONY: all setup setup-test build run test test-asan bench clean
+.PHONY: all setup setup-test build run test test-asan bench package clean
 
 all: build
 
@@ -29,6 +30,7 @@ run: build
 
 test: setup-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+	JOBS=$(JOBS) ./scripts/prepare-package-test.sh $(BUILD_DIR) $(PACKAGE_BUILD_DIR)
 	./scripts/with-test-services.sh ctest --test-dir $(BUILD_DIR) --output-on-failure $(CTEST_FLAGS)
 
 test-asan: setup-test
@@ -40,5 +42,16 @@ bench: setup-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 	./scripts/with-test-services.sh ctest --test-dir $(BUILD_DIR) -C bench -L benchmark --verbose
 
+# The Debian package, built as a distribution builds it: without the update
+# check (the package manager updates it). The screenshot that the AppStream
+# metadata names is taken from the real window on the way.
+package: setup-test
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DORVELLA_BUILD_TESTS=OFF -DORVELLA_BUILD_BENCHMARKS=OFF -DORVELLA_UPDATE_MANIFEST_URL= $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD_DIR) --parallel $(JOBS)
+	cmake --build $(PACKAGE_BUILD_DIR) --target screenshot
+	cd $(PACKAGE_BUILD_DIR) && cpack -G DEB
+	lintian --fail-on error $(PACKAGE_BUILD_DIR)/orvella-player_*_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(PACKAGE_BUILD_DIR)

@@ -51,6 +51,12 @@ void ApplicationDelegate::initializeCredentials()
     QCoreApplication::setOrganizationName(ApplicationConstants::organizationName());
 }
 
+void ApplicationDelegate::initializeDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVELLA_APPLICATION_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/appicon/orvella-player.svg")));
+}
+
 void ApplicationDelegate::initializeDeclarativeControlsStyle()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -20,6 +20,8 @@ public:
     static void initializeAttributes();
     static void initializeBreakpad();
     static void initializeCredentials();
+    // The desktop matches the window to its desktop entry and icon by these.
+    static void initializeDesktopIdentity();
     static void initializeDeclarativeControlsStyle();
     static void initializeDeclarativeControlsFallbackStyle();
     static void initializeEnvironmentVariables();

@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
 
     ApplicationDelegate::initializeBreakpad();
     ApplicationDelegate::initializeCredentials();
+    ApplicationDelegate::initializeDesktopIdentity();
     ApplicationDelegate::initializeDeclarativeControlsStyle();
     ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();
     ApplicationDelegate::initializeEnvironmentVariables();

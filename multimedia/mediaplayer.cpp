@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 
 #include <exception>
@@ -115,6 +116,13 @@ void MediaPlayerPrivate::initialize()
         "--verbose=0",
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
+    // The sound server and the desktop's mixer show the application, not the engine.
+    const QString version = QCoreApplication::applicationVersion();
+    const QString appId = QGuiApplication::desktopFileName();
+    const QString http = QCoreApplication::applicationName().remove(QLatin1Char(' ')) + QLatin1Char('/') + version;
+    vlcInstance->setUserAgent(QGuiApplication::applicationDisplayName().toStdString(), http.toStdString());
+    if (!appId.isEmpty())
+        vlcInstance->setAppId(appId.toStdString(), version.toStdString(), appId.toStdString());
 
     vlcMediaPlayer = new VLC::MediaPlayer(*vlcInstance);
     vlcMediaPlayer->setKeyInput(false);

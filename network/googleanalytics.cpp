@@ -31,11 +31,14 @@ QString queryValue(QString value)
 GoogleAnalytics::GoogleAnalytics(QObject *parent)
     : GoogleAnalytics(QStringLiteral(ORVELLA_ANALYTICS_BASE_URL), parent)
 {
+    // Built without a tracking id, there is no property to report to.
+    m_sends = !QLatin1String(ORVELLA_ANALYTICS_TRACKING_ID).isEmpty();
 }
 
 GoogleAnalytics::GoogleAnalytics(const QString &baseUrl, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
+    , m_sends(!baseUrl.isEmpty())
     , m_networkAccessManager(new QNetworkAccessManager(this))
 {
 }
@@ -101,6 +104,10 @@ void GoogleAnalytics::setTrackingId(const QString &trackingId)
 
 void GoogleAnalytics::collect(const QString &ec, const QString &ea, const QString &el) const
 {
+    // A build without a tracking id sends no usage events at all.
+    if (!m_sends)
+        return;
+
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenGeometry = screen ? screen->geometry() : QRect();
     const QUrl endpoint(QStringLiteral("%1/collect").arg(m_baseUrl));

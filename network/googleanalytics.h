@@ -49,11 +49,12 @@ Q_SIGNALS:
 
 protected:
     // The endpoint is fixed at build time; only a subclass (the tests) can
-    // send the hits elsewhere.
+    // send the hits elsewhere. Without an endpoint nothing is ever sent.
     GoogleAnalytics(const QString &baseUrl, QObject *parent);
 
 private:
     const QString m_baseUrl;
+    bool m_sends = true;
     QString m_applicationName;
     QString m_applicationVersion;
     QString m_clientId;

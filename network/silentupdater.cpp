@@ -63,9 +63,13 @@ SilentUpdater::SilentUpdater(QObject *parent)
 SilentUpdater::SilentUpdater(const QUrl &manifestUrl, QObject *parent)
     : QObject(parent)
     , m_manifestUrl(manifestUrl)
-    , m_installerFile(new QTemporaryFile(installerFileTemplate(), this))
     , m_networkAccessManager(new QNetworkAccessManager(this))
 {
+    // Built without a manifest address, the updater never checks: it wants
+    // no installer file either.
+    if (m_manifestUrl.isEmpty())
+        return;
+    m_installerFile = new QTemporaryFile(installerFileTemplate(), this);
     // Automatic removal stays on until update() hands a verified installer
     // over, so a run without an update leaves nothing behind.
     if (m_installerFile->open())

@@ -15,6 +15,7 @@ build_packages=(
     qml-module-qt-labs-settings qml-module-qt-labs-platform qml-module-qt-labs-folderlistmodel
     qt5-image-formats-plugins qt5-gtk-platformtheme
     libvlc-dev libvlccore-dev vlc-plugin-base vlc-plugin-video-output
+    libvlc-bin libxcb1-dev
     fonts-roboto-unhinted
 )
 
@@ -22,6 +23,7 @@ test_packages=(
     qml-module-qttest xvfb xauth x11-utils xdotool imagemagick
     pulseaudio pulseaudio-utils
     ffmpeg sox openssl python3 iproute2
+    desktop-file-utils appstream lintian debootstrap
 )
 
 wanted=("${build_packages[@]}")

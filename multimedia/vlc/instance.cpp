@@ -22,4 +22,14 @@ Instance::~Instance()
     libvlc_release(m_instance);
 }
 
+void Instance::setUserAgent(const std::string &name, const std::string &http)
+{
+    libvlc_set_user_agent(m_instance, name.c_str(), http.c_str());
+}
+
+void Instance::setAppId(const std::string &id, const std::string &version, const std::string &icon)
+{
+    libvlc_set_app_id(m_instance, id.c_str(), version.c_str(), icon.c_str());
+}
+
 } // namespace VLC

@@ -3,6 +3,8 @@
 
 #include <vlc/vlc.h>
 
+#include <string>
+
 namespace VLC {
 
 class Instance
@@ -13,6 +15,14 @@ public:
     ~Instance();
 
     libvlc_instance_t *get() const { return m_instance; }
+
+    // How the engine names the application to others: `name` to the sound
+    // server, `http` (such as "Player/1.0"; the engine appends its own
+    // version) to web servers.
+    void setUserAgent(const std::string &name, const std::string &http);
+    // The application's reverse-DNS id, version and icon name, which the
+    // sound server shows beside its streams.
+    void setAppId(const std::string &id, const std::string &version, const std::string &icon);
 
 private:
     Instance(const Instance &) = delete;
