@@ -17,9 +17,12 @@
 #include <QtQuick/private/qquickpainteditem_p.h>
 
 #include <atomic>
+#include <memory>
 
 namespace VLC {
+class EventManager;
 class Instance;
+class Media;
 class MediaPlayer;
 class MediaList;
 class MediaListPlayer;
@@ -83,6 +86,13 @@ public:
     bool addSubtitles(const QString &uri, bool select);
 
     void handleMediaChanged();
+
+    // Meta-data beyond the title, and whether a picture is shown.
+    QString artist() const;
+    QString album() const;
+    QString artworkUrl() const;
+    bool hasVideo() const;
+    void postMetaNotifications();
 
     // Posts `signal` to the item's thread.
     void postNotification(void (MediaPlayer::*signal)());
@@ -165,8 +175,14 @@ public:
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
     void attachVlcMediaList(VLC::MediaList *mediaList);
     void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
+    // Follows the meta-data changes of the current media only.
+    void watchVlcMedia(const VLC::Media &media);
 
     MediaPlayer *const player;
+
+private:
+    std::unique_ptr<VLC::Media> watchedMedia;
+    std::unique_ptr<VLC::EventManager> watchedMediaEvents;
 };
 
 } // namespace Korvo

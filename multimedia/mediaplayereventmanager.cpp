@@ -1,5 +1,7 @@
 #include "mediaplayer_p.h"
 
+#include "vlc/eventmanager.h"
+#include "vlc/media.h"
 #include "vlc/medialist.h"
 #include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
@@ -50,6 +52,13 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     // output applies a new one when the sound server confirms it: without
     // this the volume would read 0 while sound plays, or lag behind setVolume.
     events.onAudioVolume(notify(&MediaPlayer::volumeChanged));
+    // A picture appears or goes, or a new stream brings meta-data of its own.
+    const auto notifyMeta = [item] {
+        QMetaObject::invokeMethod(
+            item, [item] { MediaPlayerPrivate::get(item)->postMetaNotifications(); }, Qt::QueuedConnection);
+    };
+    events.onVout(notifyMeta);
+    events.onESAdded(notifyMeta);
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)
@@ -82,6 +91,22 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaListPlayer(VLC::MediaListPl
     events.onPlayed([] {});
     events.onNextItemSet([](VLC::Media) {});
     events.onStopped([] {});
+}
+
+void MediaPlayerPrivate::EventManager::watchVlcMedia(const VLC::Media &media)
+{
+    // The handlers must be gone before the media they watch.
+    watchedMediaEvents.reset();
+    watchedMedia.reset();
+    if (!media.isValid())
+        return;
+    watchedMedia.reset(new VLC::Media(media));
+    watchedMediaEvents.reset(new VLC::EventManager(libvlc_media_event_manager(media.get())));
+    MediaPlayer *const item = player;
+    watchedMediaEvents->handle(libvlc_MediaMetaChanged, [item](const libvlc_event_t *) {
+        QMetaObject::invokeMethod(
+            item, [item] { MediaPlayerPrivate::get(item)->postMetaNotifications(); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace Korvo

@@ -72,4 +72,14 @@ void MediaPlayerEventManager::onAudioVolume(std::function<void()> handler)
     handle(libvlc_MediaPlayerAudioVolume, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onVout(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerVout, ignoringEvent(std::move(handler)));
+}
+
+void MediaPlayerEventManager::onESAdded(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerESAdded, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

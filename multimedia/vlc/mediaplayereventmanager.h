@@ -21,6 +21,8 @@ public:
     void onEndReached(std::function<void()> handler);
     void onStopped(std::function<void()> handler);
     void onAudioVolume(std::function<void()> handler);
+    void onVout(std::function<void()> handler);
+    void onESAdded(std::function<void()> handler);
 };
 
 } // namespace VLC
