@@ -22,6 +22,7 @@ test_packages=(
     qml-module-qttest xvfb xauth x11-utils xdotool imagemagick
     pulseaudio pulseaudio-utils
     ffmpeg sox openssl python3 iproute2
+    dbus dbus-daemon playerctl
 )
 
 wanted=("${build_packages[@]}")
