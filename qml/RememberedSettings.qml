@@ -49,7 +49,7 @@ QtObject {
         remembered.wantedMuted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.volume = remembered.wantedVolume
         remembered.mediaPlayer.muted = remembered.wantedMuted
-        remembered.volumePending = storedVolume >= 0 && remembered.mediaPlayer.volume !== remembered.wantedVolume
+        remembered.volumePending = storedVolume >= 0
         remembered.mutedPending = remembered.wantedMuted && !remembered.mediaPlayer.muted
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
         var folder = String(remembered.store.value("folder", ""))
