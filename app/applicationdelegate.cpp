@@ -118,6 +118,13 @@ bool ApplicationDelegate::show()
     return m_engine->rootObjects().size() == 1;
 }
 
+QObject *ApplicationDelegate::rootObject() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return m_engine->rootObjects().constFirst();
+}
+
 void ApplicationDelegate::close()
 {
     delete m_engine;

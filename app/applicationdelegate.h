@@ -30,6 +30,8 @@ public:
 
     bool show();
     void close();
+    // The window document's root object, once shown.
+    QObject *rootObject() const;
 
 public Q_SLOTS:
     static void handleDebugMessage(QtMsgType type, const QMessageLogContext &context,

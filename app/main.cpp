@@ -1,6 +1,8 @@
 #include "applicationdelegate.h"
 
+#include "desktopintegration.h"
 #include "platform.h"
+#include "singleinstance.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
@@ -24,6 +26,11 @@ int main(int argc, char *argv[])
                         QStringLiteral("_"), QStringLiteral(":/resources/l10n")))
         QCoreApplication::installTranslator(&translator);
 
+    // One window per user: a later start hands its files over and ends.
+    Korvo::SingleInstance instance;
+    if (instance.handOver(Korvo::SingleInstance::filesFromArguments(QCoreApplication::arguments())))
+        return 0;
+
     ApplicationDelegate::initializeBreakpad();
     ApplicationDelegate::initializeCredentials();
     ApplicationDelegate::initializeDesktopIdentity();
@@ -36,5 +43,16 @@ int main(int argc, char *argv[])
     ApplicationDelegate delegate;
     if (!delegate.show())
         return 1;
+
+    QObject *window = delegate.rootObject();
+    instance.listen();
+    QObject::connect(&instance, &Korvo::SingleInstance::filesReceived, window, [window](const QStringList &files) {
+        if (files.isEmpty())
+            QMetaObject::invokeMethod(window, "bringToFront");
+        else
+            QMetaObject::invokeMethod(window, "openMedia", Q_ARG(QVariant, QVariant(files)));
+    });
+    Korvo::DesktopIntegration desktop(window);
+
     return QApplication::exec();
 }

@@ -573,6 +573,9 @@ void MediaPlayerPrivate::handleMediaChanged()
     postNotification(&MediaPlayer::availableAudioTracksChanged);
     postNotification(&MediaPlayer::subtitlesChanged);
     postNotification(&MediaPlayer::availableSubtitlesChanged);
+    if (eventManager)
+        eventManager->watchVlcMedia(media);
+    postMetaNotifications();
 }
 
 bool MediaPlayerPrivate::refuseMissingFile(const QString &path)
@@ -703,6 +706,46 @@ void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
 {
     Q_Q(MediaPlayer);
     QMetaObject::invokeMethod(q, signal, Qt::QueuedConnection);
+}
+
+QString MediaPlayerPrivate::artist() const
+{
+    if (!vlcMediaPlayer)
+        return QString();
+    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Artist));
+}
+
+QString MediaPlayerPrivate::album() const
+{
+    if (!vlcMediaPlayer)
+        return QString();
+    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Album));
+}
+
+QString MediaPlayerPrivate::artworkUrl() const
+{
+    if (!vlcMediaPlayer)
+        return QString();
+    const QString url = fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_ArtworkURL));
+    // Pictures still inside the media ("attachment://") cannot be shown by
+    // anyone else; the engine replaces them by a cached file once it plays.
+    if (url.startsWith(QLatin1String("attachment://")))
+        return QString();
+    return url;
+}
+
+bool MediaPlayerPrivate::hasVideo() const
+{
+    return vlcMediaPlayer && vlcMediaPlayer->media().isValid()
+        && libvlc_media_player_has_vout(vlcMediaPlayer->get()) > 0;
+}
+
+void MediaPlayerPrivate::postMetaNotifications()
+{
+    postNotification(&MediaPlayer::artistChanged);
+    postNotification(&MediaPlayer::albumChanged);
+    postNotification(&MediaPlayer::artworkUrlChanged);
+    postNotification(&MediaPlayer::hasVideoChanged);
 }
 
 // MediaPlayer
@@ -954,6 +997,7 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::subtitlesChanged);
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
+    d->postMetaNotifications();
 }
 
 void MediaPlayer::next()
@@ -988,6 +1032,30 @@ void MediaPlayer::removeMediaAt(int index)
 {
     Q_D(MediaPlayer);
     d->removeMediaAt(index);
+}
+
+QString MediaPlayer::artist() const
+{
+    Q_D(const MediaPlayer);
+    return d->artist();
+}
+
+QString MediaPlayer::album() const
+{
+    Q_D(const MediaPlayer);
+    return d->album();
+}
+
+QString MediaPlayer::artworkUrl() const
+{
+    Q_D(const MediaPlayer);
+    return d->artworkUrl();
+}
+
+bool MediaPlayer::hasVideo() const
+{
+    Q_D(const MediaPlayer);
+    return d->hasVideo();
 }
 
 void MediaPlayer::paint(QPainter *painter)

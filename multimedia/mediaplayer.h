@@ -25,6 +25,10 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(MediaPlaybackMode playbackMode READ playbackMode WRITE setPlaybackMode NOTIFY playbackModeChanged)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(QString artist READ artist NOTIFY artistChanged)
+    Q_PROPERTY(QString album READ album NOTIFY albumChanged)
+    Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY artworkUrlChanged)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -72,6 +76,11 @@ public:
 
     bool isPlaying() const;
 
+    QString artist() const;
+    QString album() const;
+    QString artworkUrl() const;
+    bool hasVideo() const;
+
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
     Q_INVOKABLE void play(const QString &source);
@@ -106,6 +115,10 @@ Q_SIGNALS:
     void readyToPlay();
     // An entry, or a file handed to the item, that cannot be played.
     void unableToPlay(const QString &source);
+    void artistChanged();
+    void albumChanged();
+    void artworkUrlChanged();
+    void hasVideoChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -21,9 +21,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace VLC {
+class EventManager;
 class Instance;
+class Media;
 class MediaPlayer;
 class MediaList;
 class MediaListPlayer;
@@ -104,6 +107,13 @@ public:
     // and mute the user chose are kept here and given to every new stream.
     void handleAudioOutputVolume();
     void handleAudioOutputGone();
+
+    // Meta-data beyond the title, and whether a picture is shown.
+    QString artist() const;
+    QString album() const;
+    QString artworkUrl() const;
+    bool hasVideo() const;
+    void postMetaNotifications();
 
     // Posts `signal` to the item's thread.
     void postNotification(void (MediaPlayer::*signal)());
@@ -203,6 +213,8 @@ public:
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
     void attachVlcMediaList(VLC::MediaList *mediaList);
     void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
+    // Follows the meta-data changes of the current media only.
+    void watchVlcMedia(const VLC::Media &media);
 
     // A media that ended or failed; `played` tells whether anything of it
     // was played before.
@@ -229,6 +241,7 @@ public:
         StoppedNotification,
         VolumeNotification,
         FailureNotification,
+        MetaNotification,
         NotificationCount
     };
 
@@ -245,6 +258,9 @@ private:
     QMutex stateMutex;
     VLC::Media currentMedia;
     QVector<Failure> failures;
+
+    std::unique_ptr<VLC::Media> watchedMedia;
+    std::unique_ptr<VLC::EventManager> watchedMediaEvents;
 };
 
 } // namespace Korvo

@@ -1,5 +1,7 @@
 #include "mediaplayer_p.h"
 
+#include "vlc/eventmanager.h"
+#include "vlc/media.h"
 #include "vlc/medialist.h"
 #include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
@@ -123,6 +125,12 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         recordEnd(true);
         post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
     });
+    // A picture appears or goes, or a new stream brings meta-data of its own.
+    const auto notifyMeta = [this, item] {
+        post(MetaNotification, [item] { MediaPlayerPrivate::get(item)->postMetaNotifications(); });
+    };
+    events.onVout(notifyMeta);
+    events.onESAdded(notifyMeta);
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)
@@ -155,6 +163,21 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaListPlayer(VLC::MediaListPl
     events.onPlayed([] {});
     events.onNextItemSet([](VLC::Media) {});
     events.onStopped([] {});
+}
+
+void MediaPlayerPrivate::EventManager::watchVlcMedia(const VLC::Media &media)
+{
+    // The handlers must be gone before the media they watch.
+    watchedMediaEvents.reset();
+    watchedMedia.reset();
+    if (!media.isValid())
+        return;
+    watchedMedia.reset(new VLC::Media(media));
+    watchedMediaEvents.reset(new VLC::EventManager(libvlc_media_event_manager(media.get())));
+    MediaPlayer *const item = player;
+    watchedMediaEvents->handle(libvlc_MediaMetaChanged, [this, item](const libvlc_event_t *) {
+        post(MetaNotification, [item] { MediaPlayerPrivate::get(item)->postMetaNotifications(); });
+    });
 }
 
 } // namespace Korvo

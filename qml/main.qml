@@ -26,8 +26,10 @@ ApplicationWindow {
     // Appends every source (paths or file URLs) and plays the first that
     // joined: its position is the playlist's length before the appends.
     function openMedia(sources) {
-        if (!sources || sources.length < 1)
+        if (!sources || sources.length < 1) {
+            root.bringToFront()
             return
+        }
         var position = player.playlist.length
         for (var i = 0; i < sources.length; ++i)
             player.appendMedia(String(sources[i]))
@@ -82,9 +84,25 @@ ApplicationWindow {
             preventStealing: true
             propagateComposedEvents: false
             cursorShape: _m.keepCursorVisible ? Qt.ArrowCursor : Qt.BlankCursor
+
+            // Over the picture: double-click for full screen, the wheel for
+            // the volume, 5 per notch.
+            property int wheelDelta: 0
+
+            onDoubleClicked: root.toggleFullScreen()
+            onWheel: {
+                mediaPlayerBackgroundMouseArea.wheelDelta += wheel.angleDelta.y
+                var notches = Math.trunc(mediaPlayerBackgroundMouseArea.wheelDelta / 120)
+                if (notches === 0)
+                    return
+                mediaPlayerBackgroundMouseArea.wheelDelta -= notches * 120
+                mediaPlayerShortcuts.changeVolume(notches * 5)
+            }
         }
 
         Timer {
+            id: mediaPlayerActivityTimer
+
             interval: 3000
             repeat: false
             running: false
@@ -119,6 +137,11 @@ ApplicationWindow {
             if (player.source.length > 0)
                 ga.collect("player", "play", player.title)
         }
+    }
+
+    AudioCover {
+        anchors.fill: parent
+        mediaPlayer: player
     }
 
     Frame {
@@ -170,6 +193,7 @@ ApplicationWindow {
             RoundButton {
                 icon.name: "more_vert"
                 flat: true
+                focusPolicy: Qt.NoFocus
                 onClicked: {
                     if (!mediaPlayerTitleBarContextMenu.visible)
                         mediaPlayerTitleBarContextMenu.open()
@@ -238,6 +262,7 @@ ApplicationWindow {
         height: 160
         radius: 0
         visible: player.source.length === 0
+        focusPolicy: Qt.NoFocus
         font.pixelSize: 16
         font.capitalization: Font.MixedCase
         display: RoundButton.TextUnderIcon
@@ -283,6 +308,7 @@ ApplicationWindow {
         width: 320
         height: 48
         visible: mediaPlayerDropAreaButton.visible
+        focusPolicy: Qt.NoFocus
         font.pixelSize: 16
         font.capitalization: Font.MixedCase
         icon.name: "add"
@@ -363,6 +389,7 @@ ApplicationWindow {
                 stepSize: 100
                 value: Math.max(player.time, 0)
                 enabled: player.duration > 1
+                focusPolicy: Qt.NoFocus
 
                 // Trailing-edge throttle: at most one seek per interval, always
                 // to the latest position the user dragged to.
@@ -400,6 +427,7 @@ ApplicationWindow {
                     RoundButton {
                         icon.name: "format_list_bulleted"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         ToolTip.delay: 1000
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Show playlist")
@@ -412,6 +440,7 @@ ApplicationWindow {
                     RoundButton {
                         icon.name: "cached"
                         checkable: true
+                        focusPolicy: Qt.NoFocus
                         checked: player.playbackMode === MediaPlayer.Repeat
                         flat: !checked
                         ToolTip.delay: 1000
@@ -426,8 +455,11 @@ ApplicationWindow {
                     }
 
                     RoundButton {
+                        id: mediaPlayerPreviousButton
+
                         icon.name: "skip_previous"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         ToolTip.delay: 1000
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Play Previous")
@@ -438,8 +470,11 @@ ApplicationWindow {
                     }
 
                     RoundButton {
+                        id: mediaPlayerFastRewindButton
+
                         icon.name: "fast_rewind"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         autoRepeat: true
                         autoRepeatDelay: 300
                         autoRepeatInterval: 100
@@ -463,6 +498,7 @@ ApplicationWindow {
                     bottomInset: 0
                     leftInset: 0
                     icon.name: player.playing ? "pause" : "play_arrow"
+                    focusPolicy: Qt.NoFocus
                     icon.width: 64
                     icon.height: 64
                     ToolTip.delay: 1000
@@ -482,8 +518,11 @@ ApplicationWindow {
                     spacing: -10
 
                     RoundButton {
+                        id: mediaPlayerFastForwardButton
+
                         icon.name: "fast_forward"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         autoRepeat: true
                         autoRepeatDelay: 300
                         autoRepeatInterval: 100
@@ -497,8 +536,11 @@ ApplicationWindow {
                     }
 
                     RoundButton {
+                        id: mediaPlayerNextButton
+
                         icon.name: "skip_next"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         ToolTip.delay: 1000
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Play next")
@@ -514,6 +556,9 @@ ApplicationWindow {
                     }
 
                     RoundButton {
+                        id: mediaPlayerMuteButton
+
+                        focusPolicy: Qt.NoFocus
                         icon.name: {
                             if (player.muted)
                                 return "volume_off"
@@ -537,6 +582,7 @@ ApplicationWindow {
                         to: 100
                         stepSize: 1
                         value: player.muted ? 0 : player.volume
+                        focusPolicy: Qt.NoFocus
 
                         Material.accent: Material.foreground
 
@@ -576,6 +622,7 @@ ApplicationWindow {
                         icon.width: 32
                         icon.height: 32
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         padding: 4
                         topInset: 0
                         rightInset: 0
@@ -595,6 +642,7 @@ ApplicationWindow {
 
                         icon.name: "settings"
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         ToolTip.delay: 1000
                         ToolTip.visible: hovered && !mediaPlayerSettingsContextMenu.visible
                         ToolTip.text: qsTr("Settings")
@@ -609,6 +657,7 @@ ApplicationWindow {
                         icon.width: 30
                         icon.height: 30
                         flat: true
+                        focusPolicy: Qt.NoFocus
                         padding: 0
                         topInset: 0
                         rightInset: 0
@@ -1035,6 +1084,31 @@ ApplicationWindow {
         onActivated: root.toggleFullScreen()
     }
 
+    PlayerShortcuts {
+        id: mediaPlayerShortcuts
+
+        mediaPlayer: player
+        // Inside a menu, the drawer or a dialog the keys keep their meaning.
+        enabled: !mediaPlayerTitleBarContextMenu.visible && !mediaPlayerSubtitlesContextMenu.visible
+                 && !mediaPlayerSettingsContextMenu.visible && !mediaPlayerPlaylistDrawer.visible
+                 && !updaterPopup.visible && !mediaFinder.visible && !mediaFinder2.visible
+                 && !audioTrackFinder.visible && !subtitlesFinder.visible
+
+        onActivated: mediaPlayerActivityTimer.restart()
+        onPlayPauseRequested: mediaPlayerPlayPauseButton.clicked()
+        onFullScreenRequested: root.toggleFullScreen()
+        onMuteRequested: mediaPlayerMuteButton.clicked()
+        onRewindRequested: mediaPlayerFastRewindButton.clicked()
+        onFastForwardRequested: mediaPlayerFastForwardButton.clicked()
+        onNextRequested: mediaPlayerNextButton.clicked()
+        onPreviousRequested: mediaPlayerPreviousButton.clicked()
+        onOpenRequested: {
+            if (!mediaFinder.visible)
+                mediaFinder.open()
+        }
+        onQuitRequested: root.close()
+    }
+
     QtObject {
         id: settings
 
@@ -1074,6 +1148,12 @@ ApplicationWindow {
                 }
                 ga.collect("behavior", "session_start", "true")
             }
+        }
+
+        readonly property RememberedSettings remembered: RememberedSettings {
+            fileName: settings.fileName
+            mediaPlayer: player
+            fileDialog: mediaFinder
         }
     }
 

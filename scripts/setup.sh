@@ -24,6 +24,7 @@ test_packages=(
     pulseaudio pulseaudio-utils
     ffmpeg sox openssl python3 iproute2
     desktop-file-utils appstream lintian debootstrap
+    dbus dbus-daemon playerctl
 )
 
 wanted=("${build_packages[@]}")

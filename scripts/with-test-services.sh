@@ -84,4 +84,9 @@ export ORVELLA_TEST_PULSE_MONITOR="orvella_null.monitor"
 # compiled document. Tests compile their documents afresh instead.
 export QML_DISABLE_DISK_CACHE=1
 
+# Never the desktop's session bus: a player under test would show up in its
+# media controls and hold off its screen saver. Tests that need a bus start
+# a private one; elsewhere nothing answers at this address.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-session-bus"
+
 "$@"

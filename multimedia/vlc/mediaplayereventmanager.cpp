@@ -77,4 +77,14 @@ void MediaPlayerEventManager::onEncounteredError(std::function<void()> handler)
     handle(libvlc_MediaPlayerEncounteredError, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onVout(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerVout, ignoringEvent(std::move(handler)));
+}
+
+void MediaPlayerEventManager::onESAdded(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerESAdded, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

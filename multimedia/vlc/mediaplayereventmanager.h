@@ -22,6 +22,8 @@ public:
     void onStopped(std::function<void()> handler);
     void onAudioVolume(std::function<void()> handler);
     void onEncounteredError(std::function<void()> handler);
+    void onVout(std::function<void()> handler);
+    void onESAdded(std::function<void()> handler);
 };
 
 } // namespace VLC

@@ -106,7 +106,9 @@ void tst_MediaPlayer::interface()
         QStringLiteral("time"), QStringLiteral("duration"), QStringLiteral("seekable"),
         QStringLiteral("audioTrack"), QStringLiteral("availableAudioTracks"),
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
-        QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing")};
+        QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
+        QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
+        QStringLiteral("hasVideo")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -121,9 +123,10 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 16);
+    QCOMPARE(signalNames.size(), 20);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
-    QCOMPARE(signalNames.last(), QStringLiteral("unableToPlay(QString)"));
+    QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
+    QCOMPARE(signalNames.last(), QStringLiteral("hasVideoChanged()"));
     QCOMPARE(invokables.size(), 15);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.last(), QStringLiteral("removeMediaAt(int)"));

@@ -1070,7 +1070,8 @@ void TestMainWindow::identityFirstRun()
     // init() loaded the document on an empty configuration folder.
     QTRY_VERIFY(QFile::exists(identityFile()));
     QSettings file(identityFile(), QSettings::IniFormat);
-    QCOMPARE(file.childGroups(), QStringList{QStringLiteral("User")});
+    // The player's remembered choices may have a section of their own.
+    QVERIFY(file.childGroups().contains(QStringLiteral("User")));
     file.beginGroup(QStringLiteral("User"));
     QCOMPARE(file.childKeys(), (QStringList{QStringLiteral("uuid"), QStringLiteral("uuid_created"),
                                             QStringLiteral("uuid_updated")}));

@@ -1,0 +1,352 @@
+#include "mediacontrols.h"
+#include "mprisplayeradaptor.h"
+#include "mprisrootadaptor.h"
+
+#include "mediaplayer.h"
+
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
+
+namespace Korvo {
+
+namespace {
+
+const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString busName = QStringLiteral("org.mpris.MediaPlayer2.orvellaplayer");
+const QString noTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+// A jump of the play position by more than this, beyond what playback
+// itself explains, is a seek.
+const qint64 seekThreshold = 1500;
+
+} // namespace
+
+MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_player(player)
+    , m_bus(bus)
+{
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+
+    if (!m_bus.registerObject(objectPath, this, QDBusConnection::ExportAdaptors)) {
+        qDebug().noquote() << QStringLiteral("Media controls are off: %1").arg(m_bus.lastError().message());
+        return;
+    }
+    // A second player on the same bus takes a name of its own, as MPRIS asks.
+    const QString name = m_bus.registerService(busName)
+        ? busName
+        : busName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid());
+    if (name != busName && !m_bus.registerService(name)) {
+        qDebug().noquote() << QStringLiteral("Media controls are off: %1").arg(m_bus.lastError().message());
+        m_bus.unregisterObject(objectPath);
+        return;
+    }
+    m_serviceName = name;
+
+    if (!m_player)
+        return;
+    const auto update = [this] { scheduleUpdate(); };
+    connect(m_player, &MediaPlayer::playlistChanged, this, update);
+    connect(m_player, &MediaPlayer::sourceChanged, this, [this] {
+        ++m_track;
+        m_lastTime = m_player->time();
+        m_sinceLastTime.restart();
+        scheduleUpdate();
+    });
+    connect(m_player, &MediaPlayer::titleChanged, this, update);
+    connect(m_player, &MediaPlayer::durationChanged, this, update);
+    connect(m_player, &MediaPlayer::seekableChanged, this, update);
+    connect(m_player, &MediaPlayer::volumeChanged, this, update);
+    connect(m_player, &MediaPlayer::playbackModeChanged, this, update);
+    connect(m_player, &MediaPlayer::playingChanged, this, [this] {
+        // Count playback from here: a pause is no jump.
+        m_lastTime = m_player->time();
+        m_sinceLastTime.restart();
+        scheduleUpdate();
+    });
+    connect(m_player, &MediaPlayer::artistChanged, this, update);
+    connect(m_player, &MediaPlayer::albumChanged, this, update);
+    connect(m_player, &MediaPlayer::artworkUrlChanged, this, update);
+    connect(m_player, &MediaPlayer::timeChanged, this, [this] {
+        followTime();
+        scheduleUpdate();
+    });
+    m_sinceLastTime.start();
+    m_announced = playerProperties();
+}
+
+MediaControls::~MediaControls()
+{
+    if (isRegistered()) {
+        m_bus.unregisterService(m_serviceName);
+        m_bus.unregisterObject(objectPath);
+    }
+}
+
+QString MediaControls::desktopEntry()
+{
+    // The reverse of the organisation's domain, then the program's name.
+    QStringList parts = QCoreApplication::organizationDomain().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    std::reverse(parts.begin(), parts.end());
+    parts.append(QCoreApplication::applicationName().remove(QLatin1Char(' ')));
+    return parts.join(QLatin1Char('.'));
+}
+
+void MediaControls::raise()
+{
+    if (m_window)
+        QMetaObject::invokeMethod(m_window, "bringToFront", Qt::QueuedConnection);
+}
+
+void MediaControls::quit()
+{
+    // Queued, so that the caller has its answer before the window goes.
+    if (m_window)
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+}
+
+void MediaControls::play()
+{
+    if (m_player && !m_player->isPlaying())
+        m_player->play();
+}
+
+void MediaControls::pause()
+{
+    if (m_player && m_player->isPlaying())
+        m_player->pause();
+}
+
+void MediaControls::playPause()
+{
+    if (!m_player)
+        return;
+    if (m_player->isPlaying())
+        m_player->pause();
+    else
+        m_player->play();
+}
+
+void MediaControls::stop()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void MediaControls::next()
+{
+    if (m_player)
+        m_player->next();
+}
+
+void MediaControls::previous()
+{
+    if (m_player)
+        m_player->previous();
+}
+
+void MediaControls::seek(qint64 offset)
+{
+    if (!m_player || !m_player->isSeekable())
+        return;
+    const qint64 target = m_player->time() + offset / 1000;
+    if (m_player->duration() > 0 && target > m_player->duration()) {
+        m_player->next();
+        return;
+    }
+    m_player->setTime(qMax<qint64>(0, target));
+}
+
+void MediaControls::setPosition(const QString &trackId, qint64 position)
+{
+    if (!m_player || !m_player->isSeekable() || trackId != this->trackId())
+        return;
+    if (position < 0 || position / 1000 > m_player->duration())
+        return;
+    m_player->setTime(position / 1000);
+}
+
+void MediaControls::openUri(const QString &uri)
+{
+    const QUrl url(uri);
+    if (!m_window || !url.isLocalFile())
+        return;
+    QMetaObject::invokeMethod(m_window, "openMedia", Qt::QueuedConnection,
+                              Q_ARG(QVariant, QVariant(QStringList{url.toString()})));
+}
+
+QString MediaControls::playbackStatus() const
+{
+    if (!m_player || m_player->source().isEmpty())
+        return QStringLiteral("Stopped");
+    if (m_player->isPlaying())
+        return QStringLiteral("Playing");
+    return m_player->time() > 0 ? QStringLiteral("Paused") : QStringLiteral("Stopped");
+}
+
+QString MediaControls::loopStatus() const
+{
+    if (!m_player)
+        return QStringLiteral("None");
+    switch (m_player->playbackMode()) {
+    case MediaPlayer::Repeat:
+        return QStringLiteral("Track");
+    case MediaPlayer::Loop:
+        return QStringLiteral("Playlist");
+    case MediaPlayer::Sequential:
+        break;
+    }
+    return QStringLiteral("None");
+}
+
+void MediaControls::setLoopStatus(const QString &status)
+{
+    if (!m_player)
+        return;
+    if (status == QLatin1String("Track"))
+        m_player->setPlaybackMode(MediaPlayer::Repeat);
+    else if (status == QLatin1String("Playlist"))
+        m_player->setPlaybackMode(MediaPlayer::Loop);
+    else if (status == QLatin1String("None"))
+        m_player->setPlaybackMode(MediaPlayer::Sequential);
+}
+
+QString MediaControls::trackId() const
+{
+    if (!m_player || m_player->source().isEmpty())
+        return noTrack;
+    return QStringLiteral("/com/orvella/OrvellaPlayer/Track/%1").arg(m_track);
+}
+
+QVariantMap MediaControls::metadata() const
+{
+    QVariantMap metadata;
+    metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
+    if (!m_player || m_player->source().isEmpty())
+        return metadata;
+    const QString source = m_player->source();
+    const QUrl url = QFileInfo(source).isAbsolute() ? QUrl::fromLocalFile(source) : QUrl(source);
+    const QString title = m_player->title();
+    metadata.insert(QStringLiteral("xesam:url"), url.toString());
+    metadata.insert(QStringLiteral("xesam:title"), title.isEmpty() ? url.fileName() : title);
+    if (m_player->duration() > 0)
+        metadata.insert(QStringLiteral("mpris:length"), qlonglong(m_player->duration() * 1000));
+    if (!m_player->artist().isEmpty())
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{m_player->artist()});
+    if (!m_player->album().isEmpty())
+        metadata.insert(QStringLiteral("xesam:album"), m_player->album());
+    if (!m_player->artworkUrl().isEmpty())
+        metadata.insert(QStringLiteral("mpris:artUrl"), m_player->artworkUrl());
+    return metadata;
+}
+
+double MediaControls::volume() const
+{
+    return m_player ? m_player->volume() / 100.0 : 0.0;
+}
+
+void MediaControls::setVolume(double volume)
+{
+    if (m_player)
+        m_player->setVolume(qRound(qBound(0.0, volume, 1.0) * 100));
+}
+
+qint64 MediaControls::position() const
+{
+    return m_player ? m_player->time() * 1000 : 0;
+}
+
+bool MediaControls::canPlay() const
+{
+    return m_player && (!m_player->source().isEmpty() || !m_player->playlist().isEmpty());
+}
+
+bool MediaControls::canGoNext() const
+{
+    return m_player && m_player->playlist().size() > 1;
+}
+
+bool MediaControls::canGoPrevious() const
+{
+    return canGoNext();
+}
+
+bool MediaControls::canSeek() const
+{
+    return m_player && m_player->isSeekable();
+}
+
+QVariantMap MediaControls::playerProperties() const
+{
+    return {
+        {QStringLiteral("PlaybackStatus"), playbackStatus()},
+        {QStringLiteral("LoopStatus"), loopStatus()},
+        {QStringLiteral("Metadata"), metadata()},
+        {QStringLiteral("Volume"), volume()},
+        {QStringLiteral("CanGoNext"), canGoNext()},
+        {QStringLiteral("CanGoPrevious"), canGoPrevious()},
+        {QStringLiteral("CanPlay"), canPlay()},
+        {QStringLiteral("CanPause"), canPlay()},
+        {QStringLiteral("CanSeek"), canSeek()},
+    };
+}
+
+void MediaControls::scheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QTimer::singleShot(0, this, &MediaControls::announceChanges);
+}
+
+void MediaControls::announceChanges()
+{
+    m_updateScheduled = false;
+    const QVariantMap current = playerProperties();
+    QVariantMap changed;
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        const QVariant before = m_announced.value(it.key());
+        // Maps holding object paths do not compare by value: compare the
+        // paths and the rest apart.
+        bool same = before == it.value();
+        if (it.key() == QLatin1String("Metadata")) {
+            QVariantMap a = before.toMap();
+            QVariantMap b = it.value().toMap();
+            same = a.take(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()
+                    == b.take(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()
+                && a == b;
+        }
+        if (!same)
+            changed.insert(it.key(), it.value());
+    }
+    m_announced = current;
+    if (changed.isEmpty() || !isRegistered())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << playerInterface << changed << QStringList();
+    m_bus.send(signal);
+}
+
+void MediaControls::followTime()
+{
+    const qint64 now = m_player->time();
+    const qint64 expected = m_lastTime + (m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0);
+    m_lastTime = now;
+    m_sinceLastTime.restart();
+    if (qAbs(now - expected) > seekThreshold)
+        Q_EMIT seeked(now * 1000);
+}
+
+} // namespace Korvo

@@ -1,0 +1,143 @@
+import QtQuick 2.12
+
+// The window's keyboard commands. Each key only announces its command: the
+// window answers with what the matching button does, so a key and its button
+// never drift apart.
+Item {
+    id: shortcuts
+
+    // The media item whose volume the volume keys (and the wheel) change.
+    property var mediaPlayer: null
+
+    // Sent before every command, so the chrome shows as on pointer movement.
+    signal activated()
+    signal playPauseRequested()
+    signal fullScreenRequested()
+    signal muteRequested()
+    signal rewindRequested()
+    signal fastForwardRequested()
+    signal nextRequested()
+    signal previousRequested()
+    signal openRequested()
+    signal quitRequested()
+
+    // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
+    // slider does.
+    function changeVolume(step) {
+        if (!shortcuts.mediaPlayer)
+            return
+        var volume = Math.max(0, Math.min(100, shortcuts.mediaPlayer.volume + step))
+        shortcuts.mediaPlayer.muted = false
+        shortcuts.mediaPlayer.volume = volume
+    }
+
+    width: 0
+    height: 0
+
+    Shortcut {
+        sequences: ["Space", "Media Play", "Toggle Media Play/Pause"]
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.playPauseRequested()
+        }
+    }
+
+    Shortcut {
+        sequences: ["F", "F11"]
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.fullScreenRequested()
+        }
+    }
+
+    Shortcut {
+        sequences: ["M", "Volume Mute"]
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.muteRequested()
+        }
+    }
+
+    // Held down, the seek keys repeat as the buttons do.
+    Shortcut {
+        sequence: "Left"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.rewindRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Right"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.fastForwardRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Up"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.changeVolume(5)
+        }
+    }
+
+    Shortcut {
+        sequence: "Down"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.changeVolume(-5)
+        }
+    }
+
+    Shortcut {
+        sequences: ["N", "Media Next"]
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.nextRequested()
+        }
+    }
+
+    Shortcut {
+        sequences: ["P", "Media Previous"]
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.previousRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+O"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.openRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Q"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.quitRequested()
+        }
+    }
+}

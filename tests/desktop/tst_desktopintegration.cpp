@@ -1,0 +1,435 @@
+#include "testmedia.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtDBus/QDBusAbstractAdaptor>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusReply>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString mprisName = QStringLiteral("org.mpris.MediaPlayer2.orvellaplayer");
+const QString mprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+QString videoClip()
+{
+    return TestMedia::ensure(QStringLiteral("desktop-video.mp4"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=160x120:rate=15:duration=60"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=60"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-g"), QStringLiteral("15"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Desktop Video")});
+}
+
+QString song()
+{
+    return TestMedia::ensure(QStringLiteral("desktop-song.mp3"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=330:duration=60"),
+                              QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Desktop Song"),
+                              QStringLiteral("-metadata"), QStringLiteral("artist=Test Artist"),
+                              QStringLiteral("-metadata"), QStringLiteral("album=Test Album")});
+}
+
+} // namespace
+
+// Stands in for the desktop's screen saver on the private bus and records
+// what it is asked.
+class ScreenSaverStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    QStringList calls;
+    uint lastCookie = 0;
+
+public Q_SLOTS:
+    uint Inhibit(const QString &application, const QString &reason)
+    {
+        Q_UNUSED(reason)
+        calls.append(QStringLiteral("Inhibit ") + application);
+        return ++lastCookie;
+    }
+    void UnInhibit(uint cookie) { calls.append(QStringLiteral("UnInhibit %1").arg(cookie)); }
+};
+
+// Collects PropertiesChanged and Seeked from the player.
+class SignalLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QVariantMap> changes;
+    QList<qlonglong> seeks;
+
+    bool changed(const QString &property) const
+    {
+        for (const QVariantMap &change : changes) {
+            if (change.contains(property))
+                return true;
+        }
+        return false;
+    }
+
+public Q_SLOTS:
+    void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+    {
+        if (interface == playerInterface)
+            changes.append(changed);
+    }
+    void seeked(qlonglong position) { seeks.append(position); }
+};
+
+class tst_DesktopIntegration : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void mediaControls();
+    void playerctl();
+    void screenSaver();
+    void oneWindow();
+    void noSessionBus();
+
+private:
+    bool startPlayer(QProcess &process, const QStringList &arguments);
+    QVariant property(const QString &name);
+    QString playerctlRun(const QStringList &arguments);
+    void stopPlayer(QProcess &process);
+
+    QTemporaryDir m_home;
+    QProcess m_bus;
+    QString m_address;
+    QProcessEnvironment m_environment;
+    QProcess m_player;
+    QDBusConnection m_connection{QString()};
+    ScreenSaverStandIn m_screenSaver;
+    SignalLog m_log;
+};
+
+void tst_DesktopIntegration::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
+    QVERIFY(!videoClip().isEmpty());
+    QVERIFY(!song().isEmpty());
+    QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+    if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
+        QSKIP("needs the loopback-only network namespace of with-test-services.sh");
+    QVERIFY(m_home.isValid());
+
+    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                QStringLiteral("--print-address=1")});
+    QVERIFY(m_bus.waitForStarted());
+    QTRY_VERIFY(m_bus.canReadLine());
+    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("test"));
+    QVERIFY(m_connection.isConnected());
+
+    QVERIFY(m_connection.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_screenSaver,
+                                        QDBusConnection::ExportAllSlots));
+    QVERIFY(m_connection.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    QVERIFY(m_connection.connect(QString(), mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"), &m_log,
+                                 SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+    QVERIFY(m_connection.connect(QString(), mprisPath, playerInterface, QStringLiteral("Seeked"), &m_log,
+                                 SLOT(seeked(qlonglong))));
+
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("HOME"), m_home.path());
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.path() + QStringLiteral("/cache"));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
+    QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/runtime")));
+    QFile::setPermissions(m_home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+}
+
+void tst_DesktopIntegration::init()
+{
+    m_screenSaver.calls.clear();
+    m_log.changes.clear();
+    m_log.seeks.clear();
+}
+
+void tst_DesktopIntegration::cleanup()
+{
+    stopPlayer(m_player);
+    // Calls the player made before it ended are answered now, not during
+    // the next test.
+    QTest::qWait(500);
+}
+
+void tst_DesktopIntegration::cleanupTestCase()
+{
+    m_connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("test"));
+    m_bus.terminate();
+    m_bus.waitForFinished(5000);
+}
+
+bool tst_DesktopIntegration::startPlayer(QProcess &process, const QStringList &arguments)
+{
+    process.setProcessEnvironment(m_environment);
+    process.setWorkingDirectory(TestMedia::dataDirectory());
+    process.start(QStringLiteral(PLAYER_PATH), arguments);
+    return process.waitForStarted(10000);
+}
+
+void tst_DesktopIntegration::stopPlayer(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QVariant tst_DesktopIntegration::property(const QString &name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(mprisName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << playerInterface << name;
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+    if (value.canConvert<QDBusArgument>()) {
+        QVariantMap map;
+        value.value<QDBusArgument>() >> map;
+        return map;
+    }
+    return value;
+}
+
+QString tst_DesktopIntegration::playerctlRun(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"), QStringLiteral("orvellaplayer")} + arguments);
+    if (!process.waitForFinished(15000))
+        return QStringLiteral("<timeout>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void tst_DesktopIntegration::mediaControls()
+{
+    QVERIFY(startPlayer(m_player, {song()}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+
+    // The root interface tells who the player is.
+    QDBusInterface root(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection);
+    QCOMPARE(root.property("Identity").toString(), QStringLiteral("Orvella Player"));
+    QCOMPARE(root.property("DesktopEntry").toString(), QStringLiteral("com.orvella.OrvellaPlayer"));
+    QVERIFY(root.property("CanQuit").toBool());
+    QVERIFY(root.property("CanRaise").toBool());
+    QCOMPARE(root.property("SupportedUriSchemes").toStringList(), QStringList{QStringLiteral("file")});
+    QVERIFY(root.property("SupportedMimeTypes").toStringList().contains(QStringLiteral("audio/mpeg")));
+
+    // Metadata of the current media.
+    QTRY_VERIFY(property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:artist")));
+    const QVariantMap metadata = property(QStringLiteral("Metadata")).toMap();
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Desktop Song"));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:url")).toString(), QUrl::fromLocalFile(song()).toString());
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("Test Artist")});
+    QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Test Album"));
+    QVERIFY(qAbs(metadata.value(QStringLiteral("mpris:length")).toLongLong() - 60000000) < 1000000);
+    const QString trackId = metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
+    QVERIFY(trackId.startsWith(QLatin1String("/com/orvella/OrvellaPlayer/Track/")));
+    QVERIFY(property(QStringLiteral("CanControl")).toBool());
+    QVERIFY(property(QStringLiteral("CanPlay")).toBool());
+    QVERIFY(property(QStringLiteral("CanPause")).toBool());
+    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
+    QVERIFY(!property(QStringLiteral("CanGoNext")).toBool());
+
+    QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
+    // Pause: the status changes and is announced.
+    player.call(QStringLiteral("Pause"));
+    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QTRY_VERIFY(m_log.changed(QStringLiteral("PlaybackStatus")));
+    m_log.changes.clear();
+    player.call(QStringLiteral("PlayPause"));
+    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QTRY_VERIFY(m_log.changed(QStringLiteral("PlaybackStatus")));
+
+    // Seeking: relative and absolute, each followed by Seeked.
+    player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(30000000));
+    QTRY_VERIFY(!m_log.seeks.isEmpty());
+    QVERIFY(qAbs(m_log.seeks.last() - 30000000) < 1500000);
+    QVERIFY(qAbs(property(QStringLiteral("Position")).toLongLong() - 30000000) < 2000000);
+    m_log.seeks.clear();
+    player.call(QStringLiteral("Seek"), qlonglong(-20000000));
+    QTRY_VERIFY(!m_log.seeks.isEmpty());
+    QVERIFY(qAbs(m_log.seeks.last() - 10000000) < 1500000);
+    // A position for another track is ignored.
+    m_log.seeks.clear();
+    player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/other/track"))),
+                qlonglong(50000000));
+    QTest::qWait(1000);
+    QVERIFY(property(QStringLiteral("Position")).toLongLong() < 20000000);
+
+    // Volume both ways.
+    QDBusMessage set = QDBusMessage::createMethodCall(mprisName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set << playerInterface << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.35));
+    m_connection.call(set);
+    QTRY_COMPARE(qRound(property(QStringLiteral("Volume")).toDouble() * 100), 35);
+    QTRY_VERIFY(m_log.changed(QStringLiteral("Volume")));
+
+    // OpenUri appends and plays; the playlist now has a next entry.
+    m_log.changes.clear();
+    player.call(QStringLiteral("OpenUri"), QUrl::fromLocalFile(videoClip()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Video"), 20000);
+    QTRY_VERIFY(property(QStringLiteral("CanGoNext")).toBool());
+    QTRY_VERIFY(m_log.changed(QStringLiteral("Metadata")));
+    player.call(QStringLiteral("Next"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Song"), 20000);
+    player.call(QStringLiteral("Previous"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Video"), 20000);
+
+    // Stop, then Quit closes the window as closing it does.
+    player.call(QStringLiteral("Stop"));
+    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    root.call(QStringLiteral("Quit"));
+    QVERIFY(m_player.waitForFinished(15000));
+    QCOMPARE(m_player.exitCode(), 0);
+    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+}
+
+void tst_DesktopIntegration::playerctl()
+{
+    QVERIFY(startPlayer(m_player, {song()}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("status")}), QStringLiteral("Playing"), 20000);
+    QTRY_COMPARE(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("Desktop Song"));
+    QCOMPARE(playerctlRun({QStringLiteral("metadata"), QStringLiteral("artist")}), QStringLiteral("Test Artist"));
+
+    playerctlRun({QStringLiteral("play-pause")});
+    QTRY_COMPARE(playerctlRun({QStringLiteral("status")}), QStringLiteral("Paused"));
+    playerctlRun({QStringLiteral("play-pause")});
+    QTRY_COMPARE(playerctlRun({QStringLiteral("status")}), QStringLiteral("Playing"));
+
+    playerctlRun({QStringLiteral("position"), QStringLiteral("25")});
+    QTRY_VERIFY(qAbs(playerctlRun({QStringLiteral("position")}).toDouble() - 25) < 2);
+
+    playerctlRun({QStringLiteral("open"), QUrl::fromLocalFile(videoClip()).toString()});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}),
+                              QStringLiteral("Desktop Video"), 20000);
+    playerctlRun({QStringLiteral("next")});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}),
+                              QStringLiteral("Desktop Song"), 20000);
+}
+
+void tst_DesktopIntegration::screenSaver()
+{
+    // Audio only: the screen may blank.
+    QVERIFY(startPlayer(m_player, {song()}));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QTest::qWait(2000);
+    QCOMPARE(m_screenSaver.calls, QStringList());
+
+    // Video: held off while it plays, released on pause, held again on play.
+    QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
+    player.call(QStringLiteral("OpenUri"), QUrl::fromLocalFile(videoClip()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.calls, QStringList{QStringLiteral("Inhibit Orvella Player")}, 20000);
+    const uint first = m_screenSaver.lastCookie;
+    player.call(QStringLiteral("Pause"));
+    QTRY_COMPARE(m_screenSaver.calls.size(), 2);
+    QCOMPARE(m_screenSaver.calls.at(1), QStringLiteral("UnInhibit %1").arg(first));
+    player.call(QStringLiteral("Play"));
+    QTRY_COMPARE(m_screenSaver.calls.size(), 3);
+    QCOMPARE(m_screenSaver.calls.at(2), QStringLiteral("Inhibit Orvella Player"));
+
+    // Quitting releases it.
+    QDBusInterface(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection)
+        .call(QStringLiteral("Quit"));
+    QVERIFY(m_player.waitForFinished(15000));
+    QTRY_COMPARE(m_screenSaver.calls.size(), 4);
+    QCOMPARE(m_screenSaver.calls.at(3), QStringLiteral("UnInhibit %1").arg(m_screenSaver.lastCookie));
+}
+
+void tst_DesktopIntegration::oneWindow()
+{
+    QVERIFY(startPlayer(m_player, {song()}));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QVERIFY(!property(QStringLiteral("CanGoNext")).toBool());
+
+    // A second start names a file relative to its own working directory.
+    QProcess second;
+    QVERIFY(startPlayer(second, {QFileInfo(videoClip()).fileName()}));
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Video"), 20000);
+    QVERIFY(property(QStringLiteral("CanGoNext")).toBool());
+    // Only the first window is on the bus.
+    const QStringList names = m_connection.interface()->registeredServiceNames().value();
+    QCOMPARE(names.filter(QStringLiteral("org.mpris.MediaPlayer2.")).size(), 1);
+
+    // Without a file the second start only raises the window.
+    QProcess third;
+    QVERIFY(startPlayer(third, {}));
+    QVERIFY(third.waitForFinished(15000));
+    QCOMPARE(third.exitCode(), 0);
+
+    // Once the window is gone (even killed, leaving its socket behind), the
+    // next start opens a window of its own.
+    m_player.kill();
+    m_player.waitForFinished(5000);
+    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+    QVERIFY(startPlayer(m_player, {song()}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QVERIFY(m_player.state() == QProcess::Running);
+}
+
+void tst_DesktopIntegration::noSessionBus()
+{
+    // Nothing listens at the address: the player still plays, and says once
+    // that it has no session bus.
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=%1/no-bus").arg(m_home.path()));
+    m_player.setProcessEnvironment(environment);
+    m_player.setWorkingDirectory(TestMedia::dataDirectory());
+    m_player.start(QStringLiteral(PLAYER_PATH), {videoClip()});
+    QVERIFY(m_player.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += m_player.readAllStandardOutput()).contains("media changed"), 20000);
+    QTest::qWait(3000);
+    output += m_player.readAllStandardOutput();
+    QCOMPARE(output.count("No session bus"), 1);
+    QVERIFY(!output.contains("screen saver"));
+    QCOMPARE(m_player.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(tst_DesktopIntegration)
+
+#include "tst_desktopintegration.moc"

@@ -1,0 +1,430 @@
+#include "documentfixture.h"
+#include "localnetworktypes.h"
+
+#include "applicationdelegate.h"
+#include "qmlmultimedia_plugin.h"
+#include "testmedia.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QWheelEvent>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+QString clip(const QString &name)
+{
+    return TestMedia::ensure(QStringLiteral("controls-%1.mp4").arg(name),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=160x120:rate=15:duration=90"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=90"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                              QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-g"), QStringLiteral("15"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Clip %1").arg(name)});
+}
+
+QString song()
+{
+    return TestMedia::ensure(QStringLiteral("controls-song.mp3"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=330:duration=60"),
+                              QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                              QStringLiteral("-metadata"), QStringLiteral("title=Some Song"),
+                              QStringLiteral("-metadata"), QStringLiteral("artist=Some Artist")});
+}
+
+} // namespace
+
+// The window's keyboard and mouse commands, the choices it remembers between
+// runs and its audio-only view: the real document with the real media item.
+class tst_WindowControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keys_data();
+    void keys();
+    void spaceAfterClickingAButton_data();
+    void spaceAfterClickingAButton();
+    void keysInsideMenus_data();
+    void keysInsideMenus();
+    void keyShowsChrome();
+    void pictureMouse();
+    void rememberedAtNextStart_data();
+    void rememberedAtNextStart();
+    void choicesKeptOnChange();
+    void audioOnlyCover();
+
+private:
+    QVariant eval(const QString &code) const { return m_document.evaluate(code); }
+    void playTwoClips();
+    QStringList usageActions() const;
+    QString settingsFile() const { return m_config.path() + QStringLiteral("/Orvella/orvellaplayer.ini"); }
+    bool loadDocument();
+
+    QTemporaryDir m_config;
+    DocumentFixture m_document;
+};
+
+void tst_WindowControls::initTestCase()
+{
+    DocumentFixture::installMessageHandler();
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_config.path() + QStringLiteral("/cache")));
+    DocumentFixture::initializeApplication();
+    Korvo::Multimedia::initialize();
+    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
+                                     QStringLiteral("http://127.0.0.1:1"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(!clip(QStringLiteral("A")).isEmpty());
+    QVERIFY(!clip(QStringLiteral("B")).isEmpty());
+    QVERIFY(!song().isEmpty());
+}
+
+bool tst_WindowControls::loadDocument()
+{
+    if (!m_document.load())
+        return false;
+    return QTest::qWaitForWindowExposed(m_document.window());
+}
+
+void tst_WindowControls::init()
+{
+    QFile::remove(settingsFile());
+    DocumentFixture::clearMessages();
+    QVERIFY(loadDocument());
+    m_document.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+}
+
+void tst_WindowControls::cleanup()
+{
+    m_document.unload();
+    const QStringList warnings = DocumentFixture::documentWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+QStringList tst_WindowControls::usageActions() const
+{
+    QStringList actions;
+    for (const DocumentFixture::Hit &hit : DocumentFixture::hits()) {
+        if (hit.value(QStringLiteral("ec")) == QLatin1String("player") && hit.value(QStringLiteral("ea")) != QLatin1String("play"))
+            actions.append(hit.value(QStringLiteral("ea")));
+    }
+    return actions;
+}
+
+// Plays clip A of the playlist [A, B] from 30 seconds, volume 50.
+void tst_WindowControls::playTwoClips()
+{
+    eval(QStringLiteral("player.appendMedia(%1)").arg(jsString(QUrl::fromLocalFile(clip(QStringLiteral("A"))).toString())));
+    eval(QStringLiteral("player.appendMedia(%1)").arg(jsString(QUrl::fromLocalFile(clip(QStringLiteral("B"))).toString())));
+    eval(QStringLiteral("player.play(0)"));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_COMPARE(eval(QStringLiteral("player.source")).toString(), clip(QStringLiteral("A")));
+    QTRY_VERIFY(eval(QStringLiteral("player.seekable")).toBool());
+    eval(QStringLiteral("player.volume = 50"));
+    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
+    eval(QStringLiteral("player.time = 30000"));
+    QTRY_VERIFY(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 30000) < 1500);
+    QTest::qWait(300);
+    DocumentFixture::clearMessages();
+}
+
+void tst_WindowControls::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // A script that is true once the key has had its effect.
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("usageAction");
+
+    const QString paused = QStringLiteral("!player.playing");
+    const QString fullScreen = QStringLiteral("root.visibility === ApplicationWindow.FullScreen");
+    const QString nextPlays = QStringLiteral("player.source === %1").arg(jsString(clip(QStringLiteral("B"))));
+    const QString back = QStringLiteral("Math.abs(player.time - 20000) < 2500");
+    const QString ahead = QStringLiteral("Math.abs(player.time - 40000) < 2500");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << paused << QString();
+    QTest::newRow("media Play") << int(Qt::Key_MediaPlay) << 0 << paused << QString();
+    QTest::newRow("media Play/Pause") << int(Qt::Key_MediaTogglePlayPause) << 0 << paused << QString();
+    QTest::newRow("F") << int(Qt::Key_F) << 0 << fullScreen << QStringLiteral("fullscreen");
+    QTest::newRow("F11") << int(Qt::Key_F11) << 0 << fullScreen << QStringLiteral("fullscreen");
+    QTest::newRow("M") << int(Qt::Key_M) << 0 << QStringLiteral("player.muted") << QString();
+    QTest::newRow("media Mute") << int(Qt::Key_VolumeMute) << 0 << QStringLiteral("player.muted") << QString();
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0 << back << QStringLiteral("rw");
+    QTest::newRow("Right") << int(Qt::Key_Right) << 0 << ahead << QStringLiteral("ff");
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << QStringLiteral("player.volume === 55") << QString();
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << QStringLiteral("player.volume === 45") << QString();
+    QTest::newRow("N") << int(Qt::Key_N) << 0 << nextPlays << QStringLiteral("next_file");
+    QTest::newRow("media Next") << int(Qt::Key_MediaNext) << 0 << nextPlays << QStringLiteral("next_file");
+    // In the loop of two, the previous entry of the first is the second.
+    QTest::newRow("P") << int(Qt::Key_P) << 0 << nextPlays << QStringLiteral("prev_file");
+    QTest::newRow("media Previous") << int(Qt::Key_MediaPrevious) << 0 << nextPlays << QStringLiteral("prev_file");
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << QStringLiteral("mediaFinder.visible")
+                            << QString();
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << QStringLiteral("!root.visible") << QString();
+}
+
+void tst_WindowControls::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    QFETCH(QString, usageAction);
+
+    playTwoClips();
+    QVERIFY(!eval(effect).toBool());
+    // Media keys carry no text, which keyClick() cannot make up.
+    const QString text = key < 0x80 && !modifiers ? QString(QChar(key).toLower()) : QString();
+    QTest::sendKeyEvent(QTest::Click, m_document.window(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(effect).toBool(), 10000);
+    QTest::qWait(200);
+    QCOMPARE(usageActions(), usageAction.isEmpty() ? QStringList() : QStringList{usageAction});
+
+    if (eval(QStringLiteral("mediaFinder.visible")).toBool())
+        eval(QStringLiteral("mediaFinder.close()"));
+    if (eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool())
+        eval(QStringLiteral("root.showNormal()"));
+}
+
+void tst_WindowControls::spaceAfterClickingAButton_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("settings") << QStringLiteral("settings");
+    QTest::newRow("next") << QStringLiteral("skip_next");
+    QTest::newRow("mute") << QStringLiteral("volume_down");
+}
+
+void tst_WindowControls::spaceAfterClickingAButton()
+{
+    QFETCH(QString, icon);
+    playTwoClips();
+    QQuickItem *button = m_document.buttonWithIcon(icon);
+    QVERIFY(button);
+    QTest::mouseMove(m_document.window(), m_document.centreOf(button));
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(button));
+    QVERIFY(!button->hasActiveFocus());
+    QTest::qWait(500);
+    if (eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool()) {
+        QTest::keyClick(m_document.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool());
+    }
+    const QString source = eval(QStringLiteral("player.source")).toString();
+    const bool muted = eval(QStringLiteral("player.muted")).toBool();
+    QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+
+    // Space pauses and plays again; the button is not clicked again.
+    QTest::keyClick(m_document.window(), Qt::Key_Space);
+    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    QTest::keyClick(m_document.window(), Qt::Key_Space);
+    QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QTest::qWait(300);
+    QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
+    QCOMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+    QVERIFY(!eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool());
+}
+
+void tst_WindowControls::keysInsideMenus_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("settings menu") << QStringLiteral("mediaPlayerSettingsContextMenu");
+    QTest::newRow("subtitles menu") << QStringLiteral("mediaPlayerSubtitlesContextMenu");
+    QTest::newRow("title bar menu") << QStringLiteral("mediaPlayerTitleBarContextMenu");
+    QTest::newRow("playlist") << QStringLiteral("mediaPlayerPlaylistDrawer");
+}
+
+void tst_WindowControls::keysInsideMenus()
+{
+    QFETCH(QString, popup);
+    playTwoClips();
+    eval(popup + QStringLiteral(".open()"));
+    QTRY_VERIFY(eval(popup + QStringLiteral(".opened")).toBool());
+    const QString source = eval(QStringLiteral("player.source")).toString();
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right})
+        QTest::keyClick(m_document.window(), key);
+    QTest::qWait(500);
+    QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
+    QVERIFY(!eval(QStringLiteral("player.muted")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
+    QVERIFY(eval(QStringLiteral("root.visibility !== ApplicationWindow.FullScreen")).toBool());
+    QVERIFY(eval(QStringLiteral("player.time < 36000")).toBool());
+    QCOMPARE(usageActions(), QStringList());
+}
+
+void tst_WindowControls::keyShowsChrome()
+{
+    playTwoClips();
+    // The pointer rests on the picture, clear of the bars.
+    const QPoint centre(m_document.window()->width() / 2, m_document.window()->height() / 2 - 40);
+    QCursor::setPos(m_document.window()->mapToGlobal(centre));
+    QTest::mouseMove(m_document.window(), centre);
+    QTest::qWait(200);
+    eval(QStringLiteral("mediaPlayerBackgroundMouseArea.containsActiveMouse = false"));
+    QTRY_VERIFY(!eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    QTest::keyClick(m_document.window(), Qt::Key_Up);
+    QTRY_VERIFY(eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+}
+
+void tst_WindowControls::pictureMouse()
+{
+    playTwoClips();
+    const QPoint centre(m_document.window()->width() / 2, m_document.window()->height() / 2 - 40);
+    // The wheel moves the volume by 5 a notch, either way.
+    for (const int delta : {120, 120, -120}) {
+        QWheelEvent wheel(centre, m_document.window()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_document.window(), &wheel);
+    }
+    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 55);
+    // A double-click on the picture enters full screen.
+    QTest::mouseDClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTRY_VERIFY(eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool());
+    eval(QStringLiteral("root.showNormal()"));
+}
+
+void tst_WindowControls::rememberedAtNextStart_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<int>("playbackMode");
+    QTest::addColumn<bool>("folderRestored");
+
+    const QString folder = QUrl::fromLocalFile(TestMedia::dataDirectory()).toString();
+    QTest::newRow("nothing stored") << QVariantMap() << 100 << false << 0 << false;
+    QTest::newRow("valid") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("35")},
+                                          {QStringLiteral("muted"), QStringLiteral("true")},
+                                          {QStringLiteral("playbackMode"), QStringLiteral("1")},
+                                          {QStringLiteral("folder"), folder}}
+                           << 35 << true << 1 << true;
+    QTest::newRow("zero volume") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("0")}} << 0 << false << 0
+                                 << false;
+    QTest::newRow("empty") << QVariantMap{{QStringLiteral("volume"), QString()},
+                                          {QStringLiteral("muted"), QString()},
+                                          {QStringLiteral("playbackMode"), QString()},
+                                          {QStringLiteral("folder"), QString()}}
+                           << 100 << false << 0 << false;
+    QTest::newRow("out of range") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("150")},
+                                                 {QStringLiteral("playbackMode"), QStringLiteral("7")}}
+                                  << 100 << false << 0 << false;
+    QTest::newRow("negative") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("-5")}} << 100 << false << 0
+                              << false;
+    QTest::newRow("not a number") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("loud")},
+                                                 {QStringLiteral("muted"), QStringLiteral("maybe")},
+                                                 {QStringLiteral("playbackMode"), QStringLiteral("x")},
+                                                 {QStringLiteral("folder"), QStringLiteral("not a folder")}}
+                                  << 100 << false << 0 << false;
+}
+
+void tst_WindowControls::rememberedAtNextStart()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(int, volume);
+    QFETCH(bool, muted);
+    QFETCH(int, playbackMode);
+    QFETCH(bool, folderRestored);
+
+    m_document.unload();
+    {
+        QSettings file(settingsFile(), QSettings::IniFormat);
+        file.remove(QStringLiteral("Player"));
+        file.beginGroup(QStringLiteral("Player"));
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            file.setValue(it.key(), it.value());
+    }
+    QVERIFY(loadDocument());
+    QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), playbackMode);
+    const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
+    QCOMPARE(eval(QStringLiteral("String(mediaFinder.folder)")).toString(),
+             folderRestored ? stored.value(QStringLiteral("folder")).toString() : home);
+
+    // Volume and mute as the engine has them once sound plays.
+    eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 10000);
+    QTRY_COMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+}
+
+void tst_WindowControls::choicesKeptOnChange()
+{
+    QSettings before(settingsFile(), QSettings::IniFormat);
+    QTRY_VERIFY(QSettings(settingsFile(), QSettings::IniFormat).contains(QStringLiteral("User/uuid")));
+    const QString uuid = QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("User/uuid")).toString();
+
+    eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    eval(QStringLiteral("player.volume = 35"));
+    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 35);
+    QTest::keyClick(m_document.window(), Qt::Key_M);
+    QTRY_VERIFY(eval(QStringLiteral("player.muted")).toBool());
+    eval(QStringLiteral("player.playbackMode = MediaPlayer.Repeat"));
+    m_document.unload();
+
+    QSettings file(settingsFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Player/volume")).toInt(), 35);
+    QCOMPARE(file.value(QStringLiteral("Player/muted")).toString(), QStringLiteral("true"));
+    QCOMPARE(file.value(QStringLiteral("Player/playbackMode")).toInt(), 1);
+    // The identity's section holds what it held.
+    file.beginGroup(QStringLiteral("User"));
+    QCOMPARE(file.childKeys(), (QStringList{QStringLiteral("uuid"), QStringLiteral("uuid_created"),
+                                            QStringLiteral("uuid_updated")}));
+    QCOMPARE(file.value(QStringLiteral("uuid")).toString(), uuid);
+    file.endGroup();
+
+    QVERIFY(loadDocument());
+    QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), 1);
+    eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 35, 10000);
+    QTRY_VERIFY(eval(QStringLiteral("player.muted")).toBool());
+}
+
+void tst_WindowControls::audioOnlyCover()
+{
+    QObject *cover = nullptr;
+    for (QObject *object : m_document.root()->findChildren<QObject *>()) {
+        if (QByteArray(object->metaObject()->className()).startsWith("AudioCover"))
+            cover = object;
+    }
+    QVERIFY(cover);
+    QVERIFY(!cover->property("visible").toBool());
+
+    eval(QStringLiteral("player.play(%1)").arg(jsString(song())));
+    QTRY_VERIFY_WITH_TIMEOUT(cover->property("visible").toBool(), 20000);
+    QStringList texts;
+    for (QObject *label : cover->findChildren<QObject *>()) {
+        if (label->inherits("QQuickLabel") && label->property("visible").toBool())
+            texts.append(label->property("text").toString());
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("Some Song"), QStringLiteral("Some Artist")}));
+
+    // Video replaces it.
+    eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("B")))));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+    QTRY_VERIFY(!cover->property("visible").toBool());
+}
+
+QTEST_MAIN(tst_WindowControls)
+
+#include "tst_windowcontrols.moc"
