@@ -290,8 +290,12 @@ void tst_WindowControls::pictureMouse()
 {
     playTwoClips();
     const QPoint centre(m_document.window()->width() / 2, m_document.window()->height() / 2 - 40);
+    QCursor::setPos(m_document.window()->mapToGlobal(centre));
+    QTest::mouseMove(m_document.window(), centre);
+    QTest::qWait(200);
     // The wheel moves the volume by 5 a notch, either way.
     for (const int delta : {120, 120, -120}) {
+        QTest::qWait(50);
         QWheelEvent wheel(centre, m_document.window()->mapToGlobal(centre), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(m_document.window(), &wheel);
