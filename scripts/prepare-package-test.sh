@@ -35,7 +35,7 @@ unshare --mount true 2>/dev/null || finish "SKIP: may not make a private mount n
 # The same registry this machine installs from.
 mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
 [[ -n "$mirror" ]] || mirror=$(sed -n 's/^deb  *\(\[[^]]*\]  *\)\{0,1\}\([^ ]*\/debian\)\/* .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || mirror=http://deb.debian.org/debian
+[[ -n "$mirror" ]] || finish "SKIP: no Debian package registry found in this machine's apt sources"
 
 started=$(date +%s)
 echo "package test: building the package (make package)"
