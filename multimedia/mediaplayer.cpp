@@ -296,6 +296,8 @@ bool MediaPlayerPrivate::setVolume(int volume)
     if (!vlcMediaPlayer)
         return false;
     requestedVolume = volume;
+    if (eventManager)
+        eventManager->setWantedAudio(requestedVolume, requestedMute);
     // Harmless without a stream; a stream being set up takes it at once.
     vlcMediaPlayer->setVolume(volume);
     return true;
@@ -318,11 +320,15 @@ void MediaPlayerPrivate::setMuted(bool muted)
     if (!vlcMediaPlayer)
         return;
     requestedMute = muted;
-    if (audioOutputLive) {
+    if (eventManager)
+        eventManager->setWantedAudio(requestedVolume, requestedMute);
+    // An output that exists, even one that has not reported its stream yet,
+    // takes the change and reports it; without one, nothing would.
+    const int engineMute = vlcMediaPlayer->mute();
+    if (engineMute >= 0 && (engineMute == 1) != muted) {
         vlcMediaPlayer->setMute(muted);
         return;
     }
-    // No stream, so no engine event will report it.
     postNotification(&MediaPlayer::mutedChanged);
 }
 

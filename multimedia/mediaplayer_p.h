@@ -227,6 +227,10 @@ public:
     // True once after an entry has started to play: a new pass begins.
     bool takePassRestart() { return passRestarted.exchange(false); }
 
+    // GUI thread: the volume and mute the user chose, for the engine's
+    // threads to give each new stream.
+    void setWantedAudio(int volume, bool muted);
+
     // GUI thread: a posted notification of this kind has been delivered.
     void notificationDelivered(int kind);
 
@@ -251,10 +255,20 @@ private:
     // restarted in a loop) must not queue work without bound.
     void post(Notification kind, std::function<void()> call);
     void recordEnd(bool error);
+    static qint64 clock();
+
+    // How long an entry must have been playing to count as played when its
+    // time never moved.
+    static constexpr qint64 minimumPlayTime = 250;
 
     std::atomic<bool> pending[NotificationCount];
     std::atomic<bool> currentPlayed{false};
     std::atomic<bool> passRestarted{false};
+    // When the current entry started playing (steady clock, ms); -1 before.
+    std::atomic<qint64> playingSince{-1};
+    // -1 until the user has chosen.
+    std::atomic<int> wantedVolume{-1};
+    std::atomic<int> wantedMute{-1};
     QMutex stateMutex;
     VLC::Media currentMedia;
     QVector<Failure> failures;

@@ -9,6 +9,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
 
+#include <chrono>
+
 namespace Korvo {
 
 MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
@@ -39,15 +41,35 @@ void MediaPlayerPrivate::EventManager::post(Notification kind, std::function<voi
         Qt::QueuedConnection);
 }
 
+void MediaPlayerPrivate::EventManager::setWantedAudio(int volume, bool muted)
+{
+    wantedVolume.store(volume);
+    wantedMute.store(muted ? 1 : 0);
+}
+
 void MediaPlayerPrivate::EventManager::notificationDelivered(int kind)
 {
     if (kind >= 0 && kind < NotificationCount)
         pending[kind].store(false);
 }
 
+qint64 MediaPlayerPrivate::EventManager::clock()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void MediaPlayerPrivate::EventManager::recordEnd(bool error)
 {
-    const bool played = currentPlayed.load();
+    // Played: its time moved on, or it went on playing for a while (some
+    // demuxers report no time for a short file; a broken one ends at once).
+    const qint64 since = playingSince.load();
+    bool played = currentPlayed.load();
+    if (!played && since >= 0 && clock() - since >= minimumPlayTime) {
+        played = true;
+        passRestarted.store(true);
+    }
     // An entry that played and then ended is the list player's business.
     if (played && !error)
         return;
@@ -80,12 +102,22 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
 
     VLC::MediaPlayerEventManager &events = mediaPlayer->eventManager();
-    events.onMediaChanged([this, item](VLC::Media media) {
+    events.onMediaChanged([this, item, mediaPlayer](VLC::Media media) {
         qDebug() << "media changed" << media.duration();
+        // The next sound-server stream is made with what the output holds
+        // now, before the new media starts: set there, the user's level
+        // and mute are in force from its first sample.
+        const int volume = wantedVolume.load();
+        const int mute = wantedMute.load();
+        if (volume >= 0)
+            mediaPlayer->setVolume(volume);
+        if (mute >= 0)
+            mediaPlayer->setMute(mute == 1);
         {
             QMutexLocker locker(&stateMutex);
             currentMedia = media;
             currentPlayed.store(false);
+            playingSince.store(-1);
         }
         post(MediaChangeRefresh, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
@@ -103,7 +135,11 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     });
     events.onMuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
     events.onUnmuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
-    events.onPlaying([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
+    events.onPlaying([this, emitter] {
+        qint64 notYet = -1;
+        playingSince.compare_exchange_strong(notYet, clock());
+        post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
+    });
     events.onPaused([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
     events.onEndReached([this, emitter] {
         recordEnd(false);

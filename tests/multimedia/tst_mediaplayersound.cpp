@@ -29,6 +29,24 @@ double level(const QByteArray &samples)
     return std::sqrt(sum / count);
 }
 
+// Records `milliseconds` of the null sink's monitor and returns the level.
+double recordedLevel(QProcess &recorder, int milliseconds)
+{
+    QTest::qWait(300);
+    recorder.readAllStandardOutput();
+    QTest::qWait(milliseconds);
+    return level(recorder.readAllStandardOutput());
+}
+
+bool startRecorder(QProcess &recorder)
+{
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=") + qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR"),
+                    QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=50")});
+    return recorder.waitForStarted();
+}
+
 } // namespace
 
 class tst_MediaPlayerSound : public QObject
@@ -41,6 +59,7 @@ private Q_SLOTS:
     void toneReachesTheSink();
     void volumeFollowsTheOutput();
     void chosenVolumeOutlivesTheStream();
+    void muteHoldsAcrossStreams();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -163,6 +182,63 @@ void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
     QTRY_VERIFY(player.time() >= 500);
     QTRY_COMPARE(engineVolume(), 35);
     QCOMPARE(player.volume(), 35);
+
+    // What the sound server plays, not only what the engine says: well
+    // below the full level (an RMS of about 2900), and not silent.
+    QProcess recorder;
+    QVERIFY2(startRecorder(recorder), "parec is missing");
+    const double rms = recordedLevel(recorder, 1000);
+    recorder.kill();
+    recorder.waitForFinished();
+    QVERIFY2(rms > 50 && rms < 1800, qPrintable(QString::number(rms)));
+}
+
+void tst_MediaPlayerSound::muteHoldsAcrossStreams()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString shortTone = TestMedia::ensure(
+        QStringLiteral("tone-1s.ogg"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1"), QStringLiteral("-c:a"),
+         QStringLiteral("libvorbis")});
+    QVERIFY(!shortTone.isEmpty());
+
+    // Two one-second entries looping: a new stream every second. Muted
+    // after the first hand-over, every later stream stays silent.
+    // (The engine reports no time for so short an Ogg file: it must still
+    // count as played, not as broken.)
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    int sources = 0;
+    connect(&player, &MediaPlayer::sourceChanged, this, [&sources] { ++sources; });
+    player.appendMedia(shortTone);
+    player.appendMedia(shortTone);
+    player.play(0);
+    QTRY_VERIFY_WITH_TIMEOUT(sources >= 2, 10000);
+    QTRY_VERIFY(player.isPlaying());
+
+    player.setMuted(true);
+    QTRY_VERIFY(player.isMuted());
+    QProcess recorder;
+    QVERIFY2(startRecorder(recorder), "parec is missing");
+    const int before = sources;
+    const double rms = recordedLevel(recorder, 2500);
+    recorder.kill();
+    recorder.waitForFinished();
+    QVERIFY2(sources >= before + 2, qPrintable(QString::number(sources - before)));
+    QVERIFY2(rms < 50, qPrintable(QString::number(rms)));
+    QVERIFY(player.isMuted());
+
+    // And unmuted, the next streams are heard again.
+    player.setMuted(false);
+    QTRY_VERIFY(!player.isMuted());
+    QVERIFY(startRecorder(recorder));
+    const double heard = recordedLevel(recorder, 1500);
+    recorder.kill();
+    recorder.waitForFinished();
+    QVERIFY2(heard > 500, qPrintable(QString::number(heard)));
+    QCOMPARE(unable.count(), 0);
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)
