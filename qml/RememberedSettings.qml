@@ -13,14 +13,6 @@ QtObject {
     property var mediaPlayer: null
     property var fileDialog: null
 
-    // An engine without an audio output may refuse volume and mute: a
-    // stored choice it refused is applied again once output exists, unless
-    // the user has chosen anew by then.
-    property bool volumePending: false
-    property bool mutedPending: false
-    property int wantedVolume: 100
-    property bool wantedMuted: false
-
     readonly property Settings store: Settings {
         category: "Player"
         fileName: remembered.fileName
@@ -44,53 +36,26 @@ QtObject {
     }
 
     function restore() {
-        var storedVolume = remembered.storedInteger("volume", 0, 100, -1)
-        remembered.wantedVolume = storedVolume >= 0 ? storedVolume : 100
-        remembered.wantedMuted = remembered.storedBoolean("muted", false)
-        remembered.mediaPlayer.volume = remembered.wantedVolume
-        remembered.mediaPlayer.muted = remembered.wantedMuted
-        remembered.volumePending = storedVolume >= 0
-        remembered.mutedPending = remembered.wantedMuted && !remembered.mediaPlayer.muted
+        remembered.mediaPlayer.volume = remembered.storedInteger("volume", 0, 100, 100)
+        remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
         var folder = String(remembered.store.value("folder", ""))
         if (folder.indexOf("file:///") === 0 && remembered.fileDialog)
             remembered.fileDialog.folder = folder
     }
 
-    function applyPending() {
-        if (remembered.mutedPending && !remembered.mediaPlayer.muted)
-            remembered.mediaPlayer.muted = true
-    }
-
-    function keepVolume() {
-        if (remembered.volumePending) {
-            // The first report of a new audio output, or a choice the user
-            // made before any playback.
-            remembered.volumePending = false
-            if (remembered.mediaPlayer.playing && remembered.mediaPlayer.volume !== remembered.wantedVolume) {
-                remembered.mediaPlayer.volume = remembered.wantedVolume
-                remembered.applyPending()
-                return
-            }
-        }
-        remembered.applyPending()
-        remembered.wantedVolume = remembered.mediaPlayer.volume
-        remembered.store.setValue("volume", remembered.mediaPlayer.volume)
-    }
-
-    function keepMuted() {
-        remembered.mutedPending = false
-        remembered.wantedMuted = remembered.mediaPlayer.muted
-        remembered.store.setValue("muted", remembered.mediaPlayer.muted)
-    }
-
     Component.onCompleted: {
         if (!remembered.mediaPlayer)
             return
         remembered.restore()
-        remembered.mediaPlayer.playingChanged.connect(remembered.applyPending)
-        remembered.mediaPlayer.volumeChanged.connect(remembered.keepVolume)
-        remembered.mediaPlayer.mutedChanged.connect(remembered.keepMuted)
+        // The item keeps a chosen volume and mute even while no sound plays,
+        // so what it reports is what the next start should have.
+        remembered.mediaPlayer.volumeChanged.connect(function() {
+            remembered.store.setValue("volume", remembered.mediaPlayer.volume)
+        })
+        remembered.mediaPlayer.mutedChanged.connect(function() {
+            remembered.store.setValue("muted", remembered.mediaPlayer.muted)
+        })
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
         })

@@ -363,7 +363,11 @@ void tst_WindowControls::rememberedAtNextStart()
     QCOMPARE(eval(QStringLiteral("String(mediaFinder.folder)")).toString(),
              folderRestored ? stored.value(QStringLiteral("folder")).toString() : home);
 
-    // Volume and mute as the engine has them once sound plays.
+    // Shown at once, before any sound plays ...
+    QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), volume);
+    QTRY_COMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+
+    // ... and as the engine has them once sound plays.
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 10000);
