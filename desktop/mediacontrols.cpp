@@ -4,8 +4,6 @@
 
 #include "mediaplayer.h"
 
-#include <algorithm>
-
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
@@ -92,15 +90,6 @@ MediaControls::~MediaControls()
         m_bus.unregisterService(m_serviceName);
         m_bus.unregisterObject(objectPath);
     }
-}
-
-QString MediaControls::desktopEntry()
-{
-    // The reverse of the organisation's domain, then the program's name.
-    QStringList parts = QCoreApplication::organizationDomain().split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    std::reverse(parts.begin(), parts.end());
-    parts.append(QCoreApplication::applicationName().remove(QLatin1Char(' ')));
-    return parts.join(QLatin1Char('.'));
 }
 
 void MediaControls::raise()

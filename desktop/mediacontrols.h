@@ -23,8 +23,6 @@ public:
     MediaControls(QObject *window, MediaPlayer *player, const QDBusConnection &bus, QObject *parent = nullptr);
     ~MediaControls() override;
 
-    static QString desktopEntry();
-
     bool isRegistered() const { return !m_serviceName.isEmpty(); }
     QString serviceName() const { return m_serviceName; }
 

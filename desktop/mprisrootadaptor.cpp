@@ -18,7 +18,8 @@ QString MprisRootAdaptor::identity() const
 
 QString MprisRootAdaptor::desktopEntry() const
 {
-    return MediaControls::desktopEntry();
+    // The window's own name for the desktop: its entry's, without ".desktop".
+    return QGuiApplication::desktopFileName();
 }
 
 QStringList MprisRootAdaptor::supportedUriSchemes() const
