@@ -1359,7 +1359,11 @@ ApplicationWindow {
                 if (args[i].length > 0 && args[i].charAt(0) !== "-")
                     sources.push(args[i])
             }
-            root.openMedia(sources)
+            // It brings the window to the front as well.
+            if (sources.length > 0) {
+                root.openMedia(sources)
+                return
+            }
         }
         root.bringToFront()
     }
