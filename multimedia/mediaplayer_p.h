@@ -155,6 +155,8 @@ public:
         quint64 handOversMade = 0;
         quint64 handOversReplaced = 0;
         quint64 handOversApplied = 0;
+        // Hand-overs that needed a new buffer rather than a recycled one.
+        quint64 picturesAllocated = 0;
         int maximumPending = 0;
     };
 

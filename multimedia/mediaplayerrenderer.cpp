@@ -112,19 +112,24 @@ void MediaPlayerPrivate::Renderer::update()
     // full-size allocation per picture, made here and freed on the GUI
     // thread, makes the allocator's per-thread pools grow without end.
     QImage frame;
+    bool allocated = false;
     if (frameBuffer) {
         {
             QMutexLocker locker(&handOverMutex);
             frame = takeSpareImage();
         }
-        if (frame.isNull())
+        if (frame.isNull()) {
             frame = QImage(frameBuffer->size(), frameBuffer->format());
+            allocated = true;
+        }
         if (!frame.isNull())
             std::memcpy(frame.bits(), frameBuffer->constBits(), size_t(frameBuffer->sizeInBytes()));
     }
 
     QMutexLocker locker(&handOverMutex);
     ++counters.handOversMade;
+    if (allocated)
+        ++counters.picturesAllocated;
     if (!pendingHandOvers.isEmpty() && !pendingHandOvers.last().isNull()) {
         // The waiting picture would be replaced before anyone saw it.
         keepSpareImage(pendingHandOvers.takeLast());

@@ -3,8 +3,6 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
@@ -386,23 +384,19 @@ void tst_MediaPlayerRenderer::absurdFormatIsRefused()
 
 void tst_MediaPlayerRenderer::picturesAreCopiedIntoRecycledBuffers()
 {
-    // Once playback runs, the pictures handed over come from a few buffers
-    // used again and again, not from a fresh allocation each.
+    // Once playback runs, the pictures handed over are copied into a few
+    // buffers used again and again, not into a fresh allocation each.
     MediaPlayer player;
     player.setMuted(true);
     player.play(m_clip);
     QTRY_VERIFY(renderer(player).statistics().handOversApplied > 5);
 
-    QSet<const uchar *> buffers;
-    const quint64 start = renderer(player).statistics().handOversApplied;
-    QElapsedTimer clock;
-    clock.start();
-    while (renderer(player).statistics().handOversApplied < start + 30 && clock.elapsed() < 10000) {
-        QTest::qWait(5);
-        buffers.insert(currentFrame(player).constBits());
-    }
-    QVERIFY(renderer(player).statistics().handOversApplied >= start + 30);
-    QVERIFY2(buffers.size() <= 4, qPrintable(QString::number(buffers.size())));
+    const MediaPlayerPrivate::Renderer::Statistics start = renderer(player).statistics();
+    QTRY_VERIFY(renderer(player).statistics().handOversMade >= start.handOversMade + 30);
+    const MediaPlayerPrivate::Renderer::Statistics later = renderer(player).statistics();
+    QVERIFY2(later.picturesAllocated - start.picturesAllocated <= 1,
+             qPrintable(QString::number(later.picturesAllocated - start.picturesAllocated)));
+    QVERIFY(start.picturesAllocated <= 4);
 }
 
 QTEST_MAIN(tst_MediaPlayerRenderer)
