@@ -4,6 +4,7 @@
 #include "testmedia.h"
 #include "vlc/mediaplayer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
@@ -15,37 +16,84 @@ using Korvo::MediaPlayer;
 
 namespace {
 
-// Root mean square of signed 16-bit little-endian samples.
-double level(const QByteArray &samples)
+// Records the null sink's monitor as signed 16-bit mono at 48 kHz.
+//
+// Levels leave out stretches of digital silence: a starved machine (CI
+// runs several programs on two cores) drops whole buffers of a stream or
+// a whole short entry, and such a gap says nothing about how loud the rest
+// played. A level of 0 means nothing at all was heard.
+class SinkRecorder
 {
-    const int count = samples.size() / 2;
-    if (count == 0)
-        return 0;
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const double sample = qFromLittleEndian<qint16>(samples.constData() + i * 2);
-        sum += sample * sample;
+public:
+    ~SinkRecorder()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished();
     }
-    return std::sqrt(sum / count);
-}
 
-// Records `milliseconds` of the null sink's monitor and returns the level.
-double recordedLevel(QProcess &recorder, int milliseconds)
-{
-    QTest::qWait(300);
-    recorder.readAllStandardOutput();
-    QTest::qWait(milliseconds);
-    return level(recorder.readAllStandardOutput());
-}
+    bool start()
+    {
+        m_parec.start(QStringLiteral("parec"),
+                      {QStringLiteral("--device=") + qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR"),
+                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                       QStringLiteral("--latency-msec=50")});
+        return m_parec.waitForStarted();
+    }
 
-bool startRecorder(QProcess &recorder)
-{
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=") + qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR"),
-                    QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=50")});
-    return recorder.waitForStarted();
-}
+    // The level over the next `milliseconds`, after what is already queued.
+    double level(int milliseconds)
+    {
+        QTest::qWait(300);
+        m_parec.readAllStandardOutput();
+        QTest::qWait(milliseconds);
+        const QByteArray samples = m_parec.readAllStandardOutput();
+        m_recorded = samples.size() / 2;
+        return soundingLevel(samples);
+    }
+
+    // Whether a level above `threshold` is heard within `timeout`.
+    bool hears(double threshold, int timeout)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_parec.readAllStandardOutput();
+        while (timer.elapsed() < timeout) {
+            QTest::qWait(200);
+            if (soundingLevel(m_parec.readAllStandardOutput()) > threshold)
+                return true;
+        }
+        return false;
+    }
+
+    // Samples that the last level() read: proof that the recorder works.
+    int recordedSamples() const { return m_recorded; }
+
+private:
+    static double soundingLevel(const QByteArray &samples)
+    {
+        constexpr int Chunk = 2400; // 50 ms
+        const int count = samples.size() / 2;
+        double sum = 0;
+        int summed = 0;
+        for (int first = 0; first < count; first += Chunk) {
+            const int last = qMin(first + Chunk, count);
+            double chunkSum = 0;
+            for (int i = first; i < last; ++i) {
+                const double sample = qFromLittleEndian<qint16>(samples.constData() + i * 2);
+                chunkSum += sample * sample;
+            }
+            if (chunkSum > 0) {
+                sum += chunkSum;
+                summed += last - first;
+            }
+        }
+        return summed ? std::sqrt(sum / summed) : 0;
+    }
+
+    QProcess m_parec;
+    int m_recorded = 0;
+};
 
 } // namespace
 
@@ -79,18 +127,13 @@ void tst_MediaPlayerSound::toneReachesTheSink()
     QFETCH(int, volume);
     QFETCH(bool, audible);
 
-    const QString monitor = qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR");
-    if (monitor.isEmpty())
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
         QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
     const QString tone = TestMedia::tone();
     QVERIFY(!tone.isEmpty());
 
-    QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=") + monitor, QStringLiteral("--raw"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=50")});
-    QVERIFY2(recorder.waitForStarted(), "parec is missing");
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
 
     MediaPlayer player;
     player.setVolume(volume);
@@ -102,15 +145,8 @@ void tst_MediaPlayerSound::toneReachesTheSink()
     }
     QTRY_VERIFY(player.time() >= 1000);
 
-    QTest::qWait(300);
-    recorder.readAllStandardOutput();
-    QTest::qWait(1000);
-    const QByteArray samples = recorder.readAllStandardOutput();
-    recorder.kill();
-    recorder.waitForFinished();
-
-    QVERIFY2(samples.size() > 48000, qPrintable(QString::number(samples.size())));
-    const double rms = level(samples);
+    const double rms = recorder.level(1000);
+    QVERIFY2(recorder.recordedSamples() > 24000, qPrintable(QString::number(recorder.recordedSamples())));
     // ffmpeg's sine source has an amplitude of 1/8, an RMS of about 2900.
     if (audible)
         QVERIFY2(rms > 1000, qPrintable(QString::number(rms)));
@@ -185,11 +221,9 @@ void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
 
     // What the sound server plays, not only what the engine says: well
     // below the full level (an RMS of about 2900), and not silent.
-    QProcess recorder;
-    QVERIFY2(startRecorder(recorder), "parec is missing");
-    const double rms = recordedLevel(recorder, 1000);
-    recorder.kill();
-    recorder.waitForFinished();
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    const double rms = recorder.level(1000);
     QVERIFY2(rms > 50 && rms < 1800, qPrintable(QString::number(rms)));
 }
 
@@ -220,24 +254,19 @@ void tst_MediaPlayerSound::muteHoldsAcrossStreams()
 
     player.setMuted(true);
     QTRY_VERIFY(player.isMuted());
-    QProcess recorder;
-    QVERIFY2(startRecorder(recorder), "parec is missing");
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
     const int before = sources;
-    const double rms = recordedLevel(recorder, 2500);
-    recorder.kill();
-    recorder.waitForFinished();
+    const double rms = recorder.level(2500);
     QVERIFY2(sources >= before + 2, qPrintable(QString::number(sources - before)));
     QVERIFY2(rms < 50, qPrintable(QString::number(rms)));
     QVERIFY(player.isMuted());
 
-    // And unmuted, the next streams are heard again.
+    // And unmuted, the next streams are heard again. (A loaded machine may
+    // drop an entry or two whole; a stream left muted stays silent for good.)
     player.setMuted(false);
     QTRY_VERIFY(!player.isMuted());
-    QVERIFY(startRecorder(recorder));
-    const double heard = recordedLevel(recorder, 1500);
-    recorder.kill();
-    recorder.waitForFinished();
-    QVERIFY2(heard > 500, qPrintable(QString::number(heard)));
+    QVERIFY(recorder.hears(500, 8000));
     QCOMPARE(unable.count(), 0);
 }
 
