@@ -74,6 +74,12 @@ ApplicationWindow {
         color: root.color
         focus: true
 
+        // A tool tip that closes on Esc claims the key while it shows, and
+        // the pointer resting on a button would then keep Esc from leaving
+        // full screen. Tool tips go when the pointer moves on.
+        Component.onCompleted: ToolTip.toolTip.closePolicy = Popup.CloseOnPressOutsideParent
+                                                             | Popup.CloseOnReleaseOutsideParent
+
         MouseArea {
             id: mediaPlayerBackgroundMouseArea
 
@@ -1077,10 +1083,12 @@ ApplicationWindow {
         onAccepted: player.addSubtitles(subtitlesFinder.fileUrl.toString())
     }
 
+    // An open menu, the drawer or a prompt takes Esc first; two takers at
+    // once would leave the key to chance.
     Shortcut {
         sequence: "Esc"
         autoRepeat: false
-        enabled: root.visibility == ApplicationWindow.FullScreen
+        enabled: root.visibility == ApplicationWindow.FullScreen && mediaPlayerShortcuts.enabled
         onActivated: root.toggleFullScreen()
     }
 

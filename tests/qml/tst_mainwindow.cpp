@@ -180,6 +180,8 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void noMediaScreen();
+    void escapeLeavesFullScreen_data();
+    void escapeLeavesFullScreen();
     void chromeStaysWhileMenusOpen_data();
     void chromeStaysWhileMenusOpen();
     void chromeHidesAfterPointerRests();
@@ -240,6 +242,9 @@ void TestMainWindow::init()
     DocumentFixture::clearMessages();
     QVERIFY(m_document.load());
     QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    // Keys reach the window's shortcuts only once it has the focus.
+    m_document.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
     // The pointer rests on the video, clear of the bars, for real and for
     // the synthetic events alike.
     QCursor::setPos(m_document.window()->mapToGlobal(videoCentre()));
@@ -448,6 +453,39 @@ void TestMainWindow::noMediaScreen()
         }
     }
     QCOMPARE(fullScreenHits, 1);
+}
+
+void TestMainWindow::escapeLeavesFullScreen_data()
+{
+    QTest::addColumn<QString>("popup");
+
+    QTest::newRow("tool tip showing") << QString();
+    QTest::newRow("title bar menu") << QStringLiteral("mediaPlayerTitleBarContextMenu");
+    QTest::newRow("settings menu") << QStringLiteral("mediaPlayerSettingsContextMenu");
+    QTest::newRow("playlist drawer") << QStringLiteral("mediaPlayerPlaylistDrawer");
+}
+
+void TestMainWindow::escapeLeavesFullScreen()
+{
+    QFETCH(QString, popup);
+
+    QQuickItem *fullScreenButton = m_document.buttonWithIcon(QStringLiteral("fullscreen"));
+    QVERIFY(fullScreenButton);
+    clickItem(fullScreenButton);
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::FullScreen);
+    // The pointer rests on the button, and its tool tip shows.
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("ToolTip.toolTip.visible"), fullScreenButton).toBool());
+
+    if (!popup.isEmpty()) {
+        // Esc first closes what is open, and only that.
+        m_document.evaluate(popup + QStringLiteral(".open()"));
+        QTRY_VERIFY(m_document.evaluate(popup + QStringLiteral(".opened")).toBool());
+        QTest::keyClick(m_document.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_document.evaluate(popup + QStringLiteral(".visible")).toBool());
+        QCOMPARE(m_document.window()->visibility(), QWindow::FullScreen);
+    }
+    QTest::keyClick(m_document.window(), Qt::Key_Escape);
+    QTRY_COMPARE(m_document.window()->visibility(), QWindow::Windowed);
 }
 
 void TestMainWindow::chromeStaysWhileMenusOpen_data()
