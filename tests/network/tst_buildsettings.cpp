@@ -9,6 +9,7 @@
 #include <silentupdater.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkProxy>
 #include <QtNetwork/QNetworkReply>
@@ -139,12 +140,25 @@ void tst_BuildSettings::analytics()
     analytics.setClientId(QStringLiteral("client"));
     analytics.collect(QStringLiteral("behavior"), QStringLiteral("session_start"), QStringLiteral("true"));
     analytics.collect(QStringLiteral("player"), QStringLiteral("play"), QStringLiteral("Clip"));
+
+    // The network stack sends a request again when the proxy drops the
+    // connection, so a hit may arrive more than once: count distinct hits
+    // to the collector.
+    const auto hitsSeen = [this] {
+        QSet<QByteArray> seen;
+        for (const HttpRequest &request : m_proxy.requests()) {
+            if (request.path.contains("collect.orvella.test"))
+                seen.insert(request.method + ' ' + request.path + '\n' + request.body);
+        }
+        return seen.size();
+    };
     if (hits)
-        QTRY_COMPARE(m_proxy.requests().size(), hits);
+        QTRY_COMPARE(hitsSeen(), hits);
     else
         QTest::qWait(500);
 
-    QCOMPARE(m_proxy.requests().size(), hits);
+    QCOMPARE(hitsSeen(), hits);
+    QCOMPARE(m_proxy.requests().isEmpty(), hits == 0);
     QCOMPARE(log.startingWith(QStringLiteral("[GA]:")).size(), hits);
 }
 
