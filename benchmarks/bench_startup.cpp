@@ -9,6 +9,7 @@
 // The display is watched from this process: the window's map event, then its
 // centre pixel until it turns the clip's colour.
 
+#include "baselineengine.h"
 #include "testmedia.h"
 
 #include <QtCore/QCoreApplication>
@@ -48,11 +49,7 @@ bool isClipColour(quint32 pixel)
 // in BGRA, and one line on standard output at the first picture.
 int runEngine(const char *clip)
 {
-    static const char *const arguments[] = {
-        "--no-video-title-show", "--no-snapshot-preview", "--no-osd", "--no-playlist-cork",
-        "--no-interact", "-I", "dummy", "--ignore-config", "--no-media-library", "--no-stats",
-        "--vout=dummy", "--verbose=0"};
-    libvlc_instance_t *instance = libvlc_new(12, arguments);
+    libvlc_instance_t *instance = newBaselineEngine();
     if (!instance)
         return 2;
     libvlc_media_player_t *player = libvlc_media_player_new(instance);

@@ -4,6 +4,7 @@
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "baselineengine.h"
 #include "testmedia.h"
 
 #include <QtCore/QCoreApplication>
@@ -99,11 +100,7 @@ int runPlayer(int argc, char *argv[], const QString &clip)
 
 int runBaseline(const QString &clip)
 {
-    static const char *const arguments[] = {
-        "--no-video-title-show", "--no-snapshot-preview", "--no-osd", "--no-playlist-cork",
-        "--no-interact", "-I", "dummy", "--ignore-config", "--no-media-library", "--no-stats",
-        "--vout=dummy", "--verbose=0"};
-    libvlc_instance_t *instance = libvlc_new(12, arguments);
+    libvlc_instance_t *instance = newBaselineEngine();
     if (!instance)
         return 2;
     libvlc_media_player_t *player = libvlc_media_player_new(instance);
