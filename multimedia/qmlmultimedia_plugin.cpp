@@ -1,5 +1,6 @@
 #include "qmlmultimedia_plugin.h"
 
+#include "mediahistory.h"
 #include "mediaplayer.h"
 #include "vlc/instance.h"
 
@@ -51,6 +52,9 @@ void initialize()
     // maps each block on its own and gives it back when freed.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
+
+    // It needs no engine.
+    qmlRegisterType<MediaHistory>("Korvo.Multimedia", 1, 0, "MediaHistory");
 
     const QString failure = engineStartFailure();
     if (!failure.isEmpty()) {

@@ -1,0 +1,76 @@
+#ifndef KORVO_MEDIAHISTORY_H
+#define KORVO_MEDIAHISTORY_H
+
+#include <QtCore/QObject>
+#include <QtCore/QPair>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+
+namespace Korvo {
+
+// What the player remembers of the files it played: the recently opened
+// files, newest first, and where long files were left, so that they can go
+// on from there. Both are kept in the section "Player" of a settings file,
+// keyed by absolute path; a stored value that cannot be read counts as none.
+class MediaHistory : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
+
+public:
+    static constexpr int maximumRecentFiles = 10;
+    static constexpr int maximumPositions = 200;
+    // Only files longer than this are resumed...
+    static constexpr qint64 minimumDuration = 180000;
+    // ... and only when left after this much and before the end's share.
+    static constexpr qint64 minimumPosition = 30000;
+    static constexpr double maximumPart = 0.95;
+
+    explicit MediaHistory(QObject *parent = nullptr);
+    ~MediaHistory() override;
+
+    // The settings file; setting it reads what it holds and leaves out
+    // recent files that have gone since.
+    QString fileName() const;
+    void setFileName(const QString &fileName);
+
+    QStringList recentFiles() const;
+    // `source` is a path or a file URL; anything else is not a file and is
+    // not remembered.
+    Q_INVOKABLE void addRecentFile(const QString &source);
+    Q_INVOKABLE void clearRecentFiles();
+    Q_INVOKABLE bool exists(const QString &path) const;
+
+    // Where `source` was left; 0 when it starts from the beginning.
+    Q_INVOKABLE qint64 resumePosition(const QString &source) const;
+    // `source` was left at `position` of `duration`: remembered when that
+    // is worth resuming (the newest of at most `maximumPositions`),
+    // otherwise forgotten. True when remembered.
+    Q_INVOKABLE bool leave(const QString &source, qint64 position, qint64 duration);
+    Q_INVOKABLE void forgetPosition(const QString &source);
+
+    static bool isWorthResuming(qint64 position, qint64 duration);
+    // The absolute path a source names, empty when it names no local file.
+    static QString pathOf(const QString &source);
+
+Q_SIGNALS:
+    void fileNameChanged();
+    void recentFilesChanged();
+
+private:
+    void load();
+    void saveRecentFiles() const;
+    void savePositions() const;
+    void save(const QString &key, const QString &value) const;
+    int indexOfPosition(const QString &path) const;
+
+    QString m_fileName;
+    QStringList m_recentFiles;
+    // Oldest first.
+    QVector<QPair<QString, qint64>> m_positions;
+};
+
+} // namespace Korvo
+
+#endif // KORVO_MEDIAHISTORY_H
