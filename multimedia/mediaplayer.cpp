@@ -582,6 +582,7 @@ void MediaPlayerPrivate::handleMediaChanged()
     if (eventManager)
         eventManager->watchVlcMedia(media);
     postMetaNotifications();
+    handlePlaybackOptionsOnMediaChange();
 }
 
 bool MediaPlayerPrivate::refuseMissingFile(const QString &path)

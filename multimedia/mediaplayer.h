@@ -29,6 +29,9 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString album READ album NOTIFY albumChanged)
     Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY artworkUrlChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+    Q_PROPERTY(qreal playbackRate READ playbackRate WRITE setPlaybackRate NOTIFY playbackRateChanged)
+    Q_PROPERTY(qlonglong audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged)
+    Q_PROPERTY(qlonglong subtitleDelay READ subtitleDelay WRITE setSubtitleDelay NOTIFY subtitleDelayChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -81,6 +84,19 @@ public:
     QString artworkUrl() const;
     bool hasVideo() const;
 
+    // Speed, 0.25 to 4; kept for every entry. The sound keeps its pitch.
+    static constexpr qreal minimumPlaybackRate = 0.25;
+    static constexpr qreal maximumPlaybackRate = 4.0;
+    qreal playbackRate() const;
+    void setPlaybackRate(qreal rate);
+
+    // Delays of the sound and of the subtitles in milliseconds, positive
+    // for later; they hold for the current entry only.
+    qint64 audioDelay() const;
+    void setAudioDelay(qint64 delay);
+    qint64 subtitleDelay() const;
+    void setSubtitleDelay(qint64 delay);
+
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
     Q_INVOKABLE void play(const QString &source);
@@ -119,6 +135,9 @@ Q_SIGNALS:
     void albumChanged();
     void artworkUrlChanged();
     void hasVideoChanged();
+    void playbackRateChanged();
+    void audioDelayChanged();
+    void subtitleDelayChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -143,6 +143,18 @@ public:
 
     void applyHandOver(const QImage &frame);
     void updateVideoSize();
+
+    // Speed and delays.
+    qreal playbackRate() const;
+    bool setPlaybackRate(qreal rate);
+    qint64 audioDelay() const;
+    bool setAudioDelay(qint64 delay);
+    qint64 subtitleDelay() const;
+    bool setSubtitleDelay(qint64 delay);
+    // A new entry keeps the chosen speed; its delays start at 0.
+    void handlePlaybackOptionsOnMediaChange();
+
+    qreal requestedRate = 1.0;
 };
 
 class MediaPlayerPrivate::Renderer

@@ -154,6 +154,36 @@ bool MediaPlayer::addSlave(libvlc_media_slave_type_t type, const std::string &ur
     return libvlc_media_player_add_slave(m_mediaPlayer, type, uri.c_str(), select) == 0;
 }
 
+float MediaPlayer::rate() const
+{
+    return libvlc_media_player_get_rate(m_mediaPlayer);
+}
+
+bool MediaPlayer::setRate(float rate)
+{
+    return libvlc_media_player_set_rate(m_mediaPlayer, rate) == 0;
+}
+
+int64_t MediaPlayer::audioDelay() const
+{
+    return libvlc_audio_get_delay(m_mediaPlayer);
+}
+
+bool MediaPlayer::setAudioDelay(int64_t delay)
+{
+    return libvlc_audio_set_delay(m_mediaPlayer, delay) == 0;
+}
+
+int64_t MediaPlayer::spuDelay() const
+{
+    return libvlc_video_get_spu_delay(m_mediaPlayer);
+}
+
+bool MediaPlayer::setSpuDelay(int64_t delay)
+{
+    return libvlc_video_set_spu_delay(m_mediaPlayer, delay) == 0;
+}
+
 void MediaPlayer::setVideoCallbacks(VideoLockCb lock, VideoUnlockCb unlock, VideoDisplayCb display)
 {
     VideoCallbacks callbacks;

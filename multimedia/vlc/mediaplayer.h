@@ -63,6 +63,16 @@ public:
 
     bool addSlave(libvlc_media_slave_type_t type, const std::string &uri, bool select);
 
+    // Playback rate (1 is normal speed); the player keeps it for every input.
+    float rate() const;
+    bool setRate(float rate);
+    // Delays in microseconds; they belong to the current input and fail
+    // without one.
+    int64_t audioDelay() const;
+    bool setAudioDelay(int64_t delay);
+    int64_t spuDelay() const;
+    bool setSpuDelay(int64_t delay);
+
     // An empty unlock, display or cleanup callback is not installed. The
     // callbacks stay alive as long as this object, so a video thread that
     // still holds earlier ones never calls into freed memory.
