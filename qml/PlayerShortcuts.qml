@@ -20,6 +20,13 @@ Item {
     signal previousRequested()
     signal openRequested()
     signal quitRequested()
+    // Speed: one step of the offered speeds down or up, or back to normal.
+    signal slowerRequested()
+    signal fasterRequested()
+    signal normalSpeedRequested()
+    // Delays: `steps` steps later (positive) or earlier (negative).
+    signal subtitleDelayRequested(int steps)
+    signal audioDelayRequested(int steps)
 
     // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
     // slider does.
@@ -138,6 +145,73 @@ Item {
         onActivated: {
             shortcuts.activated()
             shortcuts.quitRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "["
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.slowerRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "]"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.fasterRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Backspace"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.normalSpeedRequested()
+        }
+    }
+
+    // Held down, the delay keys go on stepping.
+    Shortcut {
+        sequence: "G"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.subtitleDelayRequested(-1)
+        }
+    }
+
+    Shortcut {
+        sequence: "H"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.subtitleDelayRequested(1)
+        }
+    }
+
+    Shortcut {
+        sequence: "J"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.audioDelayRequested(-1)
+        }
+    }
+
+    Shortcut {
+        sequence: "K"
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.audioDelayRequested(1)
         }
     }
 }

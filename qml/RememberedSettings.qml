@@ -2,8 +2,8 @@ import Qt.labs.settings 1.1
 import QtQml 2.12
 
 // Choices kept between runs, in a section of their own of the settings file
-// that holds the identity: volume, mute, the open-files dialog's folder and
-// the playback mode. Each stored value is checked by hand; one that is
+// that holds the identity: volume, mute, the open-files dialog's folder,
+// the playback mode and whether long files resume where they were left. Each stored value is checked by hand; one that is
 // missing, empty or unusable gives way to the default.
 QtObject {
     id: remembered
@@ -12,6 +12,8 @@ QtObject {
     // The media item and the dialog whose choices are kept.
     property var mediaPlayer: null
     property var fileDialog: null
+    // On unless the user turned it off.
+    property bool resumePlayback: true
 
     readonly property Settings store: Settings {
         category: "Player"
@@ -42,7 +44,10 @@ QtObject {
         var folder = String(remembered.store.value("folder", ""))
         if (folder.indexOf("file:///") === 0 && remembered.fileDialog)
             remembered.fileDialog.folder = folder
+        remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
     }
+
+    onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
 
     Component.onCompleted: {
         if (!remembered.mediaPlayer)

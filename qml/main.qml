@@ -69,6 +69,9 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.accent: "#FFC107"
 
+    // A file playing when the window closes is left where it is.
+    onClosing: mediaPlayerResumeNotice.leave()
+
     background: Rectangle {
         anchors.fill: parent
         color: root.color
@@ -218,6 +221,15 @@ ApplicationWindow {
                             if (!mediaFinder.visible)
                                 mediaFinder.open()
                         }
+                    }
+
+                    RecentFilesMenu {
+                        id: mediaPlayerRecentFilesMenu
+
+                        width: root.fittedMenuWidth(mediaPlayerRecentFilesMenu, 224)
+                        mediaPlayer: player
+                        history: settings.history
+                        onFileChosen: root.openMedia([path])
                     }
 
                     MenuItem {
@@ -694,6 +706,28 @@ ApplicationWindow {
         }
     }
 
+    ResumePlayback {
+        id: mediaPlayerResumeNotice
+
+        anchors.bottom: mediaPlayerToolBar.top
+        anchors.bottomMargin: 8
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        mediaPlayer: player
+        history: settings.history
+        active: settings.remembered.resumePlayback
+    }
+
+    PlaybackOptionsNotice {
+        id: mediaPlayerOptionsNotice
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        mediaPlayer: player
+    }
+
     Drawer {
         id: mediaPlayerPlaylistDrawer
 
@@ -975,6 +1009,20 @@ ApplicationWindow {
             }
         }
 
+        PlaybackSpeedMenu {
+            id: mediaPlayerSpeedMenu
+
+            width: root.fittedMenuWidth(mediaPlayerSpeedMenu, mediaPlayerSettingsContextMenu.width)
+            mediaPlayer: player
+        }
+
+        MenuItem {
+            checkable: true
+            checked: settings.remembered.resumePlayback
+            text: qsTr("Resume where I left off")
+            onToggled: settings.remembered.resumePlayback = checked
+        }
+
         MenuSeparator {
             leftPadding: 4
             rightPadding: 4
@@ -1115,6 +1163,11 @@ ApplicationWindow {
                 mediaFinder.open()
         }
         onQuitRequested: root.close()
+        onSlowerRequested: mediaPlayerSpeedMenu.step(-1)
+        onFasterRequested: mediaPlayerSpeedMenu.step(1)
+        onNormalSpeedRequested: mediaPlayerSpeedMenu.reset()
+        onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
+        onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
     }
 
     QtObject {
@@ -1156,6 +1209,11 @@ ApplicationWindow {
                 }
                 ga.collect("behavior", "session_start", "true")
             }
+        }
+
+        // Recent files and where long files were left.
+        readonly property MediaHistory history: MediaHistory {
+            fileName: settings.fileName
         }
 
         readonly property RememberedSettings remembered: RememberedSettings {

@@ -132,6 +132,10 @@
         <translation>Putar Ulang</translation>
     </message>
     <message>
+        <source>Resume where I left off</source>
+        <translation>Lanjutkan dari posisi terakhir</translation>
+    </message>
+    <message>
         <source>Send feedback</source>
         <translation>Kirimkan balasan</translation>
     </message>
@@ -185,6 +189,58 @@
     <message>
         <source>and %1 more</source>
         <translation>dan %1 lainnya</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackOptionsNotice</name>
+    <message>
+        <source>Audio delay %1 ms</source>
+        <translation>Jeda audio %1 ms</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>Kecepatan %1</translation>
+    </message>
+    <message>
+        <source>Subtitle delay %1 ms</source>
+        <translation>Jeda subtitle %1 ms</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackSpeedMenu</name>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Playback speed</source>
+        <translation>Kecepatan putar</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesMenu</name>
+    <message>
+        <source>Clear list</source>
+        <translation>Hapus daftar</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>Tidak ada berkas terbaru</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Berkas terbaru</translation>
+    </message>
+</context>
+<context>
+    <name>ResumePlayback</name>
+    <message>
+        <source>Resumed at %1</source>
+        <translation>Dilanjutkan dari %1</translation>
+    </message>
+    <message>
+        <source>Start over</source>
+        <translation>Mulai dari awal</translation>
     </message>
 </context>
 </TS>

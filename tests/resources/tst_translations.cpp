@@ -50,6 +50,7 @@ const Message messages[] = {
     {"Press %1 to exit full screen", "Tekan %1 untuk menutup layar penuh"},
     {"Remind Me Later", "Ingatkan Saya Nanti"},
     {"Repeat", "Putar Ulang"},
+    {"Resume where I left off", "Lanjutkan dari posisi terakhir"},
     {"Send feedback", "Kirimkan balasan"},
     {"Settings", "Pengaturan"},
     {"Show playlist", "Tampilkan daftar putar"},
@@ -74,6 +75,16 @@ const ComponentMessage componentMessages[] = {
     {"PlaybackNotice", "Cannot play %1", "Tidak dapat memutar %1"},
     {"PlaybackNotice", "Close", "Tutup"},
     {"PlaybackNotice", "and %1 more", "dan %1 lainnya"},
+    {"PlaybackOptionsNotice", "Audio delay %1 ms", "Jeda audio %1 ms"},
+    {"PlaybackOptionsNotice", "Speed %1", "Kecepatan %1"},
+    {"PlaybackOptionsNotice", "Subtitle delay %1 ms", "Jeda subtitle %1 ms"},
+    {"PlaybackSpeedMenu", "Normal", "Normal"},
+    {"PlaybackSpeedMenu", "Playback speed", "Kecepatan putar"},
+    {"RecentFilesMenu", "Clear list", "Hapus daftar"},
+    {"RecentFilesMenu", "No recent files", "Tidak ada berkas terbaru"},
+    {"RecentFilesMenu", "Recent files", "Berkas terbaru"},
+    {"ResumePlayback", "Resumed at %1", "Dilanjutkan dari %1"},
+    {"ResumePlayback", "Start over", "Mulai dari awal"},
 };
 
 QString translate(const QTranslator &translator, const char *source, const char *context = "main")

@@ -1,0 +1,75 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// A short word on the speed and the delays when they change: the speed from
+// anywhere (menu, keys, the desktop's media controls), the delays when the
+// keys move them. The delays go back to 0 with each new entry unannounced.
+Frame {
+    id: notice
+
+    property var mediaPlayer: null
+    // Milliseconds a delay key moves its delay by.
+    property int delayStep: 50
+    property alias timeout: noticeTimer.interval
+    property string text: ""
+
+    function show(text) {
+        notice.text = text
+        notice.visible = true
+        noticeTimer.restart()
+    }
+
+    function signedMilliseconds(ms) {
+        return (ms > 0 ? "+" : "") + ms
+    }
+
+    function rateText(rate) {
+        return Math.round(rate * 100) / 100 + "\u00d7"
+    }
+
+    // `steps` of `delayStep` later (positive) or earlier (negative).
+    function moveSubtitleDelay(steps) {
+        if (!notice.mediaPlayer)
+            return
+        notice.mediaPlayer.subtitleDelay = notice.mediaPlayer.subtitleDelay + steps * notice.delayStep
+        notice.show(qsTr("Subtitle delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.subtitleDelay)))
+    }
+
+    function moveAudioDelay(steps) {
+        if (!notice.mediaPlayer)
+            return
+        notice.mediaPlayer.audioDelay = notice.mediaPlayer.audioDelay + steps * notice.delayStep
+        notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.audioDelay)))
+    }
+
+    visible: false
+    padding: 8
+    leftPadding: 16
+    rightPadding: 16
+
+    background: Rectangle {
+        color: "#323232"
+        radius: 2
+        opacity: 0.9
+    }
+
+    Timer {
+        id: noticeTimer
+
+        interval: 1500
+        repeat: false
+        onTriggered: notice.visible = false
+    }
+
+    Connections {
+        target: notice.mediaPlayer
+        function onPlaybackRateChanged() {
+            notice.show(qsTr("Speed %1").arg(notice.rateText(notice.mediaPlayer.playbackRate)))
+        }
+    }
+
+    Label {
+        textFormat: Text.PlainText
+        text: notice.text
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// The playback speeds on offer, the chosen one marked; the speed keys step
+// through the same list.
+Menu {
+    id: speedMenu
+
+    property var mediaPlayer: null
+    readonly property var rates: [0.5, 0.75, 1, 1.25, 1.5, 2]
+
+    function rateText(rate) {
+        return rate === 1 ? qsTr("Normal") : rate + "\u00d7"
+    }
+
+    // One step up (`direction` 1) or down (-1) the list from the speed in
+    // force, which need not be one of the list's.
+    function step(direction) {
+        if (!speedMenu.mediaPlayer)
+            return
+        var current = speedMenu.mediaPlayer.playbackRate
+        var rates = speedMenu.rates
+        var next = current
+        if (direction > 0) {
+            for (var i = 0; i < rates.length; ++i) {
+                if (rates[i] > current + 0.001) {
+                    next = rates[i]
+                    break
+                }
+            }
+        } else {
+            for (var j = rates.length - 1; j >= 0; --j) {
+                if (rates[j] < current - 0.001) {
+                    next = rates[j]
+                    break
+                }
+            }
+        }
+        speedMenu.mediaPlayer.playbackRate = next
+    }
+
+    function reset() {
+        if (speedMenu.mediaPlayer)
+            speedMenu.mediaPlayer.playbackRate = 1
+    }
+
+    title: qsTr("Playback speed")
+
+    Instantiator {
+        model: speedMenu.rates
+        delegate: Component {
+            MenuItem {
+                text: speedMenu.rateText(modelData)
+                icon.name: speedMenu.mediaPlayer && Math.abs(speedMenu.mediaPlayer.playbackRate - modelData) < 0.001
+                           ? "radio_button_checked" : "radio_button_unchecked"
+                onTriggered: speedMenu.mediaPlayer.playbackRate = modelData
+            }
+        }
+        onObjectAdded: speedMenu.insertItem(index, object)
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// The files opened lately, newest first. Every file that starts to play
+// joins, whichever way it came in; a file that has gone since is shown but
+// cannot be chosen.
+Menu {
+    id: recentFiles
+
+    property var mediaPlayer: null
+    property var history: null
+    // Counts the openings, so that whether a file still exists is asked
+    // again each time the menu shows.
+    property int revision: 0
+
+    // A file was chosen: the window opens and plays it.
+    signal fileChosen(string path)
+
+    function fileName(path) {
+        var text = String(path)
+        return text.substring(Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\")) + 1)
+    }
+
+    title: qsTr("Recent files")
+    onAboutToShow: recentFiles.revision += 1
+
+    Connections {
+        target: recentFiles.mediaPlayer
+        function onSourceChanged() {
+            if (recentFiles.history && recentFiles.mediaPlayer.source.length > 0)
+                recentFiles.history.addRecentFile(recentFiles.mediaPlayer.source)
+        }
+    }
+
+    Instantiator {
+        model: recentFiles.history ? recentFiles.history.recentFiles : []
+        delegate: Component {
+            MenuItem {
+                text: recentFiles.fileName(modelData)
+                enabled: recentFiles.revision >= 0 && recentFiles.history.exists(modelData)
+                onTriggered: recentFiles.fileChosen(modelData)
+            }
+        }
+        onObjectAdded: recentFiles.insertItem(index, object)
+    }
+
+    MenuItem {
+        text: qsTr("No recent files")
+        enabled: false
+        visible: !recentFiles.history || recentFiles.history.recentFiles.length === 0
+        height: visible ? implicitHeight : 0
+    }
+
+    MenuSeparator {
+        leftPadding: 4
+        rightPadding: 4
+    }
+
+    MenuItem {
+        text: qsTr("Clear list")
+        icon.name: "close"
+        enabled: recentFiles.history !== null && recentFiles.history.recentFiles.length > 0
+        onTriggered: recentFiles.history.clearRecentFiles()
+    }
+}

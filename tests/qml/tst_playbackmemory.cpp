@@ -1,0 +1,448 @@
+#include "documentfixture.h"
+#include "localnetworktypes.h"
+
+#include "qmlmultimedia_plugin.h"
+#include "testmedia.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// Sound only, cheap to make and to play, and exact to seek in.
+QString song(int seconds, const QString &name)
+{
+    return TestMedia::ensure(QStringLiteral("memory-%1-%2s.m4a").arg(name).arg(seconds),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                              QStringLiteral("32k"), QStringLiteral("-metadata"),
+                              QStringLiteral("title=%1").arg(name)});
+}
+
+QString fourMinutes() { return song(240, QStringLiteral("Four")); }
+QString twoMinutes() { return song(120, QStringLiteral("Two")); }
+QString other() { return song(60, QStringLiteral("Other")); }
+
+} // namespace
+
+// Where long files go on from, the recent files and the speed and delay
+// keys: the real document with the real media item.
+class tst_PlaybackMemory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void resume_data();
+    void resume();
+    void startOver();
+    void resumeSwitch();
+    void recentFiles();
+    void speedAndDelayKeys_data();
+    void speedAndDelayKeys();
+    void speedMenu();
+
+private:
+    QVariant eval(const QString &code) const { return m_document.evaluate(code); }
+    bool loadDocument();
+    QString settingsFile() const { return m_config.path() + QStringLiteral("/Orvella/orvellaplayer.ini"); }
+    // Opens `path` as the file dialog and the hand-over do, and waits until it plays.
+    void open(const QString &path);
+    // Seeks to `position` and waits until the window has seen it there.
+    void moveTo(qint64 position);
+    QQuickItem *buttonWithText(const QString &text) const;
+    QQuickItem *labelWithText(const QString &text) const;
+    void click(QQuickItem *item);
+
+    QTemporaryDir m_config;
+    DocumentFixture m_document;
+};
+
+void tst_PlaybackMemory::initTestCase()
+{
+    DocumentFixture::installMessageHandler();
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_config.path() + QStringLiteral("/cache")));
+    DocumentFixture::initializeApplication();
+    Korvo::Multimedia::initialize();
+    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
+                                     QStringLiteral("http://127.0.0.1:1"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(!fourMinutes().isEmpty());
+    QVERIFY(!twoMinutes().isEmpty());
+    QVERIFY(!other().isEmpty());
+}
+
+bool tst_PlaybackMemory::loadDocument()
+{
+    if (!m_document.load())
+        return false;
+    return QTest::qWaitForWindowExposed(m_document.window());
+}
+
+void tst_PlaybackMemory::init()
+{
+    QFile::remove(settingsFile());
+    DocumentFixture::clearMessages();
+    QVERIFY(loadDocument());
+    m_document.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+}
+
+void tst_PlaybackMemory::cleanup()
+{
+    m_document.unload();
+    const QStringList warnings = DocumentFixture::documentWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_PlaybackMemory::open(const QString &path)
+{
+    eval(QStringLiteral("root.openMedia([%1])").arg(jsString(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), path, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.seekable && player.duration > 0")).toBool(),
+                             20000);
+}
+
+void tst_PlaybackMemory::moveTo(qint64 position)
+{
+    eval(QStringLiteral("player.time = %1").arg(position));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("mediaPlayerResumeNotice.knownTime")).toLongLong() - position)
+                                 < 1500,
+                             10000);
+}
+
+QQuickItem *tst_PlaybackMemory::buttonWithText(const QString &text) const
+{
+    for (QQuickItem *candidate : m_document.root()->findChildren<QQuickItem *>()) {
+        if (candidate->inherits("QQuickAbstractButton") && candidate->property("text").toString() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QQuickItem *tst_PlaybackMemory::labelWithText(const QString &text) const
+{
+    for (QQuickItem *candidate : m_document.root()->findChildren<QQuickItem *>()) {
+        if (candidate->inherits("QQuickLabel") && candidate->isVisible()
+            && candidate->property("text").toString() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void tst_PlaybackMemory::click(QQuickItem *item)
+{
+    const QPoint centre = m_document.centreOf(item);
+    QTest::mouseMove(m_document.window(), centre);
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void tst_PlaybackMemory::resume_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("leftAt");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<qint64>("resumedAt");
+
+    QTest::newRow("4 min, 1:40, another entry") << fourMinutes() << qint64(100000) << "other" << qint64(100000);
+    QTest::newRow("4 min, 1:40, stopped") << fourMinutes() << qint64(100000) << "stop" << qint64(100000);
+    QTest::newRow("4 min, 1:40, window closed") << fourMinutes() << qint64(100000) << "close" << qint64(100000);
+    QTest::newRow("4 min, 1:40, media closed") << fourMinutes() << qint64(100000) << "cleanup" << qint64(100000);
+    QTest::newRow("4 min, 2:30, paused, window closed") << fourMinutes() << qint64(150000) << "pause close"
+                                                        << qint64(150000);
+    QTest::newRow("4 min, 0:20") << fourMinutes() << qint64(20000) << "other" << qint64(0);
+    QTest::newRow("4 min, 3:50, past 95 %") << fourMinutes() << qint64(230000) << "other" << qint64(0);
+    QTest::newRow("4 min, finished") << fourMinutes() << qint64(100000) << "finish" << qint64(0);
+    QTest::newRow("2 min, 1:00") << twoMinutes() << qint64(60000) << "other" << qint64(0);
+}
+
+void tst_PlaybackMemory::resume()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, leftAt);
+    QFETCH(QString, how);
+    QFETCH(qint64, resumedAt);
+
+    open(file);
+    moveTo(leftAt);
+    if (how == QLatin1String("other")) {
+        open(other());
+    } else if (how == QLatin1String("stop")) {
+        eval(QStringLiteral("player.stop()"));
+        QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    } else if (how == QLatin1String("cleanup")) {
+        eval(QStringLiteral("player.cleanup()"));
+        QTRY_COMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), QString());
+    } else if (how.endsWith(QLatin1String("close"))) {
+        if (how.startsWith(QLatin1String("pause"))) {
+            eval(QStringLiteral("player.pause()"));
+            QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+        }
+        eval(QStringLiteral("root.close()"));
+        m_document.unload();
+        QVERIFY(loadDocument());
+    } else if (how == QLatin1String("finish")) {
+        // Paused at 1:40 it is remembered; played to its end, forgotten.
+        eval(QStringLiteral("player.pause()"));
+        QTRY_VERIFY(eval(QStringLiteral("settings.history.resumePosition(%1) > 0").arg(jsString(file))).toBool());
+        eval(QStringLiteral("player.play()"));
+        QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+        const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
+        moveTo(duration - 3000);
+        // The playlist of one starts it again from the top.
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time < 20000")).toBool(), 20000);
+        QCOMPARE(eval(QStringLiteral("settings.history.resumePosition(%1)").arg(jsString(file))).toLongLong(),
+                 qint64(0));
+        open(other());
+    }
+
+    // Opened again.
+    if (how == QLatin1String("stop"))
+        open(other());
+    open(file);
+    if (resumedAt > 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - resumedAt) < 1000, 10000);
+        QVERIFY(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
+        const qint64 shown = eval(QStringLiteral("mediaPlayerResumeNotice.resumedPosition")).toLongLong();
+        QVERIFY2(qAbs(shown - resumedAt) < 1000, qPrintable(QString::number(shown)));
+        QVERIFY(buttonWithText(QStringLiteral("Start over")));
+        const QString clock = eval(QStringLiteral("mediaPlayerResumeNotice.clockText(%1)").arg(shown)).toString();
+        QVERIFY(labelWithText(QStringLiteral("Resumed at %1").arg(clock)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+        QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
+        QVERIFY(!eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
+    }
+}
+
+void tst_PlaybackMemory::startOver()
+{
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(99600)")).toString(), QStringLiteral("1:40"));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(3723000)")).toString(), QStringLiteral("1:02:03"));
+
+    open(fourMinutes());
+    moveTo(100000);
+    open(other());
+    open(fourMinutes());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool(), 10000);
+    QQuickItem *button = buttonWithText(QStringLiteral("Start over"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    click(button);
+    QTRY_VERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
+    QVERIFY(!eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
+
+    // It was forgotten: the next opening starts at the top as well.
+    open(other());
+    open(fourMinutes());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+    QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
+}
+
+void tst_PlaybackMemory::resumeSwitch()
+{
+    // Remembered while the switch is on.
+    open(fourMinutes());
+    moveTo(100000);
+    open(other());
+
+    // Turned off in the settings menu.
+    eval(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool());
+    QQuickItem *item = buttonWithText(QStringLiteral("Resume where I left off"));
+    QVERIFY(item);
+    QVERIFY(item->property("checked").toBool());
+    click(item);
+    QTRY_VERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
+    if (eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool())
+        eval(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
+
+    // Off, the file starts at the top, and where it is left is not kept.
+    open(fourMinutes());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+    QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
+    moveTo(150000);
+    open(other());
+
+    // And it stays off at the next start.
+    m_document.unload();
+    QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Player/resumePlayback")).toString(),
+             QStringLiteral("false"));
+    QVERIFY(loadDocument());
+    QVERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
+    QVERIFY(!buttonWithText(QStringLiteral("Resume where I left off"))->property("checked").toBool());
+
+    // On again: the position from before the switch went off is still there.
+    eval(QStringLiteral("settings.remembered.resumePlayback = true"));
+    open(fourMinutes());
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 100000) < 1000, 10000);
+}
+
+void tst_PlaybackMemory::recentFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString vanishing = folder.filePath(QStringLiteral("vanishing.m4a"));
+    QVERIFY(QFile::copy(other(), vanishing));
+
+    // By the dialog's and the hand-over's road, and by the command line's.
+    open(twoMinutes());
+    eval(QStringLiteral("player.play(%1)").arg(jsString(vanishing)));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("settings.history.recentFiles[0]")).toString(), vanishing, 20000);
+    open(fourMinutes());
+    open(twoMinutes());
+    const QStringList expected{twoMinutes(), fourMinutes(), vanishing};
+    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(), expected);
+
+    // The menu lists them by name, newest first; the gone file is shown
+    // but cannot be chosen.
+    QVERIFY(QFile::remove(vanishing));
+    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
+    QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
+    QVERIFY(entry);
+    click(entry);
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
+    QStringList names;
+    QList<bool> enabled;
+    for (int i = 0; i < 3; ++i) {
+        names.append(eval(QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1).text").arg(i)).toString());
+        enabled.append(eval(QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1).enabled").arg(i)).toBool());
+    }
+    QCOMPARE(names, (QStringList{QFileInfo(twoMinutes()).fileName(), QFileInfo(fourMinutes()).fileName(),
+                                 QStringLiteral("vanishing.m4a")}));
+    QCOMPARE(enabled, (QList<bool>{true, true, false}));
+
+    // Chosen, an entry plays its file.
+    QQuickItem *four = buttonWithText(QFileInfo(fourMinutes()).fileName());
+    QVERIFY(four);
+    click(four);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), fourMinutes(), 20000);
+    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
+                 (QStringList{fourMinutes(), twoMinutes(), vanishing}));
+
+    // At the next start the gone file is left out.
+    m_document.unload();
+    QVERIFY(loadDocument());
+    QCOMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
+             (QStringList{fourMinutes(), twoMinutes()}));
+
+    // Cleared, for good.
+    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
+    click(buttonWithText(QStringLiteral("Recent files")));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
+    QQuickItem *clear = buttonWithText(QStringLiteral("Clear list"));
+    QVERIFY(clear);
+    click(clear);
+    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
+    m_document.unload();
+    QVERIFY(loadDocument());
+    QCOMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
+    // The identity's section holds only its own keys.
+    QSettings file(settingsFile(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("User"));
+    QCOMPARE(file.childKeys(), (QStringList{QStringLiteral("uuid"), QStringLiteral("uuid_created"),
+                                            QStringLiteral("uuid_updated")}));
+}
+
+void tst_PlaybackMemory::speedAndDelayKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<qreal>("rate");
+    QTest::addColumn<qint64>("subtitleDelay");
+    QTest::addColumn<qint64>("audioDelay");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("]") << QList<int>{Qt::Key_BracketRight} << qreal(1.25) << qint64(0) << qint64(0)
+                       << QStringLiteral("Speed 1.25\u00d7");
+    QTest::newRow("] ] ] ] ]") << QList<int>{Qt::Key_BracketRight, Qt::Key_BracketRight, Qt::Key_BracketRight, Qt::Key_BracketRight,
+                                              Qt::Key_BracketRight} << qreal(2) << qint64(0) << qint64(0)
+                               << QStringLiteral("Speed 2\u00d7");
+    QTest::newRow("[") << QList<int>{Qt::Key_BracketLeft} << qreal(0.75) << qint64(0) << qint64(0)
+                       << QStringLiteral("Speed 0.75\u00d7");
+    QTest::newRow("[ [ [") << QList<int>{Qt::Key_BracketLeft, Qt::Key_BracketLeft, Qt::Key_BracketLeft} << qreal(0.5) << qint64(0) << qint64(0)
+                           << QStringLiteral("Speed 0.5\u00d7");
+    QTest::newRow("] ] Backspace") << QList<int>{Qt::Key_BracketRight, Qt::Key_BracketRight, Qt::Key_Backspace}
+                                   << qreal(1) << qint64(0) << qint64(0) << QStringLiteral("Speed 1\u00d7");
+    QTest::newRow("H H") << QList<int>{Qt::Key_H, Qt::Key_H} << qreal(1) << qint64(100) << qint64(0)
+                         << QStringLiteral("Subtitle delay +100 ms");
+    QTest::newRow("G") << QList<int>{Qt::Key_G} << qreal(1) << qint64(-50) << qint64(0)
+                       << QStringLiteral("Subtitle delay -50 ms");
+    QTest::newRow("K") << QList<int>{Qt::Key_K} << qreal(1) << qint64(0) << qint64(50)
+                       << QStringLiteral("Audio delay +50 ms");
+    QTest::newRow("J J J K") << QList<int>{Qt::Key_J, Qt::Key_J, Qt::Key_J, Qt::Key_K} << qreal(1) << qint64(0)
+                             << qint64(-100) << QStringLiteral("Audio delay -100 ms");
+}
+
+void tst_PlaybackMemory::speedAndDelayKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(qreal, rate);
+    QFETCH(qint64, subtitleDelay);
+    QFETCH(qint64, audioDelay);
+    QFETCH(QString, notice);
+
+    open(other());
+    QTRY_VERIFY(eval(QStringLiteral("player.time > 300")).toBool());
+    for (int key : keys)
+        QTest::keyClick(m_document.window(), Qt::Key(key));
+    QTRY_COMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), rate);
+    QTRY_COMPARE(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), subtitleDelay);
+    QTRY_COMPARE(eval(QStringLiteral("player.audioDelay")).toLongLong(), audioDelay);
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool());
+    QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), notice);
+
+    // The next entry keeps the speed and starts without delays.
+    open(fourMinutes());
+    QTRY_COMPARE(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), qint64(0));
+    QTRY_COMPARE(eval(QStringLiteral("player.audioDelay")).toLongLong(), qint64(0));
+    QCOMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), rate);
+}
+
+void tst_PlaybackMemory::speedMenu()
+{
+    open(other());
+    eval(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool());
+    QQuickItem *entry = buttonWithText(QStringLiteral("Playback speed"));
+    QVERIFY(entry);
+    click(entry);
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSpeedMenu.opened")).toBool());
+    QStringList texts;
+    for (int i = 0; i < eval(QStringLiteral("mediaPlayerSpeedMenu.count")).toInt(); ++i)
+        texts.append(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(%1).text").arg(i)).toString());
+    QCOMPARE(texts, (QStringList{QStringLiteral("0.5\u00d7"), QStringLiteral("0.75\u00d7"), QStringLiteral("Normal"),
+                                 QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")}));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(2).icon.name")).toString(),
+             QStringLiteral("radio_button_checked"));
+    QQuickItem *fast = buttonWithText(QStringLiteral("1.5\u00d7"));
+    QVERIFY(fast);
+    click(fast);
+    QTRY_COMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), qreal(1.5));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), QStringLiteral("Speed 1.5\u00d7"));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(4).icon.name")).toString(),
+             QStringLiteral("radio_button_checked"));
+}
+
+QTEST_MAIN(tst_PlaybackMemory)
+
+#include "tst_playbackmemory.moc"
