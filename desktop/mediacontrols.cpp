@@ -66,6 +66,12 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     connect(m_player, &MediaPlayer::durationChanged, this, update);
     connect(m_player, &MediaPlayer::seekableChanged, this, update);
     connect(m_player, &MediaPlayer::volumeChanged, this, update);
+    connect(m_player, &MediaPlayer::playbackRateChanged, this, [this] {
+        // Count playback at the new speed from here.
+        m_lastTime = m_player->time();
+        m_sinceLastTime.restart();
+        scheduleUpdate();
+    });
     connect(m_player, &MediaPlayer::playbackModeChanged, this, update);
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
@@ -240,6 +246,29 @@ QVariantMap MediaControls::metadata() const
     return metadata;
 }
 
+double MediaControls::rate() const
+{
+    return m_player ? m_player->playbackRate() : 1.0;
+}
+
+void MediaControls::setRate(double rate)
+{
+    // A rate of 0 would mean a pause; anything out of range is refused
+    // rather than guessed at.
+    if (m_player && rate >= minimumRate() && rate <= maximumRate())
+        m_player->setPlaybackRate(rate);
+}
+
+double MediaControls::minimumRate() const
+{
+    return MediaPlayer::minimumPlaybackRate;
+}
+
+double MediaControls::maximumRate() const
+{
+    return MediaPlayer::maximumPlaybackRate;
+}
+
 double MediaControls::volume() const
 {
     return m_player ? m_player->volume() / 100.0 : 0.0;
@@ -282,6 +311,7 @@ QVariantMap MediaControls::playerProperties() const
         {QStringLiteral("PlaybackStatus"), playbackStatus()},
         {QStringLiteral("LoopStatus"), loopStatus()},
         {QStringLiteral("Metadata"), metadata()},
+        {QStringLiteral("Rate"), rate()},
         {QStringLiteral("Volume"), volume()},
         {QStringLiteral("CanGoNext"), canGoNext()},
         {QStringLiteral("CanGoPrevious"), canGoPrevious()},
@@ -331,7 +361,8 @@ void MediaControls::announceChanges()
 void MediaControls::followTime()
 {
     const qint64 now = m_player->time();
-    const qint64 expected = m_lastTime + (m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0);
+    const qint64 elapsed = m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0;
+    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playbackRate());
     m_lastTime = now;
     m_sinceLastTime.restart();
     if (qAbs(now - expected) > seekThreshold)

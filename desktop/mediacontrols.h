@@ -45,6 +45,10 @@ public:
     QString loopStatus() const;
     void setLoopStatus(const QString &status);
     QVariantMap metadata() const;
+    double rate() const;
+    void setRate(double rate);
+    double minimumRate() const;
+    double maximumRate() const;
     double volume() const;
     void setVolume(double volume);
     qint64 position() const;

@@ -13,6 +13,10 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MediaControls *controls)
 QString MprisPlayerAdaptor::playbackStatus() const { return m_controls->playbackStatus(); }
 QString MprisPlayerAdaptor::loopStatus() const { return m_controls->loopStatus(); }
 void MprisPlayerAdaptor::setLoopStatus(const QString &status) { m_controls->setLoopStatus(status); }
+double MprisPlayerAdaptor::rate() const { return m_controls->rate(); }
+void MprisPlayerAdaptor::setRate(double rate) { m_controls->setRate(rate); }
+double MprisPlayerAdaptor::minimumRate() const { return m_controls->minimumRate(); }
+double MprisPlayerAdaptor::maximumRate() const { return m_controls->maximumRate(); }
 QVariantMap MprisPlayerAdaptor::metadata() const { return m_controls->metadata(); }
 double MprisPlayerAdaptor::volume() const { return m_controls->volume(); }
 void MprisPlayerAdaptor::setVolume(double volume) { m_controls->setVolume(volume); }

@@ -1,6 +1,10 @@
 #include "testmedia.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtDBus/QDBusAbstractAdaptor>
 #include <QtDBus/QDBusConnection>
@@ -42,6 +46,16 @@ QString song()
                               QStringLiteral("-metadata"), QStringLiteral("title=Desktop Song"),
                               QStringLiteral("-metadata"), QStringLiteral("artist=Test Artist"),
                               QStringLiteral("-metadata"), QStringLiteral("album=Test Album")});
+}
+
+// Four minutes: long enough to be resumed.
+QString longSong()
+{
+    return TestMedia::ensure(QStringLiteral("desktop-long.m4a"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=330:duration=240"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                              QStringLiteral("32k"), QStringLiteral("-metadata"), QStringLiteral("title=Long Song")});
 }
 
 } // namespace
@@ -106,6 +120,8 @@ private Q_SLOTS:
 
     void mediaControls();
     void playerctl();
+    void rate();
+    void rememberedAcrossRestarts();
     void screenSaver();
     void oneWindow();
     void noSessionBus();
@@ -113,6 +129,9 @@ private Q_SLOTS:
 private:
     bool startPlayer(QProcess &process, const QStringList &arguments);
     QVariant property(const QString &name);
+    void setProperty(const QString &name, const QVariant &value);
+    // Position gained per wall-clock time over `milliseconds`.
+    double positionRatio(int milliseconds);
     QString playerctlRun(const QStringList &arguments);
     void stopPlayer(QProcess &process);
 
@@ -131,6 +150,7 @@ void tst_DesktopIntegration::initTestCase()
     QVERIFY(QFile::exists(QStringLiteral(PLAYER_PATH)));
     QVERIFY(!videoClip().isEmpty());
     QVERIFY(!song().isEmpty());
+    QVERIFY(!longSong().isEmpty());
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
     if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
         QSKIP("needs the loopback-only network namespace of with-test-services.sh");
@@ -221,6 +241,24 @@ QVariant tst_DesktopIntegration::property(const QString &name)
         return map;
     }
     return value;
+}
+
+void tst_DesktopIntegration::setProperty(const QString &name, const QVariant &value)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(mprisName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set << playerInterface << name << QVariant::fromValue(QDBusVariant(value));
+    m_connection.call(set, QDBus::Block, 5000);
+}
+
+double tst_DesktopIntegration::positionRatio(int milliseconds)
+{
+    QElapsedTimer wall;
+    const qlonglong start = property(QStringLiteral("Position")).toLongLong();
+    wall.start();
+    QTest::qWait(milliseconds);
+    const qlonglong end = property(QStringLiteral("Position")).toLongLong();
+    return double(end - start) / 1000.0 / double(wall.elapsed());
 }
 
 QString tst_DesktopIntegration::playerctlRun(const QStringList &arguments)
@@ -345,6 +383,73 @@ void tst_DesktopIntegration::playerctl()
     playerctlRun({QStringLiteral("next")});
     QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}),
                               QStringLiteral("Desktop Song"), 20000);
+}
+
+void tst_DesktopIntegration::rate()
+{
+    QVERIFY(startPlayer(m_player, {videoClip()}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QCOMPARE(property(QStringLiteral("MinimumRate")).toDouble(), 0.25);
+    QCOMPARE(property(QStringLiteral("MaximumRate")).toDouble(), 4.0);
+    QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 1.0);
+    QTRY_VERIFY(property(QStringLiteral("Position")).toLongLong() > 1000000);
+    // Normal speed on this machine now is the yardstick.
+    const double normal = positionRatio(3000);
+    QVERIFY2(normal > 0.5, qPrintable(QString::number(normal)));
+
+    m_log.changes.clear();
+    m_log.seeks.clear();
+    setProperty(QStringLiteral("Rate"), 2.0);
+    QTRY_COMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
+    QTRY_VERIFY(m_log.changed(QStringLiteral("Rate")));
+    QTest::qWait(500);
+    // About two seconds of the media each second.
+    const double fast = positionRatio(3000) / normal;
+    QVERIFY2(qAbs(fast - 2) < 0.4, qPrintable(QString::number(fast)));
+    // Playing fast is no seek.
+    QCOMPARE(m_log.seeks.size(), 0);
+
+    // Out of range or 0 (a pause in disguise): refused.
+    for (const double refused : {0.0, -1.0, 0.1, 8.0}) {
+        setProperty(QStringLiteral("Rate"), refused);
+        QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
+    }
+    setProperty(QStringLiteral("Rate"), 0.25);
+    QTRY_COMPARE(property(QStringLiteral("Rate")).toDouble(), 0.25);
+}
+
+void tst_DesktopIntegration::rememberedAcrossRestarts()
+{
+    const QString settingsFile = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.ini");
+    QFile::remove(settingsFile);
+
+    // Left at 1:40 when the player quits...
+    QVERIFY(startPlayer(m_player, {longSong()}));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
+    const QString trackId =
+        property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
+    QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
+    player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(100000000));
+    QTRY_VERIFY(qAbs(property(QStringLiteral("Position")).toLongLong() - 100000000) < 2000000);
+    QDBusInterface(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection)
+        .call(QStringLiteral("Quit"));
+    QVERIFY(m_player.waitForFinished(15000));
+    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+
+    // ... the next start opens it there, and lists it among the recent files.
+    QVERIFY(startPlayer(m_player, {longSong()}));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(property(QStringLiteral("Position")).toLongLong() - 100000000) < 1000000, 10000);
+    player.call(QStringLiteral("OpenUri"), QUrl::fromLocalFile(song()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Song"), 20000);
+    stopPlayer(m_player);
+
+    QSettings file(settingsFile, QSettings::IniFormat);
+    const QJsonArray recent = QJsonDocument::fromJson(file.value(QStringLiteral("Player/recentFiles")).toString().toUtf8()).array();
+    QCOMPARE(recent.toVariantList(), (QVariantList{song(), longSong()}));
 }
 
 void tst_DesktopIntegration::screenSaver()
