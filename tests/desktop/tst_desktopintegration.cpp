@@ -406,6 +406,7 @@ void tst_DesktopIntegration::rate()
     QTest::qWait(500);
     // About two seconds of the media each second.
     const double fast = positionRatio(3000) / normal;
+    qInfo("Rate 2: the position ran %.3f times as fast as at Rate 1", fast);
     QVERIFY2(qAbs(fast - 2) < 0.4, qPrintable(QString::number(fast)));
     // Playing fast is no seek.
     QCOMPARE(m_log.seeks.size(), 0);

@@ -1000,17 +1000,23 @@ void TestMainWindow::trackAndSettingsMenus()
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1).icon.name").arg(other)).toString(),
                  QStringLiteral("radio_button_checked"));
 
-    // The settings menu: sub-menu entry, help, feedback and the version line.
+    // The settings menu: the audio-tracks and speed sub-menu entries, the
+    // resume switch, help, feedback and the version line.
     QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
     m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
     QTRY_VERIFY(settingsMenu->property("visible").toBool());
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(0).text")).toString(),
              QStringLiteral("Audio Tracks"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(1).text")).toString(),
+             QStringLiteral("Playback speed"));
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).text")).toString(),
-             QStringLiteral("Help"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(3).text")).toString(),
-             QStringLiteral("Send feedback"));
+             QStringLiteral("Resume where I left off"));
+    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).checked")).toBool());
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).text")).toString(),
+             QStringLiteral("Help"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(5).text")).toString(),
+             QStringLiteral("Send feedback"));
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(6).text")).toString(),
              QStringLiteral("Version <b>0.6.1</b>"));
     // The menu opens above its button.
     QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerSettingsButton"));
@@ -1022,8 +1028,8 @@ void TestMainWindow::trackAndSettingsMenus()
     // Help and feedback go to the help desk, in the browser.
     UrlRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "openUrl");
-    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).clicked()"));
-    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(3).clicked()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).clicked()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(5).clicked()"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(browser.urls,
              (QList<QUrl>{QUrl(QStringLiteral(ORVELLA_HELPDESK_BASE_URL "/helpdesk/tickets/new?header=Help%20me")),
