@@ -108,7 +108,8 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
-        QStringLiteral("hasVideo")};
+        QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
+        QStringLiteral("subtitleDelay")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -123,10 +124,13 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 20);
+    QCOMPARE(signalNames.size(), 23);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
-    QCOMPARE(signalNames.last(), QStringLiteral("hasVideoChanged()"));
+    QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
+    QCOMPARE(signalNames.mid(20), (QStringList{QStringLiteral("playbackRateChanged()"),
+                                               QStringLiteral("audioDelayChanged()"),
+                                               QStringLiteral("subtitleDelayChanged()")}));
     QCOMPARE(invokables.size(), 15);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.last(), QStringLiteral("removeMediaAt(int)"));
