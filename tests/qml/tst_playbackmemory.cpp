@@ -119,6 +119,8 @@ void tst_PlaybackMemory::open(const QString &path)
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), path, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.seekable && player.duration > 0")).toBool(),
                              20000);
+    // The item answers at once; the window hears of the change a moment later.
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), path, 10000);
 }
 
 void tst_PlaybackMemory::moveTo(qint64 position)
