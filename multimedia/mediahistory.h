@@ -17,6 +17,7 @@ class MediaHistory : public QObject
     Q_OBJECT
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
+    Q_PROPERTY(double maximumPart READ maximumPartOfDuration CONSTANT)
 
 public:
     static constexpr int maximumRecentFiles = 10;
@@ -51,6 +52,8 @@ public:
     Q_INVOKABLE void forgetPosition(const QString &source);
 
     static bool isWorthResuming(qint64 position, qint64 duration);
+    // For QML: past this share of its length a file counts as finished.
+    double maximumPartOfDuration() const { return maximumPart; }
     // The absolute path a source names, empty when it names no local file.
     static QString pathOf(const QString &source);
 

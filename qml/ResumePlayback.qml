@@ -25,6 +25,10 @@ Frame {
     // Whether the current file has reported a time of its own yet: before,
     // there is nothing to remember about it.
     property bool timeSeen: false
+    // Whether the current file has been played into its last part, which
+    // counts as finished: the engine may start it again before the window
+    // hears that it ended.
+    property bool nearEnd: false
     // A position to go to once the file plays and can seek.
     property real pendingPosition: 0
     // Where the current file was resumed; shown by the notice.
@@ -69,6 +73,7 @@ Frame {
             resume.knownTime = 0
             resume.knownDuration = 0
             resume.timeSeen = false
+            resume.nearEnd = false
             resume.pendingPosition = 0
             if (resume.active && resume.history && player.source.length > 0)
                 resume.pendingPosition = resume.history.resumePosition(player.source)
@@ -81,6 +86,11 @@ Frame {
         if (player.time > 0) {
             resume.knownTime = player.time
             resume.timeSeen = true
+            var nearEnd = resume.history !== null && resume.knownDuration > 0
+                    && resume.knownTime > resume.knownDuration * resume.history.maximumPart
+            if (nearEnd && !resume.nearEnd)
+                resume.leaveKnown()
+            resume.nearEnd = nearEnd
         }
         if (resume.pendingPosition > 0 && player.playing && player.seekable && player.duration > 0) {
             var position = resume.pendingPosition
@@ -146,6 +156,13 @@ Frame {
             else
                 resume.leave()
         }
+    }
+
+    // Quitting without closing the window (a termination signal, the end
+    // of the session) leaves the file as well.
+    Connections {
+        target: Qt.application
+        function onAboutToQuit() { resume.leave() }
     }
 
     RowLayout {

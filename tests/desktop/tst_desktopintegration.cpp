@@ -425,7 +425,7 @@ void tst_DesktopIntegration::rememberedAcrossRestarts()
     const QString settingsFile = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.ini");
     QFile::remove(settingsFile);
 
-    // Left at 1:40 when the player quits...
+    // Left at 1:40 when the player ends...
     QVERIFY(startPlayer(m_player, {longSong()}));
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
     QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
@@ -434,9 +434,10 @@ void tst_DesktopIntegration::rememberedAcrossRestarts()
     QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
     player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(100000000));
     QTRY_VERIFY(qAbs(property(QStringLiteral("Position")).toLongLong() - 100000000) < 2000000);
-    QDBusInterface(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection)
-        .call(QStringLiteral("Quit"));
+    // (Asked to end by a signal, as the session does when it ends.)
+    m_player.terminate();
     QVERIFY(m_player.waitForFinished(15000));
+    QCOMPARE(m_player.exitCode(), 0);
     QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
 
     // ... the next start opens it there, and lists it among the recent files.

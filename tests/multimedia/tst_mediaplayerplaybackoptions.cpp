@@ -192,6 +192,7 @@ void tst_MediaPlayerPlaybackOptions::timeAdvancesAtTheRate()
     QTest::qWait(500);
     const double chosen = timeRatio(player, 3000);
     const double measured = chosen / normal;
+    qInfo("rate %.2f: media time ran %.3f times as fast as at normal speed", rate, measured);
     QVERIFY2(qAbs(measured - rate) < rate * 0.2,
              qPrintable(QStringLiteral("%1 times normal speed, %2 chosen").arg(measured).arg(rate)));
 }
@@ -234,6 +235,7 @@ void tst_MediaPlayerPlaybackOptions::pitchKept()
     player.setPlaybackRate(2);
     QTest::qWait(500);
     const double fast = listener.frequency(1500);
+    qInfo("tone heard at %.0f Hz at normal speed, %.0f Hz at twice the speed", normal, fast);
     QVERIFY2(qAbs(fast - 440) < 60, qPrintable(QString::number(fast)));
 }
 
