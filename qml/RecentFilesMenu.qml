@@ -12,6 +12,8 @@ Menu {
     // Counts the openings, so that whether a file still exists is asked
     // again each time the menu shows.
     property int revision: 0
+    // The file last seen playing.
+    property string lastSource: ""
 
     // A file was chosen: the window opens and plays it.
     signal fileChosen(string path)
@@ -24,12 +26,22 @@ Menu {
     title: qsTr("Recent files")
     onAboutToShow: recentFiles.revision += 1
 
+    // The media item may already have moved on when a notification of its
+    // change arrives: whichever notification first shows a new file counts.
+    function noteSource() {
+        var source = recentFiles.mediaPlayer ? recentFiles.mediaPlayer.source : ""
+        if (source === recentFiles.lastSource)
+            return
+        recentFiles.lastSource = source
+        if (recentFiles.history && source.length > 0)
+            recentFiles.history.addRecentFile(source)
+    }
+
     Connections {
         target: recentFiles.mediaPlayer
-        function onSourceChanged() {
-            if (recentFiles.history && recentFiles.mediaPlayer.source.length > 0)
-                recentFiles.history.addRecentFile(recentFiles.mediaPlayer.source)
-        }
+        function onSourceChanged() { recentFiles.noteSource() }
+        function onPlayingChanged() { recentFiles.noteSource() }
+        function onTimeChanged() { recentFiles.noteSource() }
     }
 
     Instantiator {

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void resume();
     void startOver();
     void resumeSwitch();
+    void resumeSwitchStored_data();
+    void resumeSwitchStored();
     void recentFiles();
     void speedAndDelayKeys_data();
     void speedAndDelayKeys();
@@ -296,6 +298,36 @@ void tst_PlaybackMemory::resumeSwitch()
     eval(QStringLiteral("settings.remembered.resumePlayback = true"));
     open(fourMinutes());
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 100000) < 1000, 10000);
+}
+
+void tst_PlaybackMemory::resumeSwitchStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("missing") << QVariant() << true;
+    QTest::newRow("false") << QVariant(QStringLiteral("false")) << false;
+    QTest::newRow("true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("empty") << QVariant(QString()) << true;
+    QTest::newRow("not a truth value") << QVariant(QStringLiteral("maybe")) << true;
+    QTest::newRow("0") << QVariant(QStringLiteral("0")) << true;
+}
+
+void tst_PlaybackMemory::resumeSwitchStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, on);
+
+    m_document.unload();
+    {
+        QSettings file(settingsFile(), QSettings::IniFormat);
+        file.remove(QStringLiteral("Player/resumePlayback"));
+        if (stored.isValid())
+            file.setValue(QStringLiteral("Player/resumePlayback"), stored);
+    }
+    QVERIFY(loadDocument());
+    QCOMPARE(eval(QStringLiteral("settings.remembered.resumePlayback")).toBool(), on);
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.active")).toBool(), on);
 }
 
 void tst_PlaybackMemory::recentFiles()
