@@ -20,6 +20,7 @@ Item {
     signal previousRequested()
     signal openRequested()
     signal quitRequested()
+    signal snapshotRequested()
 
     // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
     // slider does.
@@ -138,6 +139,16 @@ Item {
         onActivated: {
             shortcuts.activated()
             shortcuts.quitRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "S"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.snapshotRequested()
         }
     }
 }

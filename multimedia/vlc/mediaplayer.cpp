@@ -154,6 +154,11 @@ bool MediaPlayer::addSlave(libvlc_media_slave_type_t type, const std::string &ur
     return libvlc_media_player_add_slave(m_mediaPlayer, type, uri.c_str(), select) == 0;
 }
 
+bool MediaPlayer::takeSnapshot(const std::string &path)
+{
+    return libvlc_video_take_snapshot(m_mediaPlayer, 0, path.c_str(), 0, 0) == 0;
+}
+
 void MediaPlayer::setVideoCallbacks(VideoLockCb lock, VideoUnlockCb unlock, VideoDisplayCb display)
 {
     VideoCallbacks callbacks;

@@ -63,6 +63,10 @@ public:
 
     bool addSlave(libvlc_media_slave_type_t type, const std::string &uri, bool select);
 
+    // Writes the picture on show, at the video's own size, to `path`; the
+    // file's type follows the engine's snapshot format (PNG by default).
+    bool takeSnapshot(const std::string &path);
+
     // An empty unlock, display or cleanup callback is not installed. The
     // callbacks stay alive as long as this object, so a video thread that
     // still holds earlier ones never calls into freed memory.

@@ -148,7 +148,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Subtitles (*.srt)</source>
+        <source>Subtitles (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -171,6 +171,11 @@
         <source>Volume:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>en</source>
+        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlaybackNotice</name>
@@ -184,6 +189,24 @@
     </message>
     <message>
         <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotNotice</name>
+    <message>
+        <source>Snapshot saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleNaming</name>
+    <message>
+        <source>English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

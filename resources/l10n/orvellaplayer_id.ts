@@ -148,8 +148,8 @@
         <translation>Subtitles</translation>
     </message>
     <message>
-        <source>Subtitles (*.srt)</source>
-        <translation>Subtitles (*.srt)</translation>
+        <source>Subtitles (%1)</source>
+        <translation>Subtitles (%1)</translation>
     </message>
     <message>
         <source>Unmute</source>
@@ -171,6 +171,11 @@
         <source>Volume:</source>
         <translation>Volume:</translation>
     </message>
+    <message>
+        <source>en</source>
+        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <translation>id</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackNotice</name>
@@ -185,6 +190,24 @@
     <message>
         <source>and %1 more</source>
         <translation>dan %1 lainnya</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotNotice</name>
+    <message>
+        <source>Snapshot saved: %1</source>
+        <translation>Cuplikan disimpan: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleNaming</name>
+    <message>
+        <source>English</source>
+        <translation>Bahasa Inggris</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>Bahasa Indonesia</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,81 @@
+#ifndef KORVO_SEEKPREVIEW_P_H
+#define KORVO_SEEKPREVIEW_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the public interface. It may change from version
+// to version without notice, or even be removed.
+//
+
+#include "seekpreview.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QTimer>
+#include <QtQuick/private/qquickpainteditem_p.h>
+
+#include <atomic>
+#include <memory>
+
+#include <vlc/vlc.h>
+
+namespace VLC {
+class Instance;
+class MediaPlayer;
+} // namespace VLC
+
+namespace Korvo {
+
+class SeekPreviewPrivate : public QQuickPaintedItemPrivate
+{
+    Q_DECLARE_PUBLIC(SeekPreview)
+
+public:
+    SeekPreviewPrivate();
+
+    bool start(qint64 position);
+    void release();
+    void seek();
+    void seekDone();
+    void applyPicture();
+
+    // Engine's video thread.
+    unsigned handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches, unsigned *lines);
+    void *handleLock(void **planes);
+    void handleUnlock();
+    void handleDisplay();
+    void handleCleanup();
+
+    QString source;
+    qint64 position = 0;
+    QSize maximumPictureSize{192, 108};
+
+    std::unique_ptr<VLC::Instance> vlcInstance;
+    std::unique_ptr<VLC::MediaPlayer> vlcMediaPlayer;
+    // The same player, for the engine's video thread.
+    std::atomic<libvlc_media_player_t *> enginePlayer{nullptr};
+    // Paused on its first picture: from then on it seeks.
+    bool ready = false;
+    // The seek in flight, -1 for none: the next waits for its picture (or
+    // for the timer), so a pointer that races along the bar costs one seek
+    // at a time, always to where it is now.
+    qint64 seekingTo = -1;
+    QTimer *seekTimer = nullptr;
+
+    QImage picture;
+    qint64 pictureTime = -1;
+
+    // Shared with the engine's video thread.
+    QMutex frameMutex;
+    QImage frameBuffer;
+    QSize frameSize;
+    QImage pendingPicture;
+    qint64 pendingTime = -1;
+    bool pictureWaiting = false;
+    bool applyPosted = false;
+};
+
+} // namespace Korvo
+
+#endif // KORVO_SEEKPREVIEW_P_H
