@@ -57,7 +57,6 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
             vlcMediaPlayer.reset(new VLC::MediaPlayer(*vlcInstance));
             vlcMediaPlayer->setKeyInput(false);
             vlcMediaPlayer->setMouseInput(false);
-            enginePlayer = vlcMediaPlayer->get();
             vlcMediaPlayer->setVideoCallbacks([this](void **planes) { return handleLock(planes); },
                                               [this](void *, void *const *) { handleUnlock(); },
                                               [this](void *) { handleDisplay(); });
@@ -70,7 +69,6 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("The seek preview could not start the media engine: %1")
                                   .arg(QString::fromLocal8Bit(error.what()));
-        enginePlayer = nullptr;
         vlcMediaPlayer.reset();
         vlcInstance.reset();
         return false;
@@ -79,6 +77,8 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
     const VLC::Media media = previewMedia(*vlcInstance, source, startPosition);
     if (!media.isValid())
         return false;
+    vlcMediaPlayer->stop();
+    vlcMedia = media;
     vlcMediaPlayer->setMedia(&media);
     ready = false;
     seekingTo = startPosition;
@@ -94,8 +94,8 @@ void SeekPreviewPrivate::release()
     if (vlcMediaPlayer) {
         // Stopping ends the engine's video output: no callback comes after.
         vlcMediaPlayer->stop();
-        enginePlayer = nullptr;
         vlcMediaPlayer.reset();
+        vlcMedia = VLC::Media();
     }
     QMutexLocker locker(&frameMutex);
     pendingPicture = QImage();
@@ -121,13 +121,14 @@ void SeekPreviewPrivate::seek()
     default:
         break;
     }
-    if (!ready)
-        return;
-    if (position == pictureTime)
+    if (!ready || position == pictureTime)
         return;
     seekingTo = position;
     seekTimer->start(seekPatience);
+    // Held still, the engine shows the picture sought only once it is told
+    // to step to it.
     vlcMediaPlayer->setTime(position);
+    vlcMediaPlayer->nextFrame();
 }
 
 void SeekPreviewPrivate::seekDone()
@@ -141,7 +142,6 @@ void SeekPreviewPrivate::applyPicture()
 {
     Q_Q(SeekPreview);
     QImage image;
-    qint64 time = -1;
     {
         QMutexLocker locker(&frameMutex);
         applyPosted = false;
@@ -150,30 +150,40 @@ void SeekPreviewPrivate::applyPicture()
         pictureWaiting = false;
         image = std::move(pendingPicture);
         pendingPicture = QImage();
-        time = pendingTime;
     }
-    const bool changed = time != pictureTime || picture.isNull();
+    // The engine shows the held picture again now and then: the latest is
+    // kept, so a picture that came just before its seek is soon replaced.
     picture = std::move(image);
-    pictureTime = time;
     q->update();
-    if (changed)
-        Q_EMIT q->pictureChanged();
 
-    if (!ready && vlcMediaPlayer) {
-        // The first picture is shown: hold there and seek from now on.
+    if (!vlcMediaPlayer)
+        return;
+    if (!ready) {
+        // Started: hold still, and from now on seek to each time wanted.
         ready = true;
         libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
-        seekDone();
+        seekTimer->stop();
+        seekingTo = -1;
+        seek();
         return;
     }
-    if (seekingTo >= 0 && time == seekingTo)
+    if (seekingTo >= 0) {
+        const bool changed = pictureTime != seekingTo;
+        pictureTime = seekingTo;
+        if (changed)
+            Q_EMIT q->pictureChanged();
         seekDone();
+    }
 }
 
 unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
                                           unsigned *lines)
 {
-    QSize size{int(*width), int(*height)};
+    // The proposed size may carry the decoder's padding lines; the media
+    // knows the picture's own shape.
+    const std::pair<unsigned, unsigned> shown = vlcMedia.videoDisplaySize();
+    QSize size = shown.first > 0 && shown.second > 0 ? QSize(int(shown.first), int(shown.second))
+                                                    : QSize(int(*width), int(*height));
     if (size.isEmpty())
         size = maximumPictureSize;
     size = size.scaled(maximumPictureSize, Qt::KeepAspectRatio);
@@ -184,36 +194,36 @@ unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigne
     *height = unsigned(size.height());
     pitches[0] = *width * 4;
     lines[0] = *height;
-    QMutexLocker locker(&frameMutex);
     frameBuffer = QImage(size, QImage::Format_RGB32);
     frameBuffer.fill(Qt::black);
     return 1;
 }
 
+// The engine writes into the one buffer only while no picture of it is
+// shown, and shows it only after writing, all in its own threads' turn: the
+// buffer needs no lock. Scaled pictures are displayed before they are
+// unlocked, so a lock held from here to the unlock would stop the display.
 void *SeekPreviewPrivate::handleLock(void **planes)
 {
-    frameMutex.lock();
     planes[0] = frameBuffer.bits();
     return nullptr;
 }
 
 void SeekPreviewPrivate::handleUnlock()
 {
-    frameMutex.unlock();
 }
 
 void SeekPreviewPrivate::handleDisplay()
 {
     Q_Q(SeekPreview);
     // The engine repeats the held picture now and then: each display hands
-    // over the latest, and at most one hand-over waits.
-    libvlc_media_player_t *const player = enginePlayer;
-    const qint64 time = player ? libvlc_media_player_get_time(player) : -1;
-    QMutexLocker locker(&frameMutex);
+    // over the latest, and at most one hand-over waits. No engine call here:
+    // the engine's stop waits for this thread while holding the player.
     if (frameBuffer.isNull())
         return;
-    pendingPicture = frameBuffer.copy();
-    pendingTime = time;
+    QImage copy = frameBuffer.copy();
+    QMutexLocker locker(&frameMutex);
+    pendingPicture = std::move(copy);
     pictureWaiting = true;
     if (applyPosted)
         return;
@@ -223,7 +233,6 @@ void SeekPreviewPrivate::handleDisplay()
 
 void SeekPreviewPrivate::handleCleanup()
 {
-    QMutexLocker locker(&frameMutex);
     frameBuffer = QImage();
 }
 

@@ -15,10 +15,9 @@
 #include <QtCore/QTimer>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
-#include <atomic>
 #include <memory>
 
-#include <vlc/vlc.h>
+#include "vlc/media.h"
 
 namespace VLC {
 class Instance;
@@ -53,8 +52,9 @@ public:
 
     std::unique_ptr<VLC::Instance> vlcInstance;
     std::unique_ptr<VLC::MediaPlayer> vlcMediaPlayer;
-    // The same player, for the engine's video thread.
-    std::atomic<libvlc_media_player_t *> enginePlayer{nullptr};
+    // The media it plays, read by the engine's video thread for the
+    // picture's shape: set only while no video runs.
+    VLC::Media vlcMedia;
     // Paused on its first picture: from then on it seeks.
     bool ready = false;
     // The seek in flight, -1 for none: the next waits for its picture (or
@@ -66,12 +66,11 @@ public:
     QImage picture;
     qint64 pictureTime = -1;
 
-    // Shared with the engine's video thread.
-    QMutex frameMutex;
+    // The engine's alone.
     QImage frameBuffer;
-    QSize frameSize;
+    // Shared with the engine's video thread, under frameMutex.
+    QMutex frameMutex;
     QImage pendingPicture;
-    qint64 pendingTime = -1;
     bool pictureWaiting = false;
     bool applyPosted = false;
 };

@@ -81,6 +81,27 @@ std::pair<unsigned, unsigned> Media::videoSampleAspect() const
     return aspect;
 }
 
+std::pair<unsigned, unsigned> Media::videoDisplaySize() const
+{
+    std::pair<unsigned, unsigned> size(0, 0);
+    if (!m_media)
+        return size;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        size = {track->video->i_width, track->video->i_height};
+        if (track->video->i_sar_num > 0 && track->video->i_sar_den > 0)
+            size.first = unsigned(double(size.first) * track->video->i_sar_num / track->video->i_sar_den + 0.5);
+        break;
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return size;
+}
+
 void Media::addOption(const std::string &option) const
 {
     if (m_media)

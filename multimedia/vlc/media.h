@@ -41,6 +41,9 @@ public:
     // The sample (pixel) aspect ratio of the first video track the engine
     // knows of, as numerator and denominator; 1:1 when it reports none.
     std::pair<unsigned, unsigned> videoSampleAspect() const;
+    // The picture size of the first video track the engine knows of, as
+    // shown (sample aspect applied); 0 x 0 when it knows none.
+    std::pair<unsigned, unsigned> videoDisplaySize() const;
 
     // An input option (":name=value") for every playback of this media.
     void addOption(const std::string &option) const;
