@@ -70,7 +70,15 @@ QString SubtitleFinder::normalizedLanguage(const QString &code)
 
 QString SubtitleFinder::languageOf(const QString &subtitlePath, const QString &videoPath)
 {
-    const QString middle = middleOf(QFileInfo(subtitlePath).fileName(), QFileInfo(videoPath).completeBaseName());
+    const QFileInfo subtitles(subtitlePath);
+    const QString middle = middleOf(subtitles.fileName(), QFileInfo(videoPath).completeBaseName());
+    // A file of another name ("film.en.srt" added to "clip.mp4") names its
+    // language last before the extension.
+    if (middle.isNull()) {
+        const QString name = subtitles.completeBaseName();
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? QString() : normalizedLanguage(name.mid(dot + 1));
+    }
     // Only "clip.<code>.srt" names a language; "clip-en.srt" or "clip 2.srt"
     // are just other files.
     if (middle.size() < 3 || !middle.startsWith(QLatin1Char('.')))

@@ -33,7 +33,9 @@ public:
 
     static bool isSubtitleFile(const QString &path);
 
-    // The language a subtitle file names for the video `videoPath`, or empty.
+    // The language a subtitle file names for the video `videoPath`
+    // ("clip.id.srt" for "clip.mp4"; "film.en.srt", of another name, by
+    // its last part), or empty.
     static QString languageOf(const QString &subtitlePath, const QString &videoPath);
 
     // The subtitles of `videoPath`: first those in `language` (an ISO 639

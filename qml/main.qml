@@ -441,6 +441,8 @@ ApplicationWindow {
                 }
 
                 SeekBarPreview {
+                    id: mediaPlayerSeekBarPreview
+
                     anchors.fill: parent
                     slider: mediaPlayerSeekSlider
                     mediaPlayer: player

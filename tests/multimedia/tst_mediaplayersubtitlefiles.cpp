@@ -311,7 +311,7 @@ void tst_MediaPlayerSubtitleFiles::addedFileIsListedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(selectedFileName(player), QStringLiteral("dropped.en.srt"), 20000);
     const QVariantMap entry = player.subtitleSources().at(player.subtitles()).toMap();
     QCOMPARE(entry.value(QStringLiteral("path")).toString(), QDir::toNativeSeparators(dropped));
-    QCOMPARE(entry.value(QStringLiteral("language")).toString(), QString());
+    QCOMPARE(entry.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
 
     // The file beside the video, chosen again, is selected, not added twice.
     const int tracks = player.availableSubtitles().size();
