@@ -17,8 +17,9 @@ namespace Korvo {
 
 namespace {
 
-// How long a seek may take before the next one is sent anyway.
-constexpr int seekPatience = 250;
+// How long a seek may hold back the next, wanted elsewhere, before that one
+// is sent anyway.
+constexpr int seekPatience = 300;
 
 VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
 {
@@ -29,6 +30,11 @@ VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 s
                      local ? VLC::Media::FromPath : VLC::Media::FromLocation);
     if (!media.isValid())
         return media;
+    // A thumbnail needs no more than one decoding thread, nor the decoder's
+    // finest filtering: the main playback keeps the processor.
+    media.addOption(":avcodec-threads=1");
+    media.addOption(":avcodec-skiploopfilter=4");
+    media.addOption(":avcodec-fast");
     media.addOption(":no-audio");
     media.addOption(":no-spu");
     media.addOption(":no-sub-autodetect-file");
@@ -81,7 +87,9 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
     vlcMedia = media;
     vlcMediaPlayer->setMedia(&media);
     ready = false;
+    startedAt = startPosition;
     seekingTo = startPosition;
+    seekStarted.start();
     seekTimer->start(seekPatience * 4);
     libvlc_media_player_play(vlcMediaPlayer->get());
     return true;
@@ -124,6 +132,7 @@ void SeekPreviewPrivate::seek()
     if (!ready || position == pictureTime)
         return;
     seekingTo = position;
+    seekStarted.start();
     seekTimer->start(seekPatience);
     // Held still, the engine shows the picture sought only once it is told
     // to step to it.
@@ -138,10 +147,30 @@ void SeekPreviewPrivate::seekDone()
     seek();
 }
 
+void SeekPreviewPrivate::seekTimedOut()
+{
+    Q_Q(SeekPreview);
+    if (seekingTo < 0)
+        return;
+    // Moved on: go there now. Still wanted: let the engine finish (a far
+    // key frame takes a while), up to a point; a picture that does not
+    // differ from the one shown never announces itself.
+    if (position != seekingTo || seekStarted.elapsed() > seekPatience * 4) {
+        if (position == seekingTo && ready && pictureTime != seekingTo) {
+            pictureTime = seekingTo;
+            Q_EMIT q->pictureChanged();
+        }
+        seekDone();
+        return;
+    }
+    seekTimer->start(seekPatience);
+}
+
 void SeekPreviewPrivate::applyPicture()
 {
     Q_Q(SeekPreview);
     QImage image;
+    bool fresh = false;
     {
         QMutexLocker locker(&frameMutex);
         applyPosted = false;
@@ -151,23 +180,29 @@ void SeekPreviewPrivate::applyPicture()
         image = std::move(pendingPicture);
         pendingPicture = QImage();
     }
-    // The engine shows the held picture again now and then: the latest is
-    // kept, so a picture that came just before its seek is soon replaced.
+    // The engine shows the held picture again now and then; the picture
+    // sought is the first that differs from it.
+    fresh = image != picture;
     picture = std::move(image);
-    q->update();
+    if (fresh)
+        q->update();
 
     if (!vlcMediaPlayer)
         return;
     if (!ready) {
-        // Started: hold still, and from now on seek to each time wanted.
+        // Started where wanted: hold still, and from now on seek to each
+        // time wanted.
         ready = true;
         libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
-        seekTimer->stop();
-        seekingTo = -1;
-        seek();
+        const bool changed = pictureTime != startedAt;
+        pictureTime = startedAt;
+        if (changed)
+            Q_EMIT q->pictureChanged();
+        seekDone();
         return;
     }
-    if (seekingTo >= 0) {
+    // The picture sought is the first new one after the seek.
+    if (seekingTo >= 0 && fresh) {
         const bool changed = pictureTime != seekingTo;
         pictureTime = seekingTo;
         if (changed)
@@ -244,7 +279,7 @@ SeekPreview::SeekPreview(QQuickItem *parent)
     Q_D(SeekPreview);
     d->seekTimer = new QTimer(this);
     d->seekTimer->setSingleShot(true);
-    connect(d->seekTimer, &QTimer::timeout, this, [d] { d->seekDone(); });
+    connect(d->seekTimer, &QTimer::timeout, this, [d] { d->seekTimedOut(); });
 }
 
 SeekPreview::~SeekPreview()

@@ -11,6 +11,7 @@
 
 #include "seekpreview.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QTimer>
 #include <QtQuick/private/qquickpainteditem_p.h>
@@ -37,6 +38,7 @@ public:
     void release();
     void seek();
     void seekDone();
+    void seekTimedOut();
     void applyPicture();
 
     // Engine's video thread.
@@ -57,11 +59,13 @@ public:
     VLC::Media vlcMedia;
     // Paused on its first picture: from then on it seeks.
     bool ready = false;
+    qint64 startedAt = -1;
     // The seek in flight, -1 for none: the next waits for its picture (or
     // for the timer), so a pointer that races along the bar costs one seek
     // at a time, always to where it is now.
     qint64 seekingTo = -1;
     QTimer *seekTimer = nullptr;
+    QElapsedTimer seekStarted;
 
     QImage picture;
     qint64 pictureTime = -1;
