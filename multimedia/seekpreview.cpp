@@ -132,6 +132,7 @@ void SeekPreviewPrivate::seek()
     if (!ready || position == pictureTime)
         return;
     seekingTo = position;
+    seekRetries = 0;
     seekStarted.start();
     seekTimer->start(seekPatience);
     // Held still, the engine shows the picture sought only once it is told
@@ -152,18 +153,30 @@ void SeekPreviewPrivate::seekTimedOut()
     Q_Q(SeekPreview);
     if (seekingTo < 0)
         return;
-    // Moved on: go there now. Still wanted: let the engine finish (a far
-    // key frame takes a while), up to a point; a picture that does not
-    // differ from the one shown never announces itself.
-    if (position != seekingTo || seekStarted.elapsed() > seekPatience * 4) {
-        if (position == seekingTo && ready && pictureTime != seekingTo) {
-            pictureTime = seekingTo;
-            Q_EMIT q->pictureChanged();
-        }
+    // Moved on: go there now.
+    if (position != seekingTo || !ready) {
         seekDone();
         return;
     }
-    seekTimer->start(seekPatience);
+    // Still wanted: let the engine finish (a far key frame takes a while).
+    if (seekStarted.elapsed() < seekPatience * 4) {
+        seekTimer->start(seekPatience);
+        return;
+    }
+    // A step the engine let pass is asked for again, a few times; a picture
+    // no different from the one shown never announces itself.
+    if (++seekRetries < 3) {
+        seekStarted.start();
+        seekTimer->start(seekPatience);
+        vlcMediaPlayer->setTime(seekingTo);
+        vlcMediaPlayer->nextFrame();
+        return;
+    }
+    if (pictureTime != seekingTo) {
+        pictureTime = seekingTo;
+        Q_EMIT q->pictureChanged();
+    }
+    seekDone();
 }
 
 void SeekPreviewPrivate::applyPicture()

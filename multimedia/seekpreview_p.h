@@ -66,6 +66,7 @@ public:
     qint64 seekingTo = -1;
     QTimer *seekTimer = nullptr;
     QElapsedTimer seekStarted;
+    int seekRetries = 0;
 
     QImage picture;
     qint64 pictureTime = -1;
