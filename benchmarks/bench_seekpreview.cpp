@@ -48,14 +48,26 @@ double median(std::vector<double> values)
 struct Baseline
 {
     std::vector<unsigned char> buffer;
+    std::atomic<int> written{0};
+    // Pictures displayed after a new one was written; the engine shows a
+    // held picture again now and then without writing one.
     std::atomic<int> displayed{0};
+    std::atomic<bool> fresh{false};
 
     static void *lock(void *opaque, void **planes)
     {
-        planes[0] = static_cast<Baseline *>(opaque)->buffer.data();
+        auto *self = static_cast<Baseline *>(opaque);
+        ++self->written;
+        self->fresh = true;
+        planes[0] = self->buffer.data();
         return nullptr;
     }
-    static void display(void *opaque, void *) { ++static_cast<Baseline *>(opaque)->displayed; }
+    static void display(void *opaque, void *)
+    {
+        auto *self = static_cast<Baseline *>(opaque);
+        if (self->fresh.exchange(false))
+            ++self->displayed;
+    }
     static unsigned format(void **opaque, char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
                            unsigned *lines)
     {
