@@ -200,6 +200,7 @@ void MediaPlayerPrivate::play(const QString &source)
                                            VLC::Media::FromPath);
     if (!media.isValid())
         return;
+    attachSubtitleFiles(media, path);
 
     vlcMediaList->lock();
     const bool added = vlcMediaList->addMedia(media);
@@ -436,6 +437,8 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
                                  : mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation);
     if (!media.isValid())
         return;
+    if (local)
+        attachSubtitleFiles(media, path);
 
     vlcMediaList->lock();
     // A position past the end appends: the engine's own insertion does not
@@ -569,6 +572,7 @@ void MediaPlayerPrivate::handleMediaChanged()
     media.parseWithOptions(libvlc_media_fetch_local, 100);
     QThread::msleep(100);
     videoSize = QSize();
+    resetSubtitleFiles();
 
     postNotification(&MediaPlayer::sourceChanged);
     postNotification(&MediaPlayer::titleChanged);
@@ -944,8 +948,17 @@ void MediaPlayer::addSubtitles(const QString &filePath, bool select)
     const QUrl url(filePath);
     if (!url.isLocalFile())
         return;
+    // A file the media already has is not added twice: chosen again, it is
+    // selected.
+    const int loaded = d->subtitlesFromFile(url.toLocalFile());
+    if (loaded >= 0) {
+        if (select)
+            setSubtitles(loaded);
+        return;
+    }
     if (!d->addSubtitles(url.toString(), select))
         return;
+    d->noteSubtitleFile(url.toLocalFile());
     Q_EMIT availableSubtitlesChanged();
     if (select)
         Q_EMIT subtitlesChanged();

@@ -2,6 +2,7 @@
 #define KORVO_MEDIAPLAYER_H
 
 #include <QtCore/QStringList>
+#include <QtCore/QVariantList>
 #include <QtQuick/QQuickPaintedItem>
 
 namespace Korvo {
@@ -32,6 +33,9 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(qreal playbackRate READ playbackRate WRITE setPlaybackRate NOTIFY playbackRateChanged)
     Q_PROPERTY(qlonglong audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged)
     Q_PROPERTY(qlonglong subtitleDelay READ subtitleDelay WRITE setSubtitleDelay NOTIFY subtitleDelayChanged)
+    Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
+    Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
+    Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -96,6 +100,18 @@ public:
     void setAudioDelay(qint64 delay);
     qint64 subtitleDelay() const;
     void setSubtitleDelay(qint64 delay);
+    // The language (ISO 639 code) whose subtitle files beside a video are
+    // chosen first; the window's own.
+    QString subtitleLanguage() const;
+    void setSubtitleLanguage(const QString &language);
+
+    // One entry per entry of availableSubtitles: for a subtitle file, a map
+    // with its "path", "fileName" and "language" (ISO 639-1 code or empty);
+    // an empty map for the engine's own entries.
+    QVariantList subtitleSources() const;
+
+    // File dialog patterns of every subtitle type the player reads.
+    QStringList subtitleNameFilters() const;
 
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
@@ -110,6 +126,11 @@ public:
     Q_INVOKABLE void appendMedia(const QString &source);
     Q_INVOKABLE void insertMedia(const QString &source, int index);
     Q_INVOKABLE void removeMediaAt(int index);
+    // Whether a file URL or path names a subtitle file.
+    Q_INVOKABLE bool isSubtitleFile(const QString &source) const;
+    // Saves the picture on show as a PNG in the user's pictures folder and
+    // returns its path; empty, with nothing written, without a picture.
+    Q_INVOKABLE QString takeSnapshot();
 
     void paint(QPainter *painter) override;
 
@@ -138,6 +159,7 @@ Q_SIGNALS:
     void playbackRateChanged();
     void audioDelayChanged();
     void subtitleDelayChanged();
+    void subtitleLanguageChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

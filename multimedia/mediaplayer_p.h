@@ -155,6 +155,26 @@ public:
     void handlePlaybackOptionsOnMediaChange();
 
     qreal requestedRate = 1.0;
+    // Subtitle files beside a local video join its media before it plays,
+    // in place of the engine's own search (which would add them a second
+    // time); the first of them is selected.
+    void attachSubtitleFiles(const VLC::Media &media, const QString &videoPath) const;
+    // The files of the current playback's external subtitle tracks, in the
+    // engine's track order: read from the media at each media change, then
+    // followed through addSubtitles.
+    void resetSubtitleFiles();
+    void noteSubtitleFile(const QString &path);
+    int subtitlesFromFile(const QString &path) const;
+    QVariantList subtitleSources() const;
+    QString takeSnapshot();
+
+    QString subtitleLanguage;
+    QStringList subtitleFiles;
+    // The engine loads files after the media-change refresh has read the
+    // lists: while it has files to load, each new subtitle track is
+    // announced.
+    std::atomic<bool> followSubtitleTracks{false};
+    bool subtitleTracksWatched = false;
 };
 
 class MediaPlayerPrivate::Renderer

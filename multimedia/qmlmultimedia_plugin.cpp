@@ -2,6 +2,7 @@
 
 #include "mediahistory.h"
 #include "mediaplayer.h"
+#include "seekpreview.h"
 #include "vlc/instance.h"
 
 #include <QtCore/QDebug>
@@ -61,10 +62,12 @@ void initialize()
         const QString reason = QStringLiteral("The media engine could not start: %1").arg(failure);
         qDebug().noquote() << reason;
         qmlRegisterTypeNotAvailable("Korvo.Multimedia", 1, 0, "MediaPlayer", reason);
+        qmlRegisterTypeNotAvailable("Korvo.Multimedia", 1, 0, "SeekPreview", reason);
         return;
     }
 
     qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
+    qmlRegisterType<SeekPreview>("Korvo.Multimedia", 1, 0, "SeekPreview");
     qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
 }
 

@@ -27,6 +27,7 @@ Item {
     // Delays: `steps` steps later (positive) or earlier (negative).
     signal subtitleDelayRequested(int steps)
     signal audioDelayRequested(int steps)
+    signal snapshotRequested()
 
     // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
     // slider does.
@@ -212,6 +213,16 @@ Item {
         onActivated: {
             shortcuts.activated()
             shortcuts.audioDelayRequested(1)
+        }
+    }
+
+    Shortcut {
+        sequence: "S"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.snapshotRequested()
         }
     }
 }

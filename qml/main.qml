@@ -37,6 +37,26 @@ ApplicationWindow {
         root.bringToFront()
     }
 
+    // Subtitle files dropped while a video plays join that video, the last
+    // of them selected; returns the other sources.
+    function addDroppedSubtitles(sources) {
+        var others = []
+        for (var i = 0; i < sources.length; ++i) {
+            var source = String(sources[i])
+            if (player.hasVideo && player.isSubtitleFile(source))
+                player.addSubtitles(source, true)
+            else
+                others.push(source)
+        }
+        return others
+    }
+
+    function takeSnapshot() {
+        var path = player.takeSnapshot()
+        if (path.length > 0)
+            mediaPlayerSnapshotNotice.show(path)
+    }
+
     // Wide enough for the menu's widest entry in the current language (the
     // Indonesian texts run long), never wider than the window.
     function fittedMenuWidth(menu, minimum) {
@@ -141,6 +161,8 @@ ApplicationWindow {
 
         anchors.fill: parent
         fillColor: player.source.length > 0 ? "black" : "transparent"
+        //: The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.
+        subtitleLanguage: qsTr("en")
 
         onSourceChanged: {
             if (player.source.length > 0)
@@ -429,6 +451,15 @@ ApplicationWindow {
                     }
                     onTriggered: player.time = newValue
                 }
+
+                SeekBarPreview {
+                    id: mediaPlayerSeekBarPreview
+
+                    anchors.fill: parent
+                    slider: mediaPlayerSeekSlider
+                    mediaPlayer: player
+                    formatTime: _m.convertMillisecondsToDigitalClock
+                }
             }
 
             Item {
@@ -691,6 +722,18 @@ ApplicationWindow {
         }
     }
 
+    SubtitleNaming {
+        id: mediaPlayerSubtitleNaming
+    }
+
+    SnapshotNotice {
+        id: mediaPlayerSnapshotNotice
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
     PlaybackNotice {
         id: mediaPlayerPlaybackNotice
 
@@ -896,7 +939,7 @@ ApplicationWindow {
             model: player.availableSubtitles
             delegate: Component {
                 MenuItem {
-                    text: modelData
+                    text: mediaPlayerSubtitleNaming.name(player.subtitleSources[index], modelData)
                     icon.name: index === player.subtitles ? "radio_button_checked" : "radio_button_unchecked"
                     onClicked: player.subtitles = index
                 }
@@ -1060,10 +1103,12 @@ ApplicationWindow {
                 return
             if (drop.urls.length < 1)
                 return
+            var sources = root.addDroppedSubtitles(drop.urls)
             var position = player.playlist.length
-            for (var i = 0; i < drop.urls.length; ++i)
-                player.appendMedia(drop.urls[i].toString())
-            player.play(position)
+            for (var i = 0; i < sources.length; ++i)
+                player.appendMedia(sources[i])
+            if (sources.length > 0)
+                player.play(position)
             root.bringToFront()
             drop.accept()
         }
@@ -1126,7 +1171,7 @@ ApplicationWindow {
         selectExisting: true
         selectFolder: false
         selectMultiple: false
-        nameFilters: [qsTr("Subtitles (*.srt)"), qsTr("All files (*)")]
+        nameFilters: [qsTr("Subtitles (%1)").arg(player.subtitleNameFilters.join(" ")), qsTr("All files (*)")]
 
         onAccepted: player.addSubtitles(subtitlesFinder.fileUrl.toString())
     }
@@ -1156,6 +1201,7 @@ ApplicationWindow {
         onMuteRequested: mediaPlayerMuteButton.clicked()
         onRewindRequested: mediaPlayerFastRewindButton.clicked()
         onFastForwardRequested: mediaPlayerFastForwardButton.clicked()
+        onSnapshotRequested: root.takeSnapshot()
         onNextRequested: mediaPlayerNextButton.clicked()
         onPreviousRequested: mediaPlayerPreviousButton.clicked()
         onOpenRequested: {

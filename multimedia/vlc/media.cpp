@@ -81,4 +81,51 @@ std::pair<unsigned, unsigned> Media::videoSampleAspect() const
     return aspect;
 }
 
+std::pair<unsigned, unsigned> Media::videoDisplaySize() const
+{
+    std::pair<unsigned, unsigned> size(0, 0);
+    if (!m_media)
+        return size;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        size = {track->video->i_width, track->video->i_height};
+        if (track->video->i_sar_num > 0 && track->video->i_sar_den > 0)
+            size.first = unsigned(double(size.first) * track->video->i_sar_num / track->video->i_sar_den + 0.5);
+        break;
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return size;
+}
+
+void Media::addOption(const std::string &option) const
+{
+    if (m_media)
+        libvlc_media_add_option(m_media.get(), option.c_str());
+}
+
+bool Media::addSlave(libvlc_media_slave_type_t type, unsigned priority, const std::string &uri) const
+{
+    return m_media && libvlc_media_slaves_add(m_media.get(), type, priority, uri.c_str()) == 0;
+}
+
+std::vector<Media::Slave> Media::slaves() const
+{
+    std::vector<Slave> result;
+    if (!m_media)
+        return result;
+    libvlc_media_slave_t **slaves = nullptr;
+    const unsigned count = libvlc_media_slaves_get(m_media.get(), &slaves);
+    for (unsigned index = 0; index < count; ++index)
+        result.push_back({slaves[index]->psz_uri ? slaves[index]->psz_uri : std::string(), slaves[index]->i_type,
+                          slaves[index]->i_priority});
+    if (slaves)
+        libvlc_media_slaves_release(slaves, count);
+    return result;
+}
+
 } // namespace VLC

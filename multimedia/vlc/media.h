@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace VLC {
 
@@ -40,6 +41,23 @@ public:
     // The sample (pixel) aspect ratio of the first video track the engine
     // knows of, as numerator and denominator; 1:1 when it reports none.
     std::pair<unsigned, unsigned> videoSampleAspect() const;
+    // The picture size of the first video track the engine knows of, as
+    // shown (sample aspect applied); 0 x 0 when it knows none.
+    std::pair<unsigned, unsigned> videoDisplaySize() const;
+
+    // An input option (":name=value") for every playback of this media.
+    void addOption(const std::string &option) const;
+
+    struct Slave
+    {
+        std::string uri;
+        libvlc_media_slave_type_t type;
+        unsigned priority;
+    };
+    // Extra files (subtitles, audio) the engine loads with this media, from
+    // priority 0 (lowest) to 4 (the user's own choice, selected).
+    bool addSlave(libvlc_media_slave_type_t type, unsigned priority, const std::string &uri) const;
+    std::vector<Slave> slaves() const;
 
 private:
     std::shared_ptr<libvlc_media_t> m_media;

@@ -184,6 +184,11 @@ bool MediaPlayer::setSpuDelay(int64_t delay)
     return libvlc_video_set_spu_delay(m_mediaPlayer, delay) == 0;
 }
 
+bool MediaPlayer::takeSnapshot(const std::string &path)
+{
+    return libvlc_video_take_snapshot(m_mediaPlayer, 0, path.c_str(), 0, 0) == 0;
+}
+
 void MediaPlayer::setVideoCallbacks(VideoLockCb lock, VideoUnlockCb unlock, VideoDisplayCb display)
 {
     VideoCallbacks callbacks;

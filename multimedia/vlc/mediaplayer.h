@@ -72,6 +72,9 @@ public:
     bool setAudioDelay(int64_t delay);
     int64_t spuDelay() const;
     bool setSpuDelay(int64_t delay);
+    // Writes the picture on show, at the video's own size, to `path`; the
+    // file's type follows the engine's snapshot format (PNG by default).
+    bool takeSnapshot(const std::string &path);
 
     // An empty unlock, display or cleanup callback is not installed. The
     // callbacks stay alive as long as this object, so a video thread that

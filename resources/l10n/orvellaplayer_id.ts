@@ -152,8 +152,8 @@
         <translation>Subtitles</translation>
     </message>
     <message>
-        <source>Subtitles (*.srt)</source>
-        <translation>Subtitles (*.srt)</translation>
+        <source>Subtitles (%1)</source>
+        <translation>Subtitles (%1)</translation>
     </message>
     <message>
         <source>Unmute</source>
@@ -174,6 +174,11 @@
     <message>
         <source>Volume:</source>
         <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <translation>id</translation>
     </message>
 </context>
 <context>
@@ -241,6 +246,24 @@
     <message>
         <source>Start over</source>
         <translation>Mulai dari awal</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotNotice</name>
+    <message>
+        <source>Snapshot saved: %1</source>
+        <translation>Cuplikan disimpan: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitleNaming</name>
+    <message>
+        <source>English</source>
+        <translation>Bahasa Inggris</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>Bahasa Indonesia</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,8 @@
 
 #include "testmedia.h"
 
+#include <QtGui/QColor>
+
 // Media the engine tests need beside the shared clip and tone.
 namespace EngineMedia {
 
@@ -43,6 +45,32 @@ inline QString transportStream()
          QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
          QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-f"),
          QStringLiteral("mpegts")});
+}
+
+// 10 s 320x240 H.264 clip without sound whose pictures tell their time:
+// during second n every pixel is timeColour(n). A key frame every second.
+inline QString timeCodedClip()
+{
+    return TestMedia::ensure(
+        QStringLiteral("time-coded-10s.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:size=320x240:rate=25:duration=10,"
+                        "geq=r='25*floor(T)':g='255-25*floor(T)':b='128'"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-metadata"), QStringLiteral("title=Time Coded")});
+}
+
+inline QColor timeColour(int second)
+{
+    return QColor(25 * second, 255 - 25 * second, 128);
+}
+
+// Colours survive the clip's lossy coding within a few steps.
+inline bool nearColour(const QColor &actual, const QColor &expected, int tolerance = 12)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
+        && qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 } // namespace EngineMedia

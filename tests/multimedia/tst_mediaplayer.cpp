@@ -109,7 +109,8 @@ void tst_MediaPlayer::interface()
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
         QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
-        QStringLiteral("subtitleDelay")};
+        QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
+        QStringLiteral("subtitleNameFilters")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -124,16 +125,19 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 23);
+    QCOMPARE(signalNames.size(), 24);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
     QCOMPARE(signalNames.mid(20), (QStringList{QStringLiteral("playbackRateChanged()"),
                                                QStringLiteral("audioDelayChanged()"),
-                                               QStringLiteral("subtitleDelayChanged()")}));
-    QCOMPARE(invokables.size(), 15);
+                                               QStringLiteral("subtitleDelayChanged()"),
+                                               QStringLiteral("subtitleLanguageChanged()")}));
+    QCOMPARE(invokables.size(), 17);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
-    QCOMPARE(invokables.last(), QStringLiteral("removeMediaAt(int)"));
+    QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
+    QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("isSubtitleFile(QString)"),
+                                              QStringLiteral("takeSnapshot()")}));
 
     QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
     const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();

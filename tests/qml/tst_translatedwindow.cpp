@@ -65,13 +65,18 @@ void tst_TranslatedWindow::texts_data()
     QTest::addColumn<QString>("fullScreenHint");
     QTest::addColumn<QString>("dropButton");
     QTest::addColumn<QString>("openButton");
+    // Subtitle files in the window's language are chosen first.
+    QTest::addColumn<QString>("subtitleLanguage");
+    QTest::addColumn<QString>("subtitleName");
 
     QTest::newRow("Indonesian catalogue")
         << true << "Tampilkan daftar putar" << "Tekan <b>Esc</b> untuk menutup layar penuh"
-        << "Letakkan berkas audio atau video di sini" << "Buka berkas audio atau video...";
+        << "Letakkan berkas audio atau video di sini" << "Buka berkas audio atau video..."
+        << "id" << "Bahasa Indonesia (clip.id.srt)";
     QTest::newRow("no catalogue")
         << false << "Show playlist" << "Press <b>Esc</b> to exit full screen"
-        << "Drop audio or video file here..." << "Open audio or video file...";
+        << "Drop audio or video file here..." << "Open audio or video file..."
+        << "en" << "Indonesian (clip.id.srt)";
 }
 
 void tst_TranslatedWindow::texts()
@@ -81,6 +86,8 @@ void tst_TranslatedWindow::texts()
     QFETCH(QString, fullScreenHint);
     QFETCH(QString, dropButton);
     QFETCH(QString, openButton);
+    QFETCH(QString, subtitleLanguage);
+    QFETCH(QString, subtitleName);
 
     QCOMPARE(QLocale::system().language(), QLocale::English);
 
@@ -103,6 +110,11 @@ void tst_TranslatedWindow::texts()
     QVERIFY2(texts.contains(fullScreenHint), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(texts.contains(dropButton));
     QVERIFY(texts.contains(openButton));
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.subtitleLanguage")).toString(), subtitleLanguage);
+    QCOMPARE(m_document.evaluate(QStringLiteral(
+                 "mediaPlayerSubtitleNaming.name({fileName: 'clip.id.srt', language: 'id'}, 'Track 1')"))
+                 .toString(),
+             subtitleName);
     // Not translatable: the same in every language.
     QVERIFY(texts.contains(QStringLiteral("<font color='#FFC107'>ORV</font><font color='#F0F0F0'>ELLA</font>")));
 

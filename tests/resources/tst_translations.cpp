@@ -55,12 +55,14 @@ const Message messages[] = {
     {"Settings", "Pengaturan"},
     {"Show playlist", "Tampilkan daftar putar"},
     {"Subtitles", "Subtitles"},
-    {"Subtitles (*.srt)", "Subtitles (*.srt)"},
+    {"Subtitles (%1)", "Subtitles (%1)"},
     {"Unmute", "Bersuara"},
     {"Untitled", "Tanpa Judul"},
     {"Version", "Versi"},
     {"Version %1 is now available - you have %2.%3Would you like to download it now?", "Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?"},
     {"Volume:", "Volume:"},
+    // The catalogue's own language, which picks the subtitles shown first.
+    {"en", "id"},
 };
 
 // Texts of the window's components, each in its component's context.
@@ -85,6 +87,9 @@ const ComponentMessage componentMessages[] = {
     {"RecentFilesMenu", "Recent files", "Berkas terbaru"},
     {"ResumePlayback", "Resumed at %1", "Dilanjutkan dari %1"},
     {"ResumePlayback", "Start over", "Mulai dari awal"},
+    {"SnapshotNotice", "Snapshot saved: %1", "Cuplikan disimpan: %1"},
+    {"SubtitleNaming", "English", "Bahasa Inggris"},
+    {"SubtitleNaming", "Indonesian", "Bahasa Indonesia"},
 };
 
 QString translate(const QTranslator &translator, const char *source, const char *context = "main")

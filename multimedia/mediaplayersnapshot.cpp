@@ -1,0 +1,88 @@
+// Snapshots: the picture on show, saved as a PNG in the user's pictures
+// folder.
+
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+
+#include "vlc/mediaplayer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
+#include <QtGui/QImageReader>
+
+namespace Korvo {
+
+namespace {
+
+// The media's name, fit for a file name on every system.
+QString snapshotBaseName(const QString &source, const QString &title)
+{
+    const QUrl url(source);
+    QString name = QFileInfo(url.isLocalFile() ? url.toLocalFile() : source).completeBaseName();
+    if (name.isEmpty())
+        name = title;
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name) {
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('.')))
+        name.replace(0, 1, QLatin1Char('_'));
+    return name.isEmpty() ? QStringLiteral("snapshot") : name;
+}
+
+QString clockText(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QString::asprintf("%02lld-%02lld-%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+} // namespace
+
+QString MediaPlayerPrivate::takeSnapshot()
+{
+    if (!vlcMediaPlayer || !hasVideo())
+        return QString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const QDir directory(folder);
+
+    // The engine writes into a file of our own; only a complete picture is
+    // then given its name, and never over a file that is already there.
+    QTemporaryFile picture(directory.filePath(QStringLiteral(".snapshot-XXXXXX.png")));
+    if (!picture.open())
+        return QString();
+    picture.close();
+    if (!vlcMediaPlayer->takeSnapshot(QDir::toNativeSeparators(picture.fileName()).toStdString()))
+        return QString();
+    QImageReader reader(picture.fileName(), "png");
+    if (!reader.canRead() || reader.size().isEmpty())
+        return QString();
+
+    const QString name = snapshotBaseName(source(), title()) + QLatin1Char(' ') + clockText(time());
+    for (int copy = 1; copy < 1000; ++copy) {
+        const QString fileName = copy == 1 ? name + QStringLiteral(".png")
+                                           : QStringLiteral("%1 (%2).png").arg(name).arg(copy);
+        const QString target = directory.filePath(fileName);
+        if (QFileInfo::exists(target))
+            continue;
+        if (picture.rename(target)) {
+            picture.setAutoRemove(false);
+            return QDir::toNativeSeparators(target);
+        }
+    }
+    return QString();
+}
+
+QString MediaPlayer::takeSnapshot()
+{
+    Q_D(MediaPlayer);
+    return d->takeSnapshot();
+}
+
+} // namespace Korvo

@@ -1,0 +1,390 @@
+#include "seekpreview.h"
+#include "seekpreview_p.h"
+
+#include "vlc/instance.h"
+#include "vlc/media.h"
+#include "vlc/mediaplayer.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QUrl>
+#include <QtGui/QPainter>
+
+#include <cstring>
+#include <exception>
+
+namespace Korvo {
+
+namespace {
+
+// How long a seek may hold back the next, wanted elsewhere, before that one
+// is sent anyway.
+constexpr int seekPatience = 300;
+
+VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
+{
+    const QUrl url(source);
+    const bool local = url.isLocalFile() || url.scheme().size() <= 1;
+    const QString location = url.isLocalFile() ? url.toLocalFile() : source;
+    VLC::Media media(instance, (local ? QDir::toNativeSeparators(location) : url.toString()).toStdString(),
+                     local ? VLC::Media::FromPath : VLC::Media::FromLocation);
+    if (!media.isValid())
+        return media;
+    // A thumbnail needs no more than one decoding thread, nor the decoder's
+    // finest filtering: the main playback keeps the processor.
+    media.addOption(":avcodec-threads=1");
+    media.addOption(":avcodec-skiploopfilter=4");
+    media.addOption(":avcodec-fast");
+    media.addOption(":no-audio");
+    media.addOption(":no-spu");
+    media.addOption(":no-sub-autodetect-file");
+    media.addOption(QStringLiteral(":start-time=%1").arg(qreal(start) / 1000.0, 0, 'f', 3).toStdString());
+    return media;
+}
+
+} // namespace
+
+SeekPreviewPrivate::SeekPreviewPrivate() = default;
+
+bool SeekPreviewPrivate::start(qint64 startPosition)
+{
+    if (source.isEmpty())
+        return false;
+    try {
+        if (!vlcInstance) {
+            static const char *const arguments[] = {
+                "--no-audio", "--no-spu", "--no-sub-autodetect-file", "--no-video-title-show",
+                "--no-snapshot-preview", "--no-osd", "--no-interact", "-I", "dummy", "--ignore-config",
+                "--no-media-library", "--no-stats", "--vout=dummy", "--verbose=0",
+            };
+            vlcInstance.reset(new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments));
+        }
+        if (!vlcMediaPlayer) {
+            vlcMediaPlayer.reset(new VLC::MediaPlayer(*vlcInstance));
+            vlcMediaPlayer->setKeyInput(false);
+            vlcMediaPlayer->setMouseInput(false);
+            vlcMediaPlayer->setVideoCallbacks([this](void **planes) { return handleLock(planes); },
+                                              [this](void *, void *const *) { handleUnlock(); },
+                                              [this](void *) { handleDisplay(); });
+            vlcMediaPlayer->setVideoFormatCallbacks(
+                [this](char *chroma, unsigned *width, unsigned *height, unsigned *pitches, unsigned *lines) {
+                    return handleFormat(chroma, width, height, pitches, lines);
+                },
+                [this] { handleCleanup(); });
+        }
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("The seek preview could not start the media engine: %1")
+                                  .arg(QString::fromLocal8Bit(error.what()));
+        vlcMediaPlayer.reset();
+        vlcInstance.reset();
+        return false;
+    }
+
+    const VLC::Media media = previewMedia(*vlcInstance, source, startPosition);
+    if (!media.isValid())
+        return false;
+    vlcMediaPlayer->stop();
+    vlcMedia = media;
+    vlcMediaPlayer->setMedia(&media);
+    ready = false;
+    startedAt = startPosition;
+    seekingTo = startPosition;
+    seekStarted.start();
+    seekTimer->start(seekPatience * 4);
+    libvlc_media_player_play(vlcMediaPlayer->get());
+    return true;
+}
+
+void SeekPreviewPrivate::release()
+{
+    if (seekTimer)
+        seekTimer->stop();
+    if (vlcMediaPlayer) {
+        // Stopping ends the engine's video output: no callback comes after.
+        vlcMediaPlayer->stop();
+        vlcMediaPlayer.reset();
+        vlcMedia = VLC::Media();
+    }
+    QMutexLocker locker(&frameMutex);
+    pendingPicture = QImage();
+    pictureWaiting = false;
+    ready = false;
+    seekingTo = -1;
+}
+
+void SeekPreviewPrivate::seek()
+{
+    if (source.isEmpty() || seekingTo >= 0)
+        return;
+    if (!vlcMediaPlayer)
+        return void(start(position));
+    switch (libvlc_media_player_get_state(vlcMediaPlayer->get())) {
+    case libvlc_Ended:
+    case libvlc_Stopped:
+    case libvlc_Error:
+    case libvlc_NothingSpecial:
+        // Run off the end (or never got going): start again where wanted.
+        start(position);
+        return;
+    default:
+        break;
+    }
+    if (!ready || position == pictureTime)
+        return;
+    seekingTo = position;
+    seekRetries = 0;
+    seekStarted.start();
+    seekTimer->start(seekPatience);
+    // Held still, the engine shows the picture sought only once it is told
+    // to step to it.
+    vlcMediaPlayer->setTime(position);
+    vlcMediaPlayer->nextFrame();
+}
+
+void SeekPreviewPrivate::seekDone()
+{
+    seekTimer->stop();
+    seekingTo = -1;
+    seek();
+}
+
+void SeekPreviewPrivate::seekTimedOut()
+{
+    Q_Q(SeekPreview);
+    if (seekingTo < 0)
+        return;
+    // Moved on: go there now.
+    if (position != seekingTo || !ready) {
+        seekDone();
+        return;
+    }
+    // Still wanted: let the engine finish (a far key frame takes a while).
+    if (seekStarted.elapsed() < seekPatience * 4) {
+        seekTimer->start(seekPatience);
+        return;
+    }
+    // A step the engine let pass is asked for again, a few times; a picture
+    // no different from the one shown never announces itself.
+    if (++seekRetries < 3) {
+        seekStarted.start();
+        seekTimer->start(seekPatience);
+        vlcMediaPlayer->setTime(seekingTo);
+        vlcMediaPlayer->nextFrame();
+        return;
+    }
+    if (pictureTime != seekingTo) {
+        pictureTime = seekingTo;
+        Q_EMIT q->pictureChanged();
+    }
+    seekDone();
+}
+
+void SeekPreviewPrivate::applyPicture()
+{
+    Q_Q(SeekPreview);
+    QImage image;
+    bool fresh = false;
+    {
+        QMutexLocker locker(&frameMutex);
+        applyPosted = false;
+        if (!pictureWaiting)
+            return;
+        pictureWaiting = false;
+        image = std::move(pendingPicture);
+        pendingPicture = QImage();
+    }
+    // The engine shows the held picture again now and then; the picture
+    // sought is the first that differs from it.
+    fresh = image != picture;
+    picture = std::move(image);
+    if (fresh)
+        q->update();
+
+    if (!vlcMediaPlayer)
+        return;
+    if (!ready) {
+        // Started where wanted: hold still, and from now on seek to each
+        // time wanted.
+        ready = true;
+        libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
+        const bool changed = pictureTime != startedAt;
+        pictureTime = startedAt;
+        if (changed)
+            Q_EMIT q->pictureChanged();
+        seekDone();
+        return;
+    }
+    // The picture sought is the first new one after the seek.
+    if (seekingTo >= 0 && fresh) {
+        const bool changed = pictureTime != seekingTo;
+        pictureTime = seekingTo;
+        if (changed)
+            Q_EMIT q->pictureChanged();
+        seekDone();
+    }
+}
+
+unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
+                                          unsigned *lines)
+{
+    // The proposed size may carry the decoder's padding lines; the media
+    // knows the picture's own shape.
+    const std::pair<unsigned, unsigned> shown = vlcMedia.videoDisplaySize();
+    QSize size = shown.first > 0 && shown.second > 0 ? QSize(int(shown.first), int(shown.second))
+                                                    : QSize(int(*width), int(*height));
+    if (size.isEmpty())
+        size = maximumPictureSize;
+    size = size.scaled(maximumPictureSize, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(2, 2));
+    // "RV32" in memory is blue, green, red, unused: QImage's RGB32.
+    std::memcpy(chroma, "RV32", 4);
+    *width = unsigned(size.width());
+    *height = unsigned(size.height());
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    frameBuffer = QImage(size, QImage::Format_RGB32);
+    frameBuffer.fill(Qt::black);
+    return 1;
+}
+
+// The engine writes into the one buffer only while no picture of it is
+// shown, and shows it only after writing, all in its own threads' turn: the
+// buffer needs no lock. Scaled pictures are displayed before they are
+// unlocked, so a lock held from here to the unlock would stop the display.
+void *SeekPreviewPrivate::handleLock(void **planes)
+{
+    planes[0] = frameBuffer.bits();
+    return nullptr;
+}
+
+void SeekPreviewPrivate::handleUnlock()
+{
+}
+
+void SeekPreviewPrivate::handleDisplay()
+{
+    Q_Q(SeekPreview);
+    // The engine repeats the held picture now and then: each display hands
+    // over the latest, and at most one hand-over waits. No engine call here:
+    // the engine's stop waits for this thread while holding the player.
+    if (frameBuffer.isNull())
+        return;
+    QImage copy = frameBuffer.copy();
+    QMutexLocker locker(&frameMutex);
+    pendingPicture = std::move(copy);
+    pictureWaiting = true;
+    if (applyPosted)
+        return;
+    applyPosted = true;
+    QMetaObject::invokeMethod(q, [this] { applyPicture(); }, Qt::QueuedConnection);
+}
+
+void SeekPreviewPrivate::handleCleanup()
+{
+    frameBuffer = QImage();
+}
+
+// SeekPreview
+
+SeekPreview::SeekPreview(QQuickItem *parent)
+    : QQuickPaintedItem(*new SeekPreviewPrivate, parent)
+{
+    Q_D(SeekPreview);
+    d->seekTimer = new QTimer(this);
+    d->seekTimer->setSingleShot(true);
+    connect(d->seekTimer, &QTimer::timeout, this, [d] { d->seekTimedOut(); });
+}
+
+SeekPreview::~SeekPreview()
+{
+    Q_D(SeekPreview);
+    d->release();
+}
+
+QString SeekPreview::source() const
+{
+    Q_D(const SeekPreview);
+    return d->source;
+}
+
+void SeekPreview::setSource(const QString &source)
+{
+    Q_D(SeekPreview);
+    if (d->source == source)
+        return;
+    d->release();
+    d->source = source;
+    const bool hadPicture = !d->picture.isNull();
+    d->picture = QImage();
+    d->pictureTime = -1;
+    update();
+    Q_EMIT sourceChanged();
+    if (hadPicture)
+        Q_EMIT pictureChanged();
+}
+
+qint64 SeekPreview::position() const
+{
+    Q_D(const SeekPreview);
+    return d->position;
+}
+
+void SeekPreview::setPosition(qint64 position)
+{
+    Q_D(SeekPreview);
+    position = qMax<qint64>(0, position);
+    if (d->position == position && d->vlcMediaPlayer)
+        return;
+    const bool changed = d->position != position;
+    d->position = position;
+    d->seek();
+    if (changed)
+        Q_EMIT positionChanged();
+}
+
+qint64 SeekPreview::pictureTime() const
+{
+    Q_D(const SeekPreview);
+    return d->pictureTime;
+}
+
+QImage SeekPreview::picture() const
+{
+    Q_D(const SeekPreview);
+    return d->picture;
+}
+
+QSize SeekPreview::maximumPictureSize() const
+{
+    Q_D(const SeekPreview);
+    return d->maximumPictureSize;
+}
+
+void SeekPreview::setMaximumPictureSize(const QSize &size)
+{
+    Q_D(SeekPreview);
+    if (d->maximumPictureSize == size || size.isEmpty())
+        return;
+    // Takes effect with the next engine player.
+    d->maximumPictureSize = size;
+    Q_EMIT maximumPictureSizeChanged();
+}
+
+void SeekPreview::release()
+{
+    Q_D(SeekPreview);
+    d->release();
+}
+
+void SeekPreview::paint(QPainter *painter)
+{
+    Q_D(SeekPreview);
+    if (d->picture.isNull())
+        return;
+    const QSize target{int(width()), int(height())};
+    const QImage image = d->picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter->drawImage(QPointF((target.width() - image.width()) / 2, (target.height() - image.height()) / 2),
+                       image);
+}
+
+} // namespace Korvo

@@ -1,0 +1,85 @@
+#ifndef KORVO_SEEKPREVIEW_P_H
+#define KORVO_SEEKPREVIEW_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the public interface. It may change from version
+// to version without notice, or even be removed.
+//
+
+#include "seekpreview.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QTimer>
+#include <QtQuick/private/qquickpainteditem_p.h>
+
+#include <memory>
+
+#include "vlc/media.h"
+
+namespace VLC {
+class Instance;
+class MediaPlayer;
+} // namespace VLC
+
+namespace Korvo {
+
+class SeekPreviewPrivate : public QQuickPaintedItemPrivate
+{
+    Q_DECLARE_PUBLIC(SeekPreview)
+
+public:
+    SeekPreviewPrivate();
+
+    bool start(qint64 position);
+    void release();
+    void seek();
+    void seekDone();
+    void seekTimedOut();
+    void applyPicture();
+
+    // Engine's video thread.
+    unsigned handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches, unsigned *lines);
+    void *handleLock(void **planes);
+    void handleUnlock();
+    void handleDisplay();
+    void handleCleanup();
+
+    QString source;
+    qint64 position = 0;
+    QSize maximumPictureSize{192, 108};
+
+    std::unique_ptr<VLC::Instance> vlcInstance;
+    std::unique_ptr<VLC::MediaPlayer> vlcMediaPlayer;
+    // The media it plays, read by the engine's video thread for the
+    // picture's shape: set only while no video runs.
+    VLC::Media vlcMedia;
+    // Paused on its first picture: from then on it seeks.
+    bool ready = false;
+    qint64 startedAt = -1;
+    // The seek in flight, -1 for none: the next waits for its picture (or
+    // for the timer), so a pointer that races along the bar costs one seek
+    // at a time, always to where it is now.
+    qint64 seekingTo = -1;
+    QTimer *seekTimer = nullptr;
+    QElapsedTimer seekStarted;
+    int seekRetries = 0;
+
+    QImage picture;
+    qint64 pictureTime = -1;
+
+    // The engine's alone.
+    QImage frameBuffer;
+    // Shared with the engine's video thread, under frameMutex.
+    QMutex frameMutex;
+    QImage pendingPicture;
+    bool pictureWaiting = false;
+    bool applyPosted = false;
+};
+
+} // namespace Korvo
+
+#endif // KORVO_SEEKPREVIEW_P_H

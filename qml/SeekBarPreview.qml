@@ -1,0 +1,91 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
+import Korvo.Multimedia 1.0
+
+// A small picture of the media at the time under the pointer, shown above
+// the seek bar while the pointer rests on it. Fills the bar it belongs to;
+// it takes no input from it.
+Item {
+    id: seekBarPreview
+
+    property Slider slider: null
+    property var mediaPlayer: null
+    // Turns milliseconds into the text shown under the picture.
+    property var formatTime: function(ms) { return String(ms) }
+
+    // Only for local video: a second reader of a network stream would cost
+    // the main one its bandwidth.
+    readonly property bool available: {
+        if (!seekBarPreview.mediaPlayer || !seekBarPreview.mediaPlayer.hasVideo)
+            return false
+        var source = seekBarPreview.mediaPlayer.source
+        return source.length > 0 && (/^file:/i.test(source) || !/^[A-Za-z][A-Za-z0-9+.-]+:/.test(source))
+    }
+    readonly property bool shown: seekBarPreviewHover.hovered && seekBarPreview.available
+                                  && seekBarPreview.slider !== null && seekBarPreview.slider.enabled
+                                  && seekBarPreview.mediaPlayer.duration > 0
+    // The time under the pointer, where the slider's handle would stand.
+    readonly property real hoveredTime: {
+        if (!seekBarPreview.slider || !seekBarPreview.mediaPlayer)
+            return 0
+        var slider = seekBarPreview.slider
+        var handleWidth = slider.handle ? slider.handle.width : 0
+        var travel = Math.max(1, slider.availableWidth - handleWidth)
+        var ratio = (seekBarPreviewHover.point.position.x - slider.leftPadding - handleWidth / 2) / travel
+        ratio = Math.max(0, Math.min(1, ratio))
+        return Math.round(ratio * seekBarPreview.mediaPlayer.duration)
+    }
+    readonly property alias picture: seekBarPreviewPicture
+
+    HoverHandler {
+        id: seekBarPreviewHover
+    }
+
+    // The second engine player follows the pointer only while shown; it is
+    // made at the first hover.
+    function follow() {
+        if (seekBarPreview.shown)
+            seekBarPreviewPicture.position = seekBarPreview.hoveredTime
+    }
+
+    onHoveredTimeChanged: seekBarPreview.follow()
+    onShownChanged: seekBarPreview.follow()
+
+    Rectangle {
+        id: seekBarPreviewFrame
+
+        readonly property real pointerX: seekBarPreviewHover.point.position.x
+
+        visible: seekBarPreview.shown && seekBarPreviewPicture.pictureTime >= 0
+        width: seekBarPreviewPicture.width + 4
+        height: seekBarPreviewPicture.height + seekBarPreviewTime.height + 8
+        x: Math.max(0, Math.min(seekBarPreview.width - width, pointerX - width / 2))
+        y: -height - 8
+        z: 10
+        color: "#202020"
+        border.color: Qt.rgba(1, 1, 1, 0.25)
+        radius: 2
+
+        SeekPreview {
+            id: seekBarPreviewPicture
+
+            x: 2
+            y: 2
+            width: 192
+            height: 108
+            maximumPictureSize: Qt.size(192, 108)
+            source: seekBarPreview.available ? seekBarPreview.mediaPlayer.source : ""
+        }
+
+        Label {
+            id: seekBarPreviewTime
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: seekBarPreviewPicture.bottom
+            anchors.topMargin: 2
+            font.pixelSize: 12
+            text: seekBarPreview.formatTime(seekBarPreview.hoveredTime)
+        }
+    }
+}

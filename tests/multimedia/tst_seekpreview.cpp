@@ -1,0 +1,217 @@
+#include "enginemedia.h"
+#include "enginetest.h"
+#include "mediaplayer.h"
+#include "seekpreview.h"
+#include "testmedia.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QUrl>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using Korvo::MediaPlayer;
+using Korvo::SeekPreview;
+
+namespace {
+
+QColor centreColour(const QImage &picture)
+{
+    if (picture.isNull())
+        return QColor();
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+bool shows(const SeekPreview &preview, int second)
+{
+    return preview.pictureTime() / 1000 == second
+        && EngineMedia::nearColour(centreColour(preview.picture()), EngineMedia::timeColour(second));
+}
+
+// The streams the sound server plays right now.
+int countSoundStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                          QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return -1;
+    const QByteArray output = pactl.readAllStandardOutput().trimmed();
+    return output.isEmpty() ? 0 : output.count('\n') + 1;
+}
+
+} // namespace
+
+class tst_SeekPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pictureOfTheTime_data();
+    void pictureOfTheTime();
+    void nothingUntilAsked();
+    void newSourceLetsThePlayerGo();
+    void mainPlaybackUndisturbed();
+    void goesWithItsPlayerAnyTime_data();
+    void goesWithItsPlayerAnyTime();
+
+private:
+    QString m_clip;
+};
+
+void tst_SeekPreview::initTestCase()
+{
+    keepEnginePluginsLoaded();
+    m_clip = EngineMedia::timeCodedClip();
+    QVERIFY(!m_clip.isEmpty());
+}
+
+void tst_SeekPreview::pictureOfTheTime_data()
+{
+    QTest::addColumn<QList<qint64>>("positions");
+    QTest::addColumn<int>("second");
+
+    QTest::newRow("one position") << QList<qint64>{2500} << 2;
+    QTest::newRow("the start") << QList<qint64>{0} << 0;
+    QTest::newRow("near the end") << QList<qint64>{9600} << 9;
+    QTest::newRow("back again") << QList<qint64>{7200, 1200} << 1;
+    QList<qint64> sweep;
+    for (qint64 position = 0; position <= 8000; position += 250)
+        sweep.append(position);
+    QTest::newRow("a sweep along the bar") << sweep << 8;
+    QTest::newRow("as a local file URL") << QList<qint64>{4100} << 4;
+}
+
+void tst_SeekPreview::pictureOfTheTime()
+{
+    QFETCH(QList<qint64>, positions);
+    QFETCH(int, second);
+
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(192, 108));
+    if (QByteArray(QTest::currentDataTag()).contains("URL"))
+        preview.setSource(QUrl::fromLocalFile(m_clip).toString());
+    else
+        preview.setSource(m_clip);
+    for (const qint64 position : positions) {
+        preview.setPosition(position);
+        // The pointer moves on before the picture comes.
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(shows(preview, second),
+                              qPrintable(QStringLiteral("%1 at %2").arg(centreColour(preview.picture()).name())
+                                             .arg(preview.pictureTime())),
+                              20000);
+    // Small, in the video's shape.
+    QCOMPARE(preview.picture().size(), QSize(144, 108));
+}
+
+void tst_SeekPreview::nothingUntilAsked()
+{
+    SeekPreview preview;
+    QSignalSpy pictures(&preview, &SeekPreview::pictureChanged);
+    preview.setSource(m_clip);
+    QTest::qWait(500);
+    QCOMPARE(pictures.count(), 0);
+    QCOMPARE(preview.pictureTime(), qint64(-1));
+    QVERIFY(preview.picture().isNull());
+
+    // Nothing to show without a source, however often asked.
+    SeekPreview empty;
+    empty.setPosition(1000);
+    empty.setPosition(2000);
+    QTest::qWait(300);
+    QCOMPARE(empty.pictureTime(), qint64(-1));
+}
+
+void tst_SeekPreview::newSourceLetsThePlayerGo()
+{
+    SeekPreview preview;
+    preview.setSource(m_clip);
+    preview.setPosition(3300);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(preview, 3), 20000);
+
+    // Another media: the old picture goes at once, the new one comes on
+    // the next request.
+    const QString other = TestMedia::clip();
+    preview.setSource(other);
+    QCOMPARE(preview.pictureTime(), qint64(-1));
+    QVERIFY(preview.picture().isNull());
+    preview.setPosition(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.pictureTime() >= 0, 20000);
+    QCOMPARE(preview.picture().size(), QSize(144, 108));
+
+    preview.setSource(QString());
+    QCOMPARE(preview.pictureTime(), qint64(-1));
+}
+
+void tst_SeekPreview::mainPlaybackUndisturbed()
+{
+    // The main player plays a clip with sound, the preview sweeps another.
+    MediaPlayer player;
+    player.setVolume(100);
+    player.play(EngineMedia::longClip());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 500, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(countSoundStreams(), 1, 20000);
+    const QString source = player.source();
+
+    SeekPreview preview;
+    preview.setSource(m_clip);
+    qint64 previous = player.time();
+    int moves = 0;
+    QElapsedTimer sweep;
+    sweep.start();
+    for (qint64 position = 0; sweep.elapsed() < 3000 || moves < 20; position = (position + 370) % 9500) {
+        preview.setPosition(position);
+        QTest::qWait(20);
+        const qint64 now = player.time();
+        // Forward only, and never by a leap: nothing sought the main player.
+        QVERIFY2(now >= previous && now - previous < 2000,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(previous).arg(now)));
+        previous = now;
+        ++moves;
+        // No sound of its own.
+        if (moves % 10 == 0)
+            QCOMPARE(countSoundStreams(), 1);
+    }
+    QVERIFY(preview.pictureTime() >= 0);
+    QVERIFY(player.isPlaying());
+    QCOMPARE(player.source(), source);
+    QCOMPARE(countSoundStreams(), 1);
+}
+
+void tst_SeekPreview::goesWithItsPlayerAnyTime_data()
+{
+    QTest::addColumn<int>("delay");
+
+    // Torn down while starting, while seeking, and while holding a picture.
+    QTest::newRow("at once") << 0;
+    QTest::newRow("while starting") << 30;
+    QTest::newRow("while seeking") << 150;
+    QTest::newRow("holding a picture") << -1;
+}
+
+void tst_SeekPreview::goesWithItsPlayerAnyTime()
+{
+    QFETCH(int, delay);
+    for (int round = 0; round < 3; ++round) {
+        auto preview = std::make_unique<SeekPreview>();
+        preview->setSource(m_clip);
+        preview->setPosition(2000 + round * 1000);
+        if (delay < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(preview->pictureTime() >= 0, 20000);
+        } else {
+            QTest::qWait(delay);
+            preview->setPosition(6000);
+        }
+        preview.reset();
+        // Pictures still on their way find nobody.
+        QTest::qWait(50);
+    }
+}
+
+QTEST_MAIN(tst_SeekPreview)
+#include "tst_seekpreview.moc"

@@ -1,0 +1,303 @@
+#include "documentfixture.h"
+#include "localnetworktypes.h"
+
+#include "qmlmultimedia_plugin.h"
+#include "seekpreview.h"
+#include "testmedia.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QDropEvent>
+#include <QtGui/QImage>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtTest/QtTest>
+
+namespace {
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// A minute of video whose pictures tell their time: second n shows
+// colour(n), the colours repeating every ten seconds. A key frame a second.
+QString timeCodedClip()
+{
+    return TestMedia::ensure(
+        QStringLiteral("window-time-coded-60s.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:size=160x120:rate=15:duration=60,"
+                        "geq=r='25*mod(floor(T),10)':g='255-25*mod(floor(T),10)':b='128'"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:duration=60"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-g"), QStringLiteral("15"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-shortest")});
+}
+
+QColor colourAt(qint64 time)
+{
+    const int second = int((time / 1000) % 10);
+    return QColor(25 * second, 255 - 25 * second, 128);
+}
+
+bool nearColour(const QColor &actual, const QColor &expected)
+{
+    return qAbs(actual.red() - expected.red()) <= 12 && qAbs(actual.green() - expected.green()) <= 12
+        && qAbs(actual.blue() - expected.blue()) <= 12;
+}
+
+bool writeSubRip(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QStringLiteral("1\n00:00:00,000 --> 00:10:00,000\n%1\n\n").arg(text).toUtf8()) > 0;
+}
+
+QStringList pictureFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// Subtitle files dropped on the window, the snapshot key and the seek bar's
+// preview: the real document with the real media item.
+class tst_WindowMediaTools : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void droppedSubtitlesJoinTheVideo();
+    void snapshotKey_data();
+    void snapshotKey();
+    void seekBarPreview_data();
+    void seekBarPreview();
+
+private:
+    QVariant eval(const QString &code) const { return m_document.evaluate(code); }
+    void play(const QString &path);
+    void drop(const QList<QUrl> &urls);
+    QPoint sliderPoint(qreal fraction) const;
+
+    QTemporaryDir m_home;
+    QString m_pictures;
+    DocumentFixture m_document;
+};
+
+void tst_WindowMediaTools::initTestCase()
+{
+    DocumentFixture::installMessageHandler();
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".cache"))));
+    m_pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(m_pictures.startsWith(m_home.path()));
+    DocumentFixture::initializeApplication();
+    Korvo::Multimedia::initialize();
+    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
+                                     QStringLiteral("http://127.0.0.1:1"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(!timeCodedClip().isEmpty());
+    QVERIFY(!TestMedia::tone().isEmpty());
+}
+
+void tst_WindowMediaTools::init()
+{
+    QVERIFY(QDir(m_pictures).removeRecursively());
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    m_document.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+}
+
+void tst_WindowMediaTools::cleanup()
+{
+    m_document.unload();
+    const QStringList warnings = DocumentFixture::documentWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_WindowMediaTools::play(const QString &path)
+{
+    eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time")).toLongLong() > 300, 20000);
+}
+
+void tst_WindowMediaTools::drop(const QList<QUrl> &urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QQuickWindow *window = m_document.window();
+    const QPoint centre(window->width() / 2, window->height() / 2);
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &dropped);
+    QVERIFY(dropped.isAccepted());
+}
+
+// Where the slider's handle stands for `fraction` of the media, in the window.
+QPoint tst_WindowMediaTools::sliderPoint(qreal fraction) const
+{
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
+    const qreal handle = eval(QStringLiteral("mediaPlayerSeekSlider.handle.width")).toReal();
+    const qreal x = slider->property("leftPadding").toReal() + handle / 2
+        + fraction * (slider->property("availableWidth").toReal() - handle);
+    return slider->mapToScene(QPointF(x, slider->height() / 2)).toPoint();
+}
+
+void tst_WindowMediaTools::droppedSubtitlesJoinTheVideo()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString video = folder.filePath(QStringLiteral("film.mp4"));
+    QVERIFY(QFile::copy(timeCodedClip(), video));
+    const QString subtitles = folder.filePath(QStringLiteral("dropped.en.srt"));
+    QVERIFY(writeSubRip(subtitles, QStringLiteral("Dropped")));
+
+    play(video);
+    QCOMPARE(eval(QStringLiteral("player.playlist.length")).toInt(), 1);
+    drop({QUrl::fromLocalFile(subtitles)});
+
+    // Added to the video and selected, not put in the playlist.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        eval(QStringLiteral("player.subtitles >= 0 && player.subtitleSources[player.subtitles].fileName || ''"))
+            .toString(),
+        QStringLiteral("dropped.en.srt"), 20000);
+    QCOMPARE(eval(QStringLiteral("player.playlist.length")).toInt(), 1);
+    QCOMPARE(eval(QStringLiteral("player.source")).toString(), QDir::toNativeSeparators(video));
+
+    // The subtitles menu names it by its language and file.
+    QTRY_VERIFY(eval(QStringLiteral("(function() { var texts = [];"
+                                    " for (var i = 0; i < mediaPlayerSubtitlesContextMenu.count; ++i) {"
+                                    "  var item = mediaPlayerSubtitlesContextMenu.itemAt(i);"
+                                    "  if (item && item.text) texts.push(item.text) }"
+                                    " return texts })()"))
+                    .toStringList()
+                    .contains(QStringLiteral("English (dropped.en.srt)")));
+
+    // The dialog offers every subtitle type.
+    QCOMPARE(eval(QStringLiteral("subtitlesFinder.nameFilters[0]")).toString(),
+             QStringLiteral("Subtitles (*.srt *.ass *.ssa *.vtt *.sub)"));
+}
+
+void tst_WindowMediaTools::snapshotKey_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("video") << timeCodedClip() << true;
+    QTest::newRow("sound only") << TestMedia::tone() << false;
+}
+
+void tst_WindowMediaTools::snapshotKey()
+{
+    QFETCH(QString, media);
+    QFETCH(bool, saved);
+
+    play(media);
+    if (saved)
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+    QTest::keyClick(m_document.window(), Qt::Key_S);
+
+    const QStringList files = pictureFiles(m_pictures);
+    if (!saved) {
+        QVERIFY(files.isEmpty());
+        QVERIFY(!eval(QStringLiteral("mediaPlayerSnapshotNotice.visible")).toBool());
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.first().startsWith(QStringLiteral("window-time-coded-60s 00-00-")), qPrintable(files.first()));
+    QImage picture;
+    QVERIFY(picture.load(QDir(m_pictures).filePath(files.first()), "PNG"));
+    QCOMPARE(picture.size(), QSize(160, 120));
+    QVERIFY(eval(QStringLiteral("mediaPlayerSnapshotNotice.visible")).toBool());
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSnapshotNotice.text")).toString(),
+             QStringLiteral("Snapshot saved: %1").arg(files.first()));
+}
+
+void tst_WindowMediaTools::seekBarPreview_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<qreal>("fraction");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("video, a quarter in") << timeCodedClip() << 0.25 << true;
+    QTest::newRow("video, near the end") << timeCodedClip() << 0.9 << true;
+    QTest::newRow("sound only") << TestMedia::tone() << 0.5 << false;
+}
+
+void tst_WindowMediaTools::seekBarPreview()
+{
+    QFETCH(QString, media);
+    QFETCH(qreal, fraction);
+    QFETCH(bool, shown);
+
+    play(media);
+    if (shown)
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+    QQuickWindow *window = m_document.window();
+    // The bars come in with the pointer, then it goes to the seek bar.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
+    QTRY_VERIFY(eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    QTest::mouseMove(window, sliderPoint(fraction));
+    QTest::mouseMove(window, sliderPoint(fraction) + QPoint(1, 0));
+    const QString source = eval(QStringLiteral("player.source")).toString();
+    const qint64 before = eval(QStringLiteral("player.time")).toLongLong();
+
+    if (!shown) {
+        QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toReal() > 0);
+        QVERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+        QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.picture.source")).toString(), QString());
+        return;
+    }
+
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+    const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
+    const qint64 hovered = eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toLongLong();
+    QVERIFY2(qAbs(hovered - qint64(fraction * duration)) < duration / 50,
+             qPrintable(QStringLiteral("%1 of %2").arg(hovered).arg(duration)));
+
+    auto *preview = qobject_cast<Korvo::SeekPreview *>(
+        eval(QStringLiteral("mediaPlayerSeekBarPreview.picture")).value<QObject *>());
+    QVERIFY(preview);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->pictureTime(), hovered, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(nearColour(preview->picture().pixelColor(preview->picture().width() / 2,
+                                                                       preview->picture().height() / 2),
+                                        colourAt(hovered)),
+                             20000);
+    QTRY_VERIFY(preview->parentItem()->isVisible());
+    // The time under the picture.
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.formatTime(mediaPlayerSeekBarPreview.hoveredTime)"))
+                 .toString(),
+             eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(hovered)).toString());
+
+    // The main playback went on where it was.
+    QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
+    const qint64 after = eval(QStringLiteral("player.time")).toLongLong();
+    QVERIFY2(after >= before && after < hovered - 2000,
+             qPrintable(QStringLiteral("%1 -> %2, hovered %3").arg(before).arg(after).arg(hovered)));
+
+    // Gone when the pointer leaves the bar.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
+    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+    QVERIFY(!preview->parentItem()->isVisible());
+}
+
+QTEST_MAIN(tst_WindowMediaTools)
+#include "tst_windowmediatools.moc"
