@@ -54,12 +54,15 @@ CommandLine::CommandLine(const QStringList &arguments, const QString &workingDir
             if (argument == QLatin1String("--")) {
                 optionsEnded = true;
             } else if (argument == QLatin1String("-f") && index + 1 < arguments.size()) {
-                // The next argument is a file, whatever it looks like.
+                // The next argument is a file (or a file URL), even one that
+                // looks like an option.
                 fileOption = index == 1;
                 const QString &file = arguments.at(++index);
                 ++given;
                 if (!file.isEmpty()) {
-                    files.append(absolute(file));
+                    const QUrl url(file);
+                    const bool fileUrl = !existingFile(file) && hasScheme(file) && url.isLocalFile();
+                    files.append(absolute(fileUrl ? url.toLocalFile() : file));
                     m_sources.append(fileSource(files.constLast()));
                 }
             }

@@ -81,6 +81,10 @@ void tst_CommandLine::read_data()
     QTest::newRow("file URL") << QStringList{file(S("c d.ogg"))} << names({"c d.ogg"}) << S("c d.ogg");
     QTest::newRow("missing file is still a file") << L({"missing.ogg"}) << names({"missing.ogg"}) << S("missing.ogg");
     QTest::newRow("-f and missing file") << L({"-f", "-y"}) << names({"-y"}) << S("-y");
+    QTest::newRow("-f and file URL") << QStringList{S("-f"), file(S("a:b.ogg"))} << names({"a:b.ogg"})
+                                     << S("a:b.ogg");
+    QTest::newRow("-f and a name like a URL") << L({"-f", "http:not-a-url.ogg"}) << names({"http:not-a-url.ogg"})
+                                              << S("http:not-a-url.ogg");
 
     // Files named as typed, whatever their characters.
     QTest::newRow("colon and space") << L({"a:b.ogg", "c d.ogg"}) << names({"a:b.ogg", "c d.ogg"}) << QString();
