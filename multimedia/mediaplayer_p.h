@@ -272,6 +272,7 @@ public:
         VolumeNotification,
         FailureNotification,
         MetaNotification,
+        PlaylistNotification,
         NotificationCount
     };
 

@@ -183,10 +183,15 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
         media.parseWithOptions(libvlc_media_fetch_local, readingTimeout);
     });
     // The entry is announced once its title has been read, or once reading
-    // it took too long; the window goes on meanwhile.
+    // it took too long; the window goes on meanwhile. The window reads the
+    // whole list again on each announcement, so one that is still waiting
+    // stands for the changes after it: a folder of a thousand entries is
+    // not read a thousand times in a row.
     events.onItemAdded([this, item](VLC::Media media, int) {
         const auto wait = [this, item, media] {
-            const auto changed = [item] { Q_EMIT item->playlistChanged(); };
+            const auto changed = [this, item] {
+                post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
+            };
             whenParsed(media, parseTimeout, changed, changed);
         };
         if (QThread::currentThread() == item->thread())
@@ -195,8 +200,8 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
             QMetaObject::invokeMethod(item, wait, Qt::QueuedConnection);
     });
     events.onWillDeleteItem([](VLC::Media, int) {});
-    events.onItemDeleted([item](VLC::Media, int) {
-        QMetaObject::invokeMethod(item, &MediaPlayer::playlistChanged, Qt::QueuedConnection);
+    events.onItemDeleted([this, item](VLC::Media, int) {
+        post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
     });
     events.onEndReached([] { qDebug() << Q_FUNC_INFO << "media list end reached"; });
 }

@@ -740,7 +740,9 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 orientation: ListView.Vertical
-                model: player.playlist
+                // Read while the drawer shows: each change of the playlist
+                // makes the view anew, which a closed drawer need not pay for.
+                model: mediaPlayerPlaylistDrawer.visible ? player.playlist : []
                 cacheBuffer: mediaPlayerPlaylistView.height
                 clip: true
 

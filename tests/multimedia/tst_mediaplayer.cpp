@@ -353,11 +353,12 @@ void tst_MediaPlayer::insertAndRemove()
 {
     MediaPlayer player;
     QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
-    // Each insertion is announced once its entry's meta-data is read (and
-    // once more should the reading outlast the wait for it).
+    // Insertions are announced once their entries' meta-data is read (and
+    // once more should a reading outlast the wait for it); announcements
+    // still waiting for the window stand for those that follow.
     const auto announced = [&player, &changed](int insertions) {
         return MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits() == 0
-               && changed.count() >= insertions && changed.count() <= 2 * insertions;
+               && changed.count() >= 1 && changed.count() <= 2 * insertions;
     };
 
     player.appendMedia(fileUrl(m_clip));
@@ -451,10 +452,11 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
     // Every reading ended, and every title that came was announced.
     QTRY_COMPARE_WITH_TIMEOUT(MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits(), 0, 120000);
     ticker.stop();
-    QVERIFY(changed.count() >= entries);
+    QVERIFY(changed.count() >= 1);
     QCOMPARE(player.playlist(), titles);
 
-    qInfo("%d entries: the event loop was away for at most %lld ms", entries, worstGap);
+    qInfo("%d entries: the event loop was away for at most %lld ms; %d announcements", entries, worstGap,
+          int(changed.count()));
     // A blocking insertion keeps it away for the whole batch.
     QVERIFY2(worstGap < frameBudget, QByteArray::number(worstGap).constData());
 }

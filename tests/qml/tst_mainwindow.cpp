@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
@@ -224,6 +225,8 @@ private Q_SLOTS:
     void identityLaterStart();
     void identityEmptyUuidIsFirstRun();
     void openMediaAppendsAndPlaysTheFirst();
+    void openingManyFilesKeepsTheWindowResponsive_data();
+    void openingManyFilesKeepsTheWindowResponsive();
     void playbackNotice();
     void playbackNoticeOnUnplayableSource();
     void updatePrompt();
@@ -1247,6 +1250,67 @@ void TestMainWindow::openMediaAppendsAndPlaysTheFirst()
     QTest::qWait(300);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 3);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), shortClip(QStringLiteral("B")));
+}
+
+void TestMainWindow::openingManyFilesKeepsTheWindowResponsive_data()
+{
+    QTest::addColumn<int>("files");
+
+    QTest::newRow("an album") << 200;
+    QTest::newRow("a folder of songs") << 1000;
+}
+
+void TestMainWindow::openingManyFilesKeepsTheWindowResponsive()
+{
+    QFETCH(int, files);
+    // Switching to the first new file stops what plays, which the engine
+    // does on the calling thread (about a frame or two); waiting on the GUI
+    // thread for each file's meta-data kept the window from its event loop
+    // for a tenth of a second per file, seconds for an album. The bound lies
+    // between the two, well below what desktops take for a hung window.
+    const qint64 bound = 1000;
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList sources;
+    QStringList titles;
+    for (int index = 0; index < files; ++index) {
+        const QString path = folder.filePath(QStringLiteral("song %1.ogg").arg(index));
+        QVERIFY(QFile::link(TestMedia::tone(), path));
+        sources.append(jsString(QUrl::fromLocalFile(path).toString()));
+        titles.append(QStringLiteral("Tone"));
+    }
+    m_document.evaluate(QStringLiteral("player.muted = true"));
+    // Something plays already: what the first start of playback costs once
+    // (the sound server's stream, the first usage report) is not counted.
+    m_document.evaluate(QStringLiteral("player.play(%1)").arg(jsString(TestMedia::clip())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.time")).toLongLong() > 500, 20000);
+
+    // The longest gap between ticks of a 10 ms timer is the longest the
+    // window was away from its event loop: drawing nothing, answering nothing.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 worstGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        worstGap = qMax(worstGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    // As a drop or a later start hands them over.
+    QTimer::singleShot(20, this, [&] {
+        m_document.evaluate(QStringLiteral("root.openMedia([%1])").arg(sources.join(QLatin1Char(','))));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(1), titles, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
+    ticker.stop();
+
+    qInfo("%d files: the window was away from its event loop for at most %lld ms", files, worstGap);
+    QVERIFY2(worstGap < bound, QByteArray::number(worstGap).constData());
 }
 
 void TestMainWindow::playbackNotice()
