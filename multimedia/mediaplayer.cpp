@@ -158,6 +158,8 @@ void MediaPlayerPrivate::terminate()
     }
     if (vlcMediaPlayer) {
         vlcMediaPlayer->stop();
+        if (eventManager)
+            eventManager->detachVlcMediaPlayer();
         if (renderer)
             renderer->detachVlcMediaPlayer(vlcMediaPlayer);
         delete vlcMediaPlayer;

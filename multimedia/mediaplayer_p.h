@@ -223,6 +223,8 @@ public:
     void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
     // Follows the meta-data changes of the current media only.
     void watchVlcMedia(const VLC::Media &media);
+    // Stops following the engine player's track selection; before it goes.
+    void detachVlcMediaPlayer();
 
     // GUI thread: asks the engine to read `media`'s meta-data and runs `then`
     // on the GUI thread once it has (its parsed event), or after `timeout`
@@ -273,6 +275,7 @@ public:
         FailureNotification,
         MetaNotification,
         PlaylistNotification,
+        TrackNotification,
         NotificationCount
     };
 
@@ -302,6 +305,8 @@ private:
 
     std::unique_ptr<VLC::Media> watchedMedia;
     std::unique_ptr<VLC::EventManager> watchedMediaEvents;
+    // The engine player's track events beyond those its binding offers.
+    std::unique_ptr<VLC::EventManager> trackEvents;
 
     // GUI thread only. Keyed by a serial number, never by the media's
     // address, which the engine may reuse once a media is gone.

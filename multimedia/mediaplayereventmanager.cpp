@@ -170,6 +170,27 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onVout(notifyMeta);
     events.onESAdded(notifyMeta);
+
+    // The engine picks a media's tracks as it opens them, which may be after
+    // the media-change refresh: the window's track menus follow.
+    const auto notifyTracks = [this, item](const libvlc_event_t *) {
+        post(TrackNotification, [item] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            d->postNotification(&MediaPlayer::audioTrackChanged);
+            d->postNotification(&MediaPlayer::availableAudioTracksChanged);
+            d->postNotification(&MediaPlayer::subtitlesChanged);
+            d->postNotification(&MediaPlayer::availableSubtitlesChanged);
+        });
+    };
+    trackEvents.reset(new VLC::EventManager(libvlc_media_player_event_manager(mediaPlayer->get())));
+    trackEvents->handle(libvlc_MediaPlayerESAdded, notifyTracks);
+    trackEvents->handle(libvlc_MediaPlayerESSelected, notifyTracks);
+    trackEvents->handle(libvlc_MediaPlayerESDeleted, notifyTracks);
+}
+
+void MediaPlayerPrivate::EventManager::detachVlcMediaPlayer()
+{
+    trackEvents.reset();
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)

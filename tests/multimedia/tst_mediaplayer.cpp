@@ -495,7 +495,7 @@ void tst_MediaPlayer::playSourceAppendsStartsAndRefreshes()
     QCOMPARE(recorder.names, QStringList());
     QCOMPARE(player.playlist().size(), 1);
 
-    QTRY_VERIFY(recorder.count(QStringLiteral("availableSubtitlesChanged")) == 1);
+    QTRY_VERIFY(recorder.count(QStringLiteral("availableSubtitlesChanged")) >= 1);
     QTRY_VERIFY(player.isPlaying());
     QTRY_VERIFY(recorder.count(QStringLiteral("playingChanged")) >= 1);
     QCOMPARE(recorder.count(QStringLiteral("playlistChanged")), 1);

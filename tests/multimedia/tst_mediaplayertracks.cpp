@@ -28,6 +28,18 @@ QStringList trackNotifications(const SignalRecorder &recorder)
     return names;
 }
 
+// Whether `names` holds `expected` in this order (the engine's own track
+// events may announce the lists besides).
+bool inOrder(const QStringList &names, const QStringList &expected)
+{
+    int next = 0;
+    for (const QString &name : names) {
+        if (next < expected.size() && name == expected.at(next))
+            ++next;
+    }
+    return next == expected.size();
+}
+
 QString subRip(const QString &name, const QString &text)
 {
     const QString path = QDir(TestMedia::dataDirectory()).filePath(name);
@@ -230,7 +242,8 @@ void tst_MediaPlayerTracks::addSubtitles()
     // In this order, once the engine had a moment for the file; the call
     // itself returns at once.
     QCOMPARE(trackNotifications(recorder), QStringList());
-    QTRY_COMPARE(trackNotifications(recorder), signalNames);
+    QTRY_VERIFY2(inOrder(trackNotifications(recorder), signalNames),
+                 qPrintable(trackNotifications(recorder).join(QLatin1Char(' '))));
 
     QTRY_COMPARE(player.availableSubtitles().size(), 4);
     if (select)
@@ -257,8 +270,9 @@ void tst_MediaPlayerTracks::addAudioTrack()
 
     player.addAudioTrack(QUrl::fromLocalFile(ac3Track()).toString(), true);
     QCOMPARE(trackNotifications(recorder), QStringList());
-    QTRY_COMPARE(trackNotifications(recorder),
-                 (QStringList{QStringLiteral("availableAudioTracksChanged"), QStringLiteral("audioTrackChanged")}));
+    QTRY_VERIFY2(inOrder(trackNotifications(recorder), {QStringLiteral("availableAudioTracksChanged"),
+                                                        QStringLiteral("audioTrackChanged")}),
+                 qPrintable(trackNotifications(recorder).join(QLatin1Char(' '))));
     QTRY_COMPARE(player.availableAudioTracks().size(), 4);
     QTRY_COMPARE(player.audioTrack(), 3);
 }

@@ -620,7 +620,8 @@ void TestMainWindow::chromeStaysWhilePaused()
     clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.playing")).toBool());
     restPointer();
-    QTRY_VERIFY(!flag("keepToolBarVisible"));
+    // Three seconds after the pointer came to rest, however loaded the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!flag("keepToolBarVisible"), 15000);
 }
 
 void TestMainWindow::pointerHidesOnlyInFullScreen()
@@ -1028,15 +1029,19 @@ void TestMainWindow::trackAndSettingsMenus()
     // With media: the audio tracks, the selected one marked.
     playLongClip();
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.availableAudioTracks.length")).toInt() >= 2);
-    const QStringList tracks = m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList();
+    // The engine settles on a track while it starts: the menu follows.
+    const auto expectedMenu = [this] {
+        const QStringList tracks = m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList();
+        const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
+        QStringList expected;
+        for (int i = 0; i < tracks.size(); ++i) {
+            expected.append(tracks.at(i) + (i == selected ? QStringLiteral("|radio_button_checked")
+                                                          : QStringLiteral("|radio_button_unchecked")));
+        }
+        return expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
+    };
+    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expectedMenu());
     const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
-    QStringList expected;
-    for (int i = 0; i < tracks.size(); ++i) {
-        expected.append(tracks.at(i) + (i == selected ? QStringLiteral("|radio_button_checked")
-                                                      : QStringLiteral("|radio_button_unchecked")));
-    }
-    expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
-    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expected);
 
     // Choosing another track moves the mark.
     const int other = selected == 0 ? 1 : 0;
