@@ -25,8 +25,11 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: setup $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
+# FILE reaches the player through the environment, so that no character of
+# it is taken for shell syntax.
+run: export ORVELLA_RUN_FILE := $(value FILE)
 run: build
-	$(BUILD_DIR)/app/orvella-player $(if $(FILE),"$(FILE)")
+	"$(BUILD_DIR)/app/orvella-player" $${ORVELLA_RUN_FILE:+"$$ORVELLA_RUN_FILE"}
 
 test: setup-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)

@@ -1,5 +1,6 @@
 #include "applicationdelegate.h"
 #include "applicationconstants.h"
+#include "commandline.h"
 
 #include "qmlmultimedia_plugin.h"
 #include "qmlnetwork_plugin.h"
@@ -12,6 +13,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtQml/QQmlApplicationEngine>
+#include <QtQml/QQmlContext>
 #include <QtQuickControls2/QQuickStyle>
 
 #include <cstdio>
@@ -114,6 +116,10 @@ bool ApplicationDelegate::show()
 
     m_engine = new QQmlApplicationEngine(this);
     m_engine->addImportPath(QStringLiteral("qrc:/lib"));
+    // What the window opens at start: the same reader serves later starts.
+    m_engine->rootContext()->setContextProperty(
+        QStringLiteral("commandLine"),
+        new CommandLine(QCoreApplication::arguments(), QDir::currentPath(), m_engine));
     m_engine->load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
     return m_engine->rootObjects().size() == 1;
 }

@@ -1,9 +1,11 @@
 #include "applicationdelegate.h"
+#include "commandline.h"
 
 #include "desktopintegration.h"
 #include "platform.h"
 #include "singleinstance.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
@@ -26,9 +28,12 @@ int main(int argc, char *argv[])
                         QStringLiteral("_"), QStringLiteral(":/resources/l10n")))
         QCoreApplication::installTranslator(&translator);
 
-    // One window per user: a later start hands its files over and ends.
+    // One window per user: a later start hands its files over and ends. The
+    // window listens before it loads, so that a start at the same instant
+    // reaches it rather than opening a second one.
     Korvo::SingleInstance instance;
-    if (instance.handOver(Korvo::SingleInstance::filesFromArguments(QCoreApplication::arguments())))
+    const Orvella::CommandLine commandLine(QCoreApplication::arguments(), QDir::currentPath());
+    if (instance.start(commandLine.sources()) == Korvo::SingleInstance::HandedOver)
         return 0;
 
     ApplicationDelegate::initializeBreakpad();
@@ -45,7 +50,6 @@ int main(int argc, char *argv[])
         return 1;
 
     QObject *window = delegate.rootObject();
-    instance.listen();
     QObject::connect(&instance, &Korvo::SingleInstance::filesReceived, window, [window](const QStringList &files) {
         if (files.isEmpty())
             QMetaObject::invokeMethod(window, "bringToFront");

@@ -54,40 +54,46 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
 
     if (!m_player)
         return;
-    const auto update = [this] { scheduleUpdate(); };
-    connect(m_player, &MediaPlayer::playlistChanged, this, update);
+    const auto update = [this](int properties) { return [this, properties] { scheduleUpdate(properties); }; };
+    connect(m_player, &MediaPlayer::playlistChanged, this, [this] {
+        updatePlaylistCount();
+        scheduleUpdate(PlaylistProperties);
+    });
     connect(m_player, &MediaPlayer::sourceChanged, this, [this] {
         ++m_track;
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
-        scheduleUpdate();
+        scheduleUpdate(PlaybackStatusProperty | MetadataProperty | PlaylistProperties);
     });
-    connect(m_player, &MediaPlayer::titleChanged, this, update);
-    connect(m_player, &MediaPlayer::durationChanged, this, update);
-    connect(m_player, &MediaPlayer::seekableChanged, this, update);
-    connect(m_player, &MediaPlayer::volumeChanged, this, update);
+    connect(m_player, &MediaPlayer::titleChanged, this, update(MetadataProperty));
+    connect(m_player, &MediaPlayer::durationChanged, this, update(MetadataProperty));
+    connect(m_player, &MediaPlayer::seekableChanged, this, update(CanSeekProperty));
+    connect(m_player, &MediaPlayer::volumeChanged, this, update(VolumeProperty));
     connect(m_player, &MediaPlayer::playbackRateChanged, this, [this] {
         // Count playback at the new speed from here.
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
-        scheduleUpdate();
+        scheduleUpdate(RateProperty);
     });
-    connect(m_player, &MediaPlayer::playbackModeChanged, this, update);
+    connect(m_player, &MediaPlayer::playbackModeChanged, this, update(LoopStatusProperty));
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
-        scheduleUpdate();
+        scheduleUpdate(PlaybackStatusProperty);
     });
-    connect(m_player, &MediaPlayer::artistChanged, this, update);
-    connect(m_player, &MediaPlayer::albumChanged, this, update);
-    connect(m_player, &MediaPlayer::artworkUrlChanged, this, update);
+    connect(m_player, &MediaPlayer::artistChanged, this, update(MetadataProperty));
+    connect(m_player, &MediaPlayer::albumChanged, this, update(MetadataProperty));
+    connect(m_player, &MediaPlayer::artworkUrlChanged, this, update(MetadataProperty));
+    // Many times a second: the time itself is never announced (clients ask
+    // for Position), it only tells a pause from a stop.
     connect(m_player, &MediaPlayer::timeChanged, this, [this] {
         followTime();
-        scheduleUpdate();
+        scheduleUpdate(PlaybackStatusProperty);
     });
     m_sinceLastTime.start();
-    m_announced = playerProperties();
+    updatePlaylistCount();
+    m_announced = playerProperties(AllProperties);
 }
 
 MediaControls::~MediaControls()
@@ -287,12 +293,17 @@ qint64 MediaControls::position() const
 
 bool MediaControls::canPlay() const
 {
-    return m_player && (!m_player->source().isEmpty() || !m_player->playlist().isEmpty());
+    return m_player && (m_playlistCount > 0 || !m_player->source().isEmpty());
 }
 
 bool MediaControls::canGoNext() const
 {
-    return m_player && m_player->playlist().size() > 1;
+    return m_player && m_playlistCount > 1;
+}
+
+void MediaControls::updatePlaylistCount()
+{
+    m_playlistCount = m_player ? m_player->playlist().size() : 0;
 }
 
 bool MediaControls::canGoPrevious() const
@@ -305,34 +316,42 @@ bool MediaControls::canSeek() const
     return m_player && m_player->isSeekable();
 }
 
-QVariantMap MediaControls::playerProperties() const
+QVariantMap MediaControls::playerProperties(int properties) const
 {
-    return {
-        {QStringLiteral("PlaybackStatus"), playbackStatus()},
-        {QStringLiteral("LoopStatus"), loopStatus()},
-        {QStringLiteral("Metadata"), metadata()},
-        {QStringLiteral("Rate"), rate()},
-        {QStringLiteral("Volume"), volume()},
-        {QStringLiteral("CanGoNext"), canGoNext()},
-        {QStringLiteral("CanGoPrevious"), canGoPrevious()},
-        {QStringLiteral("CanPlay"), canPlay()},
-        {QStringLiteral("CanPause"), canPlay()},
-        {QStringLiteral("CanSeek"), canSeek()},
-    };
+    QVariantMap values;
+    if (properties & PlaybackStatusProperty)
+        values.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
+    if (properties & LoopStatusProperty)
+        values.insert(QStringLiteral("LoopStatus"), loopStatus());
+    if (properties & MetadataProperty)
+        values.insert(QStringLiteral("Metadata"), metadata());
+    if (properties & RateProperty)
+        values.insert(QStringLiteral("Rate"), rate());
+    if (properties & VolumeProperty)
+        values.insert(QStringLiteral("Volume"), volume());
+    if (properties & PlaylistProperties) {
+        values.insert(QStringLiteral("CanGoNext"), canGoNext());
+        values.insert(QStringLiteral("CanGoPrevious"), canGoPrevious());
+        values.insert(QStringLiteral("CanPlay"), canPlay());
+        values.insert(QStringLiteral("CanPause"), canPlay());
+    }
+    if (properties & CanSeekProperty)
+        values.insert(QStringLiteral("CanSeek"), canSeek());
+    return values;
 }
 
-void MediaControls::scheduleUpdate()
+void MediaControls::scheduleUpdate(int properties)
 {
-    if (m_updateScheduled)
-        return;
-    m_updateScheduled = true;
-    QTimer::singleShot(0, this, &MediaControls::announceChanges);
+    const bool scheduled = m_dirty != 0;
+    m_dirty |= properties;
+    if (!scheduled)
+        QTimer::singleShot(0, this, &MediaControls::announceChanges);
 }
 
 void MediaControls::announceChanges()
 {
-    m_updateScheduled = false;
-    const QVariantMap current = playerProperties();
+    const QVariantMap current = playerProperties(m_dirty);
+    m_dirty = 0;
     QVariantMap changed;
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
         const QVariant before = m_announced.value(it.key());
@@ -346,10 +365,11 @@ void MediaControls::announceChanges()
                     == b.take(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path()
                 && a == b;
         }
-        if (!same)
+        if (!same) {
             changed.insert(it.key(), it.value());
+            m_announced.insert(it.key(), it.value());
+        }
     }
-    m_announced = current;
     if (changed.isEmpty() || !isRegistered())
         return;
     QDBusMessage signal = QDBusMessage::createSignal(objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),

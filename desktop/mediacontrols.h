@@ -61,18 +61,34 @@ Q_SIGNALS:
     void seeked(qint64 position);
 
 private:
+    // The properties announced in PropertiesChanged, as bits: a change of the
+    // item marks those it may affect, and only those are read again.
+    enum Property {
+        PlaybackStatusProperty = 0x1,
+        LoopStatusProperty = 0x2,
+        MetadataProperty = 0x4,
+        VolumeProperty = 0x8,
+        PlaylistProperties = 0x10, // CanGoNext, CanGoPrevious, CanPlay, CanPause
+        CanSeekProperty = 0x20,
+        RateProperty = 0x40,
+        AllProperties = 0x7f
+    };
+
     QString trackId() const;
-    QVariantMap playerProperties() const;
-    void scheduleUpdate();
+    QVariantMap playerProperties(int properties) const;
+    void scheduleUpdate(int properties);
     void announceChanges();
     void followTime();
+    void updatePlaylistCount();
 
     QPointer<QObject> m_window;
     QPointer<MediaPlayer> m_player;
     QDBusConnection m_bus;
     QString m_serviceName;
     QVariantMap m_announced;
-    bool m_updateScheduled = false;
+    int m_dirty = 0;
+    // The playlist's length, read once per change of the playlist.
+    int m_playlistCount = 0;
     quint64 m_track = 0;
     QString m_trackSource;
     qint64 m_lastTime = 0;

@@ -10,7 +10,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -144,6 +144,9 @@ void MediaPlayerPrivate::initialize()
 
 void MediaPlayerPrivate::terminate()
 {
+    // Nothing waits for the engine's readings once the engine goes.
+    if (eventManager)
+        eventManager->cancelParseWaits();
     if (vlcMediaListPlayer) {
         vlcMediaListPlayer->stop();
         delete vlcMediaListPlayer;
@@ -155,6 +158,8 @@ void MediaPlayerPrivate::terminate()
     }
     if (vlcMediaPlayer) {
         vlcMediaPlayer->stop();
+        if (eventManager)
+            eventManager->detachVlcMediaPlayer();
         if (renderer)
             renderer->detachVlcMediaPlayer(vlcMediaPlayer);
         delete vlcMediaPlayer;
@@ -508,10 +513,7 @@ bool MediaPlayerPrivate::addAudioTrack(const QString &uri, bool select)
 {
     if (!vlcMediaPlayer)
         return false;
-    const bool added = vlcMediaPlayer->addSlave(libvlc_media_slave_type_audio, uri.toStdString(), select);
-    // Gives the engine a moment to open the file before the lists are re-read.
-    QThread::msleep(50);
-    return added;
+    return vlcMediaPlayer->addSlave(libvlc_media_slave_type_audio, uri.toStdString(), select);
 }
 
 QStringList MediaPlayerPrivate::availableSubtitles() const
@@ -556,9 +558,7 @@ bool MediaPlayerPrivate::addSubtitles(const QString &uri, bool select)
 {
     if (!vlcMediaPlayer)
         return false;
-    const bool added = vlcMediaPlayer->addSlave(libvlc_media_slave_type_subtitle, uri.toStdString(), select);
-    QThread::msleep(50);
-    return added;
+    return vlcMediaPlayer->addSlave(libvlc_media_slave_type_subtitle, uri.toStdString(), select);
 }
 
 void MediaPlayerPrivate::handleMediaChanged()
@@ -569,11 +569,34 @@ void MediaPlayerPrivate::handleMediaChanged()
     if (!media.isValid())
         return;
 
-    media.parseWithOptions(libvlc_media_fetch_local, 100);
-    QThread::msleep(100);
     videoSize = QSize();
     resetSubtitleFiles();
+    if (!eventManager)
+        return;
 
+    // The notifications show meta-data: they go out once the engine has read
+    // it, or after the time-out, while the window goes on drawing.
+    Q_Q(MediaPlayer);
+    MediaPlayer *const item = q;
+    eventManager->whenParsed(media, EventManager::parseTimeout, [item, media] {
+        MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
+        // A media that is no longer current has a refresh of its own coming.
+        if (!d->vlcMediaPlayer || d->vlcMediaPlayer->media().get() != media.get())
+            return;
+        d->postMediaNotifications(media);
+    }, [item, media] {
+        // Read after the time-out: what the reading brings.
+        MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
+        if (!d->vlcMediaPlayer || d->vlcMediaPlayer->media().get() != media.get())
+            return;
+        d->postNotification(&MediaPlayer::titleChanged);
+        d->postNotification(&MediaPlayer::durationChanged);
+        d->postMetaNotifications();
+    });
+}
+
+void MediaPlayerPrivate::postMediaNotifications(const VLC::Media &media)
+{
     postNotification(&MediaPlayer::sourceChanged);
     postNotification(&MediaPlayer::titleChanged);
     postNotification(&MediaPlayer::timeChanged);
@@ -937,9 +960,13 @@ void MediaPlayer::addAudioTrack(const QString &filePath, bool select)
     // The engine takes a file URL: percent-encoded, with forward slashes.
     if (!d->addAudioTrack(QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded), select))
         return;
-    Q_EMIT availableAudioTracksChanged();
-    if (select)
-        Q_EMIT audioTrackChanged();
+    // The engine opens the file on its own threads: the lists are re-read
+    // once it had a moment for it, without holding up the window.
+    QTimer::singleShot(MediaPlayerPrivate::externalTrackDelay, this, [this, select] {
+        Q_EMIT availableAudioTracksChanged();
+        if (select)
+            Q_EMIT audioTrackChanged();
+    });
 }
 
 void MediaPlayer::addSubtitles(const QString &filePath, bool select)
@@ -959,9 +986,11 @@ void MediaPlayer::addSubtitles(const QString &filePath, bool select)
     if (!d->addSubtitles(url.toString(), select))
         return;
     d->noteSubtitleFile(url.toLocalFile());
-    Q_EMIT availableSubtitlesChanged();
-    if (select)
-        Q_EMIT subtitlesChanged();
+    QTimer::singleShot(MediaPlayerPrivate::externalTrackDelay, this, [this, select] {
+        Q_EMIT availableSubtitlesChanged();
+        if (select)
+            Q_EMIT subtitlesChanged();
+    });
 }
 
 void MediaPlayer::play(const QString &source)

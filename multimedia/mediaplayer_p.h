@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace VLC {
@@ -90,6 +91,11 @@ public:
     bool addSubtitles(const QString &uri, bool select);
 
     void handleMediaChanged();
+    // The media-dependent notifications, once `media`'s meta-data is read.
+    void postMediaNotifications(const VLC::Media &media);
+    // How long the engine is given to open an external track file before
+    // the track lists are announced again (milliseconds).
+    static constexpr int externalTrackDelay = 50;
 
     // An entry ended or failed without playing anything: tells the window,
     // once per pass, and moves on to the next entry the mode allows, or stops
@@ -249,6 +255,26 @@ public:
     void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
     // Follows the meta-data changes of the current media only.
     void watchVlcMedia(const VLC::Media &media);
+    // Stops following the engine player's track selection; before it goes.
+    void detachVlcMediaPlayer();
+
+    // GUI thread: asks the engine to read `media`'s meta-data and runs `then`
+    // on the GUI thread once it has (its parsed event), or after `timeout`
+    // milliseconds, whichever comes first; when the reading ends after the
+    // time-out, `late` runs then. Never blocks; a continuation still waiting
+    // when the item or this bridge goes is dropped.
+    void whenParsed(const VLC::Media &media, int timeout, std::function<void()> then,
+                    std::function<void()> late = {});
+    // Drops every waiting continuation and its hold on the engine's media.
+    void cancelParseWaits();
+    int pendingParseWaits() const { return int(parseWaits.size()); }
+
+    // How long an entry's or the current media's meta-data may take to read
+    // before its notifications go out without it (milliseconds).
+    static constexpr int parseTimeout = 100;
+    // How long the engine may take to read it: longer, so that a title that
+    // comes late still comes (the engine's own default).
+    static constexpr int readingTimeout = -1;
 
     // A media that ended or failed; `played` tells whether anything of it
     // was played before.
@@ -280,6 +306,8 @@ public:
         VolumeNotification,
         FailureNotification,
         MetaNotification,
+        PlaylistNotification,
+        TrackNotification,
         NotificationCount
     };
 
@@ -309,6 +337,15 @@ private:
 
     std::unique_ptr<VLC::Media> watchedMedia;
     std::unique_ptr<VLC::EventManager> watchedMediaEvents;
+    // The engine player's track events beyond those its binding offers.
+    std::unique_ptr<VLC::EventManager> trackEvents;
+
+    // GUI thread only. Keyed by a serial number, never by the media's
+    // address, which the engine may reuse once a media is gone.
+    struct ParseWait;
+    void finishParseWait(quint64 serial, bool parsed);
+    std::map<quint64, std::unique_ptr<ParseWait>> parseWaits;
+    quint64 nextParseWait = 0;
 };
 
 } // namespace Korvo

@@ -8,8 +8,10 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include <chrono>
+#include <new>
 
 namespace Korvo {
 
@@ -22,6 +24,7 @@ MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
 
 MediaPlayerPrivate::EventManager::~EventManager()
 {
+    cancelParseWaits();
 }
 
 void MediaPlayerPrivate::EventManager::post(Notification kind, std::function<void()> call)
@@ -167,6 +170,27 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onVout(notifyMeta);
     events.onESAdded(notifyMeta);
+
+    // The engine picks a media's tracks as it opens them, which may be after
+    // the media-change refresh: the window's track menus follow.
+    const auto notifyTracks = [this, item](const libvlc_event_t *) {
+        post(TrackNotification, [item] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            d->postNotification(&MediaPlayer::audioTrackChanged);
+            d->postNotification(&MediaPlayer::availableAudioTracksChanged);
+            d->postNotification(&MediaPlayer::subtitlesChanged);
+            d->postNotification(&MediaPlayer::availableSubtitlesChanged);
+        });
+    };
+    trackEvents.reset(new VLC::EventManager(libvlc_media_player_event_manager(mediaPlayer->get())));
+    trackEvents->handle(libvlc_MediaPlayerESAdded, notifyTracks);
+    trackEvents->handle(libvlc_MediaPlayerESSelected, notifyTracks);
+    trackEvents->handle(libvlc_MediaPlayerESDeleted, notifyTracks);
+}
+
+void MediaPlayerPrivate::EventManager::detachVlcMediaPlayer()
+{
+    trackEvents.reset();
 }
 
 void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaList)
@@ -177,15 +201,28 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
     MediaPlayer *const item = player;
     VLC::MediaListEventManager &events = mediaList->eventManager();
     events.onWillAddItem([](VLC::Media media, int) {
-        media.parseWithOptions(libvlc_media_fetch_local, 100);
-        QThread::msleep(100);
+        media.parseWithOptions(libvlc_media_fetch_local, readingTimeout);
     });
-    events.onItemAdded([item](VLC::Media, int) {
-        QMetaObject::invokeMethod(item, &MediaPlayer::playlistChanged, Qt::QueuedConnection);
+    // The entry is announced once its title has been read, or once reading
+    // it took too long; the window goes on meanwhile. The window reads the
+    // whole list again on each announcement, so one that is still waiting
+    // stands for the changes after it: a folder of a thousand entries is
+    // not read a thousand times in a row.
+    events.onItemAdded([this, item](VLC::Media media, int) {
+        const auto wait = [this, item, media] {
+            const auto changed = [this, item] {
+                post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
+            };
+            whenParsed(media, parseTimeout, changed, changed);
+        };
+        if (QThread::currentThread() == item->thread())
+            wait();
+        else
+            QMetaObject::invokeMethod(item, wait, Qt::QueuedConnection);
     });
     events.onWillDeleteItem([](VLC::Media, int) {});
-    events.onItemDeleted([item](VLC::Media, int) {
-        QMetaObject::invokeMethod(item, &MediaPlayer::playlistChanged, Qt::QueuedConnection);
+    events.onItemDeleted([this, item](VLC::Media, int) {
+        post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
     });
     events.onEndReached([] { qDebug() << Q_FUNC_INFO << "media list end reached"; });
 }
@@ -214,6 +251,89 @@ void MediaPlayerPrivate::EventManager::watchVlcMedia(const VLC::Media &media)
     watchedMediaEvents->handle(libvlc_MediaMetaChanged, [this, item](const libvlc_event_t *) {
         post(MetaNotification, [item] { MediaPlayerPrivate::get(item)->postMetaNotifications(); });
     });
+}
+
+struct MediaPlayerPrivate::EventManager::ParseWait
+{
+    VLC::Media media;
+    std::function<void()> then;
+    std::function<void()> late;
+    bool timedOut;
+    // Destroyed first: no handler runs once it is gone.
+    std::unique_ptr<VLC::EventManager> events;
+};
+
+void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int timeout,
+                                                  std::function<void()> then, std::function<void()> late)
+{
+    MediaPlayer *const item = player;
+    const quint64 serial = ++nextParseWait;
+    const auto finish = [item, serial](bool parsed) {
+        return [item, serial, parsed] {
+            if (EventManager *events = MediaPlayerPrivate::get(item)->eventManager)
+                events->finishParseWait(serial, parsed);
+        };
+    };
+
+    std::unique_ptr<ParseWait> wait(new ParseWait{media, std::move(then), std::move(late), false, nullptr});
+    if (media.isValid()) {
+        try {
+            wait->events.reset(new VLC::EventManager(libvlc_media_event_manager(media.get())));
+            wait->events->handle(libvlc_MediaParsedChanged, [item, parsed = finish(true)](const libvlc_event_t *) {
+                QMetaObject::invokeMethod(item, parsed, Qt::QueuedConnection);
+            });
+        } catch (const std::bad_alloc &) {
+            // Without the event the time-out alone ends the wait.
+            wait->events.reset();
+        }
+    }
+    parseWaits.emplace(serial, std::move(wait));
+
+    VLC::Media request = media;
+    request.parseWithOptions(libvlc_media_fetch_local, readingTimeout);
+    // Read before (or failed before): the engine will not say so again.
+    if (!media.isValid() || libvlc_media_get_parsed_status(media.get()) != 0)
+        QMetaObject::invokeMethod(item, finish(true), Qt::QueuedConnection);
+    else
+        QTimer::singleShot(timeout, item, finish(false));
+}
+
+void MediaPlayerPrivate::EventManager::finishParseWait(quint64 serial, bool parsed)
+{
+    const auto found = parseWaits.find(serial);
+    if (found == parseWaits.end())
+        return;
+    ParseWait &wait = *found->second;
+    std::function<void()> next;
+    if (!parsed) {
+        if (wait.timedOut)
+            return;
+        next = std::move(wait.then);
+        wait.timedOut = true;
+        // Still listening, to say so when the reading ends after all.
+        if (wait.late && wait.events) {
+            next();
+            return;
+        }
+    } else {
+        next = wait.timedOut ? std::move(wait.late) : std::move(wait.then);
+    }
+    parseWaits.erase(found);
+    if (next)
+        next();
+}
+
+void MediaPlayerPrivate::EventManager::cancelParseWaits()
+{
+    std::map<quint64, std::unique_ptr<ParseWait>> waits;
+    waits.swap(parseWaits);
+    for (auto &entry : waits) {
+        ParseWait &wait = *entry.second;
+        wait.events.reset();
+        // Nobody waits for this reading any more.
+        if (wait.media.isValid() && libvlc_media_get_parsed_status(wait.media.get()) == 0)
+            libvlc_media_parse_stop(wait.media.get());
+    }
 }
 
 } // namespace Korvo

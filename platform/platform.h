@@ -24,6 +24,17 @@ bool startInstaller(const QString &program, const QStringList &arguments,
 // exists.
 void quitOnTerminationRequest();
 
+// A folder for the program's sockets that this user alone owns and can
+// write: $XDG_RUNTIME_DIR when it is such a folder, else a folder of this
+// user's own under the temporary directory, made if need be and checked
+// before use. Empty where there is none (another user made it, or it is
+// open to others). Not used on Windows, whose named pipes need no folder.
+QString privateRuntimeDirectory();
+
+// Whether the process at the other end of a connected local socket runs as
+// the same user as this one (`descriptor` as QLocalSocket gives it).
+bool isSameUserPeer(qintptr descriptor);
+
 } // namespace Platform
 } // namespace Korvo
 

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSocketNotifier>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Korvo {
@@ -46,7 +48,43 @@ void setDisposition(void (*handler)(int))
     }
 }
 
+// A real folder (not a link to one), owned by this user, that nobody else
+// may write to or list.
+bool isPrivateFolder(const QString &path, mode_t forbidden)
+{
+    struct stat status = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & forbidden) == 0;
+}
+
 } // namespace
+
+QString privateRuntimeDirectory()
+{
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, S_IWGRP | S_IWOTH))
+        return runtime;
+
+    // Named by the user id: a user name may be missing or shared.
+    const QString folder = QDir::tempPath() + QStringLiteral("/orvellaplayer-%1").arg(::geteuid());
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QString();
+    return isPrivateFolder(folder, S_IRWXG | S_IRWXO) ? folder : QString();
+}
+
+bool isSameUserPeer(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return false;
+    struct ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
+        || size != sizeof credentials)
+        return false;
+    return credentials.uid == ::geteuid();
+}
 
 void attachParentConsole()
 {

@@ -495,7 +495,9 @@ ApplicationWindow {
                         ToolTip.delay: 1000
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Repeat")
-                        onCheckedChanged: player.playbackMode = checked ? MediaPlayer.Repeat : MediaPlayer.Loop
+                        // Only the user's click: a mode set elsewhere (the media
+                        // controls' "None") must not be turned into another one.
+                        onToggled: player.playbackMode = checked ? MediaPlayer.Repeat : MediaPlayer.Loop
                     }
 
                     Item {
@@ -815,7 +817,9 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 orientation: ListView.Vertical
-                model: player.playlist
+                // Read while the drawer shows: each change of the playlist
+                // makes the view anew, which a closed drawer need not pay for.
+                model: mediaPlayerPlaylistDrawer.visible ? player.playlist : []
                 cacheBuffer: mediaPlayerPlaylistView.height
                 clip: true
 
@@ -1454,28 +1458,15 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
-        // One file, or "-f" and a file, plays it as it always has. Any other
-        // list opens every file and file URL in it, in order, skipping
-        // options; a lone argument is taken for a file even if it starts
-        // with "-".
-        var args = Qt.application.arguments
-        if (args.length === 2) {
-            if (args[1].length > 0)
-                player.play(args[1])
-        } else if (args.length === 3 && args[1] === "-f") {
-            if (args[2].length > 0)
-                player.play(args[2])
-        } else {
-            var sources = []
-            for (var i = 1; i < args.length; ++i) {
-                if (args[i].length > 0 && args[i].charAt(0) !== "-")
-                    sources.push(args[i])
-            }
+        // One file, or "-f" and a file, plays it as it always has; any other
+        // command line opens its files and locations in order (the reader is
+        // the application's, shared with later starts).
+        if (commandLine.singleFile.length > 0) {
+            player.play(commandLine.singleFile)
+        } else if (commandLine.sources.length > 0) {
             // It brings the window to the front as well.
-            if (sources.length > 0) {
-                root.openMedia(sources)
-                return
-            }
+            root.openMedia(commandLine.sources)
+            return
         }
         root.bringToFront()
     }

@@ -6,6 +6,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtDBus/QDBusAbstractAdaptor>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -124,6 +125,10 @@ private Q_SLOTS:
     void rememberedAcrossRestarts();
     void screenSaver();
     void oneWindow();
+    void loopStatus_data();
+    void loopStatus();
+    void twoStartsAtOnce();
+    void namesAsTyped();
     void noSessionBus();
 
 private:
@@ -193,6 +198,13 @@ void tst_DesktopIntegration::init()
 
 void tst_DesktopIntegration::cleanup()
 {
+    // The rows of a table share one player.
+    const QByteArray function = QTest::currentTestFunction();
+    if (function == "loopStatus" && !QTest::currentTestFailed()) {
+        const QByteArray row = QTest::currentDataTag();
+        if (row != "Playlist to Track")
+            return;
+    }
     stopPlayer(m_player);
     // Calls the player made before it ended are answered now, not during
     // the next test.
@@ -515,6 +527,85 @@ void tst_DesktopIntegration::oneWindow()
     QVERIFY(startPlayer(m_player, {song()}));
     QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
     QVERIFY(m_player.state() == QProcess::Running);
+}
+
+void tst_DesktopIntegration::loopStatus_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    const QStringList statuses{QStringLiteral("None"), QStringLiteral("Track"), QStringLiteral("Playlist")};
+    for (const QString &from : statuses) {
+        for (const QString &to : statuses) {
+            if (from != to)
+                QTest::newRow(qPrintable(from + QStringLiteral(" to ") + to)) << from << to;
+        }
+    }
+}
+
+void tst_DesktopIntegration::loopStatus()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+
+    if (m_player.state() == QProcess::NotRunning) {
+        QVERIFY(startPlayer(m_player, {song()}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    }
+    // Through a real client, each way, and read back over the bus.
+    playerctlRun({QStringLiteral("loop"), from});
+    QTRY_COMPARE(property(QStringLiteral("LoopStatus")).toString(), from);
+    QTRY_COMPARE(playerctlRun({QStringLiteral("loop")}), from);
+    m_log.changes.clear();
+    playerctlRun({QStringLiteral("loop"), to});
+    QTRY_COMPARE(playerctlRun({QStringLiteral("loop")}), to);
+    QCOMPARE(property(QStringLiteral("LoopStatus")).toString(), to);
+    QTRY_VERIFY(m_log.changed(QStringLiteral("LoopStatus")));
+    QCOMPARE(m_log.changes.constLast().value(QStringLiteral("LoopStatus"), to).toString(), to);
+}
+
+void tst_DesktopIntegration::twoStartsAtOnce()
+{
+    // Started together, with different files: one window holds both.
+    QProcess other;
+    QVERIFY(startPlayer(m_player, {song()}));
+    QVERIFY(startPlayer(other, {videoClip()}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_player.state() == QProcess::NotRunning || other.state() == QProcess::NotRunning,
+                             40000);
+    QProcess &ended = m_player.state() == QProcess::NotRunning ? m_player : other;
+    QProcess &window = m_player.state() == QProcess::NotRunning ? other : m_player;
+    QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanGoNext")).toBool(), 20000);
+    QCOMPARE(window.state(), QProcess::Running);
+    const QStringList names = m_connection.interface()->registeredServiceNames().value();
+    QCOMPARE(names.filter(QStringLiteral("org.mpris.MediaPlayer2.")).size(), 1);
+    stopPlayer(other);
+}
+
+void tst_DesktopIntegration::namesAsTyped()
+{
+    // File names that read like URLs, given together: both play.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(song(), folder.filePath(QStringLiteral("a:b.mp3"))));
+    QVERIFY(QFile::copy(videoClip(), folder.filePath(QStringLiteral("c d.mp4"))));
+    m_player.setWorkingDirectory(folder.path());
+    m_player.setProcessEnvironment(m_environment);
+    m_player.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("a:b.mp3"), QStringLiteral("c d.mp4")});
+    QVERIFY(m_player.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Song"), 20000);
+    QCOMPARE(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:url")).toString(),
+             QUrl::fromLocalFile(folder.filePath(QStringLiteral("a:b.mp3"))).toString());
+    QTRY_VERIFY(property(QStringLiteral("CanGoNext")).toBool());
+    // Whatever mode an earlier test left remembered, Next goes on.
+    playerctlRun({QStringLiteral("loop"), QStringLiteral("Playlist")});
+    QTRY_COMPARE(property(QStringLiteral("LoopStatus")).toString(), QStringLiteral("Playlist"));
+    QDBusInterface(mprisName, mprisPath, playerInterface, m_connection).call(QStringLiteral("Next"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+                              QStringLiteral("Desktop Video"), 20000);
 }
 
 void tst_DesktopIntegration::noSessionBus()

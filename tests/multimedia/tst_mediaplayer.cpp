@@ -9,6 +9,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -74,6 +77,9 @@ private Q_SLOTS:
     void appendMedia_data();
     void appendMedia();
     void insertAndRemove();
+    void insertionsKeepTheWindowResponsive_data();
+    void insertionsKeepTheWindowResponsive();
+    void pendingReadingsEndWithTheItem();
     void playSourceAppendsStartsAndRefreshes();
     void stopPauseAndCleanup();
     void setTime_data();
@@ -355,40 +361,133 @@ void tst_MediaPlayer::insertAndRemove()
 {
     MediaPlayer player;
     QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
+    // Insertions are announced once their entries' meta-data is read (and
+    // once more should a reading outlast the wait for it); announcements
+    // still waiting for the window stand for those that follow.
+    const auto announced = [&player, &changed](int insertions) {
+        return MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits() == 0
+               && changed.count() >= 1 && changed.count() <= 2 * insertions;
+    };
 
-    // Each insertion reads the entry's meta-data and waits for it.
-    QElapsedTimer timer;
-    timer.start();
     player.appendMedia(fileUrl(m_clip));
     player.appendMedia(fileUrl(m_longClip));
     player.appendMedia(fileUrl(TestMedia::tone()));
-    QVERIFY(timer.elapsed() >= 300);
     QCOMPARE(changed.count(), 0);
-    QTRY_COMPARE(changed.count(), 3);
+    QTRY_VERIFY(announced(3));
     QTRY_COMPARE(player.playlist(), (QStringList{QStringLiteral("Test Clip"), QStringLiteral("Long Clip"),
                                                  QStringLiteral("Tone")}));
 
+    changed.clear();
     player.insertMedia(fileUrl(m_shortClip), 0);
-    QTRY_COMPARE(changed.count(), 4);
+    QTRY_VERIFY(announced(1));
     QTRY_COMPARE(player.playlist().value(0), QStringLiteral("Short Clip"));
     QCOMPARE(player.playlist().size(), 4);
 
     // Past the end is an append.
+    changed.clear();
     player.insertMedia(fileUrl(m_shortClip), 99);
-    QTRY_COMPARE(changed.count(), 5);
+    QTRY_VERIFY(announced(1));
     QCOMPARE(player.playlist().size(), 5);
     QTRY_COMPARE(player.playlist().value(4), QStringLiteral("Short Clip"));
 
+    changed.clear();
     player.removeMediaAt(7);
     player.removeMediaAt(-1);
     settle();
-    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(player.playlist().size(), 5);
 
     player.removeMediaAt(0);
-    QCOMPARE(changed.count(), 5);
-    QTRY_COMPARE(changed.count(), 6);
+    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE(changed.count(), 1);
     QCOMPARE(player.playlist().first(), QStringLiteral("Test Clip"));
+}
+
+void tst_MediaPlayer::insertionsKeepTheWindowResponsive_data()
+{
+    QTest::addColumn<int>("entries");
+
+    QTest::newRow("one") << 1;
+    QTest::newRow("an album's worth") << 200;
+    QTest::newRow("a folder of songs") << 1000;
+}
+
+void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
+{
+    QFETCH(int, entries);
+    // The longest a window may take for one frame: a GUI thread away from its
+    // event loop for longer shows as a frozen window.
+    const qint64 frameBudget = 100;
+
+    // Copies of the titled tone, each named by its position: until the engine
+    // has read an entry, its title is its file name.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList sources;
+    for (int entry = 0; entry < entries; ++entry) {
+        const QString path = folder.filePath(QStringLiteral("entry %1.ogg").arg(entry));
+        QVERIFY(QFile::copy(TestMedia::tone(), path));
+        sources.append(fileUrl(path));
+    }
+
+    MediaPlayer player;
+    QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
+
+    // A 10 ms timer ticks whenever the event loop runs; the longest gap
+    // between two ticks is the longest the thread was away from it.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 worstGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        worstGap = qMax(worstGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    // All at once, as the window appends what was dropped or handed over.
+    QTimer::singleShot(20, &player, [&] {
+        for (const QString &source : sources)
+            player.appendMedia(source);
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(player.playlist().size(), entries, 20000);
+    QStringList titles;
+    for (int entry = 0; entry < entries; ++entry)
+        titles.append(QStringLiteral("Tone"));
+    // Every reading ended, and every title that came was announced.
+    QTRY_COMPARE_WITH_TIMEOUT(MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits(), 0, 120000);
+    ticker.stop();
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(player.playlist(), titles);
+
+    qInfo("%d entries: the event loop was away for at most %lld ms; %d announcements", entries, worstGap,
+          int(changed.count()));
+    // A blocking insertion keeps it away for the whole batch.
+    QVERIFY2(worstGap < frameBudget, QByteArray::number(worstGap).constData());
+}
+
+void tst_MediaPlayer::pendingReadingsEndWithTheItem()
+{
+    // Items destroyed while the engine still reads their entries and the
+    // current media leave nothing behind that could run later.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int round = 0; round < 5; ++round) {
+        auto *player = new MediaPlayer;
+        player->setMuted(true);
+        QSignalSpy changed(player, &MediaPlayer::playlistChanged);
+        for (int entry = 0; entry < 50; ++entry)
+            player->appendMedia(fileUrl(TestMedia::tone()));
+        player->play(m_clip);
+        QVERIFY(MediaPlayerPrivate::get(player)->eventManager->pendingParseWaits() > 0);
+        QTest::qWait(round * 20);
+        delete player;
+    }
+    // Whatever was posted or timed for them is dropped.
+    settle(500);
 }
 
 void tst_MediaPlayer::playSourceAppendsStartsAndRefreshes()
@@ -404,7 +503,7 @@ void tst_MediaPlayer::playSourceAppendsStartsAndRefreshes()
     QCOMPARE(recorder.names, QStringList());
     QCOMPARE(player.playlist().size(), 1);
 
-    QTRY_VERIFY(recorder.count(QStringLiteral("availableSubtitlesChanged")) == 1);
+    QTRY_VERIFY(recorder.count(QStringLiteral("availableSubtitlesChanged")) >= 1);
     QTRY_VERIFY(player.isPlaying());
     QTRY_VERIFY(recorder.count(QStringLiteral("playingChanged")) >= 1);
     QCOMPARE(recorder.count(QStringLiteral("playlistChanged")), 1);
@@ -432,7 +531,10 @@ void tst_MediaPlayer::playSourceAppendsStartsAndRefreshes()
     QCOMPARE(player.title(), QStringLiteral("Test Clip"));
     QCOMPARE(player.duration(), qint64(5000));
     QVERIFY(player.isSeekable());
-    QVERIFY(log.contains(QStringLiteral("media changed 5000")));
+    // The line carries the duration the engine knew when the media changed:
+    // none (-1) when it plays before its meta-data has been read.
+    const QStringList changes = log.messages().filter(QRegularExpression(QStringLiteral("^media changed (5000|-1)$")));
+    QCOMPARE(changes.size(), 1);
     QTRY_VERIFY(player.time() > 0);
     QTRY_VERIFY(recorder.count(QStringLiteral("timeChanged")) > 3);
 

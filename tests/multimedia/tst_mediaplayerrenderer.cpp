@@ -340,13 +340,18 @@ void tst_MediaPlayerRenderer::anamorphicPictureIsDrawnAtItsDisplayAspect()
     player.play(clip);
     QTRY_COMPARE(MediaPlayerPrivate::get(&player)->videoSize, QSize(1024, 576));
 
-    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter painter(&canvas);
-        player.paint(&painter);
-    }
-    QCOMPARE(paintedArea(canvas), QRect(0, 75, 800, 450));
+    // Once the first decoded picture is there (playback now starts without
+    // waiting for the media's meta-data, so it may still be on its way).
+    const auto painted = [&player] {
+        QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            player.paint(&painter);
+        }
+        return paintedArea(canvas);
+    };
+    QTRY_COMPARE(painted(), QRect(0, 75, 800, 450));
 }
 
 void tst_MediaPlayerRenderer::absurdFormatIsRefused_data()

@@ -16,6 +16,30 @@ using Korvo::MediaPlayerPrivate;
 
 namespace {
 
+// The track notifications among what the item sent (playback sends others
+// all along).
+QStringList trackNotifications(const SignalRecorder &recorder)
+{
+    QStringList names;
+    for (const QString &name : recorder.names) {
+        if (name.contains(QLatin1String("ubtitles")) || name.contains(QLatin1String("udioTrack")))
+            names.append(name);
+    }
+    return names;
+}
+
+// Whether `names` holds `expected` in this order (the engine's own track
+// events may announce the lists besides).
+bool inOrder(const QStringList &names, const QStringList &expected)
+{
+    int next = 0;
+    for (const QString &name : names) {
+        if (next < expected.size() && name == expected.at(next))
+            ++next;
+    }
+    return next == expected.size();
+}
+
 QString subRip(const QString &name, const QString &text)
 {
     const QString path = QDir(TestMedia::dataDirectory()).filePath(name);
@@ -215,8 +239,11 @@ void tst_MediaPlayerTracks::addSubtitles()
         player.addSubtitles(QUrl::fromLocalFile(file).toString(), true);
     else
         player.addSubtitles(QUrl::fromLocalFile(file).toString());
-    // Direct emissions, in this order, before the call returns.
-    QCOMPARE(recorder.names, signalNames);
+    // In this order, once the engine had a moment for the file; the call
+    // itself returns at once.
+    QCOMPARE(trackNotifications(recorder), QStringList());
+    QTRY_VERIFY2(inOrder(trackNotifications(recorder), signalNames),
+                 qPrintable(trackNotifications(recorder).join(QLatin1Char(' '))));
 
     QTRY_COMPARE(player.availableSubtitles().size(), 4);
     if (select)
@@ -242,8 +269,10 @@ void tst_MediaPlayerTracks::addAudioTrack()
     QCOMPARE(recorder.names, QStringList());
 
     player.addAudioTrack(QUrl::fromLocalFile(ac3Track()).toString(), true);
-    QCOMPARE(recorder.names,
-             (QStringList{QStringLiteral("availableAudioTracksChanged"), QStringLiteral("audioTrackChanged")}));
+    QCOMPARE(trackNotifications(recorder), QStringList());
+    QTRY_VERIFY2(inOrder(trackNotifications(recorder), {QStringLiteral("availableAudioTracksChanged"),
+                                                        QStringLiteral("audioTrackChanged")}),
+                 qPrintable(trackNotifications(recorder).join(QLatin1Char(' '))));
     QTRY_COMPARE(player.availableAudioTracks().size(), 4);
     QTRY_COMPARE(player.audioTrack(), 3);
 }

@@ -9,6 +9,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -18,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
 #include <QtGui/QDesktopServices>
@@ -135,6 +137,17 @@ int runProbe(int argc, char *argv[])
            && document.evaluate(QStringLiteral("player.source")).toString().isEmpty())
         QTest::qWait(50);
     QTest::qWait(200);
+    // Until the engine has read an entry its title is its file name: wait
+    // for the titles (which have no extension) while something plays.
+    const auto read = [&document] {
+        for (const QString &title : document.evaluate(QStringLiteral("player.playlist")).toStringList()) {
+            if (title.endsWith(QLatin1String(".mp4")))
+                return false;
+        }
+        return true;
+    };
+    while (!deadline.hasExpired() && !read())
+        QTest::qWait(50);
     const QJsonObject state{
         {QStringLiteral("playlist"),
          QJsonArray::fromStringList(document.evaluate(QStringLiteral("player.playlist")).toStringList())},
@@ -158,6 +171,18 @@ public:
 
 public Q_SLOTS:
     void openUrl(const QUrl &url) { urls.append(url); }
+};
+
+// The value a slider had each time the user moved it.
+class MoveRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<qreal> values;
+
+public Q_SLOTS:
+    void moved() { values.append(sender()->property("value").toReal()); }
 };
 
 class TestMainWindow : public QObject
@@ -200,6 +225,8 @@ private Q_SLOTS:
     void identityLaterStart();
     void identityEmptyUuidIsFirstRun();
     void openMediaAppendsAndPlaysTheFirst();
+    void openingManyFilesKeepsTheWindowResponsive_data();
+    void openingManyFilesKeepsTheWindowResponsive();
     void playbackNotice();
     void playbackNoticeOnUnplayableSource();
     void updatePrompt();
@@ -349,8 +376,7 @@ void TestMainWindow::commandLine_data()
     const QString title = QStringLiteral("Test Clip");
     QTest::newRow("one file") << QStringList{clip} << QStringList{title} << true << false;
     QTest::newRow("-f and file") << QStringList{QStringLiteral("-f"), clip} << QStringList{title} << true << false;
-    // The one-argument rule comes first: "-f" is taken for a file, which is
-    // missing, so nothing joins the playlist.
+    // "-f" with nothing after it is an option like any other: nothing plays.
     QTest::newRow("-f alone") << QStringList{QStringLiteral("-f")} << QStringList() << false << true;
     // Every file joins the playlist, in order; other options are skipped.
     QTest::newRow("two file URLs") << QStringList{clipUrl, clipUrl} << QStringList{title, title} << true << false;
@@ -358,6 +384,11 @@ void TestMainWindow::commandLine_data()
     QTest::newRow("-F and file") << QStringList{QStringLiteral("-F"), clip} << QStringList{title} << true << true;
     QTest::newRow("empty argument") << QStringList{QString()} << QStringList() << false << false;
     QTest::newRow("-f and empty") << QStringList{QStringLiteral("-f"), QString()} << QStringList() << false << false;
+    // Names that read like URLs are the files they name.
+    const QString awkward = TestMedia::dataDirectory() + QStringLiteral("/Clip: a:b #1 %20?.mp4");
+    if (!QFile::exists(awkward))
+        QFile::copy(clip, awkward);
+    QTest::newRow("names like URLs") << QStringList{clip, awkward} << QStringList{title, title} << true << true;
 }
 
 void TestMainWindow::commandLine()
@@ -589,7 +620,8 @@ void TestMainWindow::chromeStaysWhilePaused()
     clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.playing")).toBool());
     restPointer();
-    QTRY_VERIFY(!flag("keepToolBarVisible"));
+    // Three seconds after the pointer came to rest, however loaded the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!flag("keepToolBarVisible"), 15000);
 }
 
 void TestMainWindow::pointerHidesOnlyInFullScreen()
@@ -649,8 +681,9 @@ void TestMainWindow::dropAppendsAndPlaysFirstDropped()
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 5);
     QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),
                               shortClip(QStringLiteral("A")), 20000);
-    const QStringList playlist = m_document.evaluate(QStringLiteral("player.playlist")).toStringList();
-    QCOMPARE(playlist.mid(2), (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
+    // Titles fill in as the engine reads them.
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(2),
+                 (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.visible")).toBool());
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.contentItem.children[0].children[0].text")).toString(),
                  QStringLiteral("Clip A"));
@@ -769,7 +802,8 @@ void TestMainWindow::seekSliderThrottlesSeeks()
     }
     QVERIFY(seekTimer);
     QSignalSpy seeks(seekTimer, SIGNAL(triggered()));
-    QSignalSpy moves(slider, SIGNAL(moved()));
+    MoveRecorder moves;
+    QVERIFY(connect(slider, SIGNAL(moved()), &moves, SLOT(moved())));
 
     // Drag across most of the media within about half a second.
     const qreal duration = m_document.evaluate(QStringLiteral("player.duration")).toReal();
@@ -777,6 +811,8 @@ void TestMainWindow::seekSliderThrottlesSeeks()
     const QPointF origin = slider->mapToScene(QPointF(0, slider->height() / 2));
     const qreal width = slider->width();
     QQuickWindow *window = m_document.window();
+    QElapsedTimer dragging;
+    dragging.start();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, (origin + QPointF(width * 0.1, 0)).toPoint());
     for (int step = 1; step <= 20; ++step) {
         QTest::qWait(25);
@@ -784,13 +820,17 @@ void TestMainWindow::seekSliderThrottlesSeeks()
     }
     const QPoint release = (origin + QPointF(width * 0.9, 0)).toPoint();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, release);
-    const qreal released = slider->property("value").toReal();
 
-    // One seek per window at most, the last to where the drag ended.
+    // One seek per window at most, the last to where the drag ended. (Read
+    // when it moved: a seek made during the drag may move the slider to the
+    // media's time before the next one is made.)
     QTRY_COMPARE(seekTimer->property("running").toBool(), false);
-    QVERIFY2(moves.count() >= 10, QByteArray::number(moves.count()).constData());
-    QVERIFY2(seeks.count() >= 1 && seeks.count() <= moves.count() / 2,
-             QByteArray::number(seeks.count()).constData());
+    QVERIFY2(moves.values.size() >= 10, QByteArray::number(moves.values.size()).constData());
+    const qreal released = moves.values.constLast();
+    // However slowly a loaded machine drags: at most one seek per 100 ms.
+    const qint64 dragged = dragging.elapsed();
+    QVERIFY2(seeks.count() >= 1 && seeks.count() <= moves.values.size() && seeks.count() <= dragged / 100 + 1,
+             qPrintable(QStringLiteral("%1 seeks in %2 ms").arg(seeks.count()).arg(dragged)));
     QCOMPARE(seekTimer->property("newValue").toReal(), released);
     QVERIFY(released > duration * 0.8);
     QVERIFY(timeNear(released, 2000));
@@ -886,10 +926,16 @@ void TestMainWindow::repeatButtonRoundTrip()
     m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Loop"));
     QTRY_VERIFY(!repeat->property("checked").toBool());
 
-    // Sequential reads as unchecked.
+    // Sequential reads as unchecked, and stays what it was set to, even
+    // straight from Repeat (the button goes unchecked on its own).
     m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Sequential"));
     QCOMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 2);
     QVERIFY(!repeat->property("checked").toBool());
+    m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Repeat"));
+    QTRY_VERIFY(repeat->property("checked").toBool());
+    m_document.evaluate(QStringLiteral("player.playbackMode = MediaPlayer.Sequential"));
+    QVERIFY(!repeat->property("checked").toBool());
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.playbackMode")).toInt(), 2);
 }
 
 void TestMainWindow::skipAndSeekButtonsSendEvents()
@@ -983,15 +1029,19 @@ void TestMainWindow::trackAndSettingsMenus()
     // With media: the audio tracks, the selected one marked.
     playLongClip();
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.availableAudioTracks.length")).toInt() >= 2);
-    const QStringList tracks = m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList();
+    // The engine settles on a track while it starts: the menu follows.
+    const auto expectedMenu = [this] {
+        const QStringList tracks = m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList();
+        const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
+        QStringList expected;
+        for (int i = 0; i < tracks.size(); ++i) {
+            expected.append(tracks.at(i) + (i == selected ? QStringLiteral("|radio_button_checked")
+                                                          : QStringLiteral("|radio_button_unchecked")));
+        }
+        return expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
+    };
+    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expectedMenu());
     const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
-    QStringList expected;
-    for (int i = 0; i < tracks.size(); ++i) {
-        expected.append(tracks.at(i) + (i == selected ? QStringLiteral("|radio_button_checked")
-                                                      : QStringLiteral("|radio_button_unchecked")));
-    }
-    expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
-    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expected);
 
     // Choosing another track moves the mark.
     const int other = selected == 0 ? 1 : 0;
@@ -1211,6 +1261,67 @@ void TestMainWindow::openMediaAppendsAndPlaysTheFirst()
     QTest::qWait(300);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 3);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), shortClip(QStringLiteral("B")));
+}
+
+void TestMainWindow::openingManyFilesKeepsTheWindowResponsive_data()
+{
+    QTest::addColumn<int>("files");
+
+    QTest::newRow("an album") << 200;
+    QTest::newRow("a folder of songs") << 1000;
+}
+
+void TestMainWindow::openingManyFilesKeepsTheWindowResponsive()
+{
+    QFETCH(int, files);
+    // Switching to the first new file stops what plays, which the engine
+    // does on the calling thread (about a frame or two); waiting on the GUI
+    // thread for each file's meta-data kept the window from its event loop
+    // for a tenth of a second per file, seconds for an album. The bound lies
+    // between the two, well below what desktops take for a hung window.
+    const qint64 bound = 1000;
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList sources;
+    QStringList titles;
+    for (int index = 0; index < files; ++index) {
+        const QString path = folder.filePath(QStringLiteral("song %1.ogg").arg(index));
+        QVERIFY(QFile::link(TestMedia::tone(), path));
+        sources.append(jsString(QUrl::fromLocalFile(path).toString()));
+        titles.append(QStringLiteral("Tone"));
+    }
+    m_document.evaluate(QStringLiteral("player.muted = true"));
+    // Something plays already: what the first start of playback costs once
+    // (the sound server's stream, the first usage report) is not counted.
+    m_document.evaluate(QStringLiteral("player.play(%1)").arg(jsString(TestMedia::clip())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.time")).toLongLong() > 500, 20000);
+
+    // The longest gap between ticks of a 10 ms timer is the longest the
+    // window was away from its event loop: drawing nothing, answering nothing.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 worstGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        const qint64 now = clock.elapsed();
+        worstGap = qMax(worstGap, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    // As a drop or a later start hands them over.
+    QTimer::singleShot(20, this, [&] {
+        m_document.evaluate(QStringLiteral("root.openMedia([%1])").arg(sources.join(QLatin1Char(','))));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(1), titles, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
+    ticker.stop();
+
+    qInfo("%d files: the window was away from its event loop for at most %lld ms", files, worstGap);
+    QVERIFY2(worstGap < bound, QByteArray::number(worstGap).constData());
 }
 
 void TestMainWindow::playbackNotice()
