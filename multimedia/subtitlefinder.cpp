@@ -1,8 +1,11 @@
 #include "subtitlefinder.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QLocale>
+#include <QtCore/QMutex>
 
 #include <algorithm>
 
@@ -29,6 +32,35 @@ QString middleOf(const QString &subtitleName, const QString &videoBaseName)
         return QString();
     const QString middle = rest.left(dot);
     return middle.isEmpty() ? QStringLiteral("") : middle;
+}
+
+// The subtitle files of a folder, by name. A thousand files dropped from one
+// folder would otherwise read that folder a thousand times while they join
+// the playlist: the listing is kept while the folder's modification time
+// stays the same (adding, removing or renaming a file changes it).
+QStringList subtitleFilesIn(const QDir &directory)
+{
+    struct Listing
+    {
+        QDateTime modified;
+        QStringList names;
+    };
+    static QMutex mutex;
+    static QHash<QString, Listing> listings;
+
+    const QString path = directory.absolutePath();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QMutexLocker locker(&mutex);
+    const auto cached = listings.constFind(path);
+    if (cached != listings.constEnd() && modified.isValid() && cached->modified == modified)
+        return cached->names;
+
+    const QStringList names = directory.entryList(SubtitleFinder::nameFilters(),
+                                                  QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
+    if (listings.size() >= 64)
+        listings.clear();
+    listings.insert(path, {modified, names});
+    return names;
 }
 
 } // namespace
@@ -95,12 +127,7 @@ QVector<SubtitleFinder::Candidate> SubtitleFinder::find(const QString &videoPath
         return found;
 
     const QDir directory = video.dir();
-    QStringList patterns;
-    for (const QString &extension : extensions())
-        patterns.append(QStringLiteral("*.") + extension);
-    const QFileInfoList entries =
-        directory.entryInfoList(patterns, QDir::Files | QDir::Readable | QDir::Hidden,
-                                QDir::Name);
+    const QStringList entries = subtitleFilesIn(directory);
     const QString wanted = normalizedLanguage(language);
 
     struct Ranked
@@ -111,8 +138,7 @@ QVector<SubtitleFinder::Candidate> SubtitleFinder::find(const QString &videoPath
         QString name;
     };
     QVector<Ranked> ranked;
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
+    for (const QString &name : entries) {
         const int extension = extensions().indexOf(suffixOf(name));
         // The pattern match above ignores case on some systems only.
         if (extension < 0)
@@ -120,7 +146,7 @@ QVector<SubtitleFinder::Candidate> SubtitleFinder::find(const QString &videoPath
         const QString middle = middleOf(name, baseName);
         if (middle.isNull())
             continue;
-        Candidate candidate{QDir::toNativeSeparators(entry.absoluteFilePath()), languageOf(name, videoPath)};
+        Candidate candidate{QDir::toNativeSeparators(directory.absoluteFilePath(name)), languageOf(name, videoPath)};
         int group = 2;
         if (!wanted.isEmpty() && candidate.language == wanted)
             group = 0;
