@@ -14,6 +14,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
+#include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
 #include "videoframe.h"
@@ -154,6 +155,8 @@ public:
 
     // The picture the scene graph's node was last given.
     quint64 nodeSequence = 0;
+    // Without OpenGL: the last picture converted to RGB.
+    QImage softwareImage;
 };
 
 class MediaPlayerPrivate::Renderer
@@ -175,9 +178,8 @@ public:
     void handleVideoFormatCleanup();
 
     // GUI thread: the largest size the item can be shown at (device pixels;
-    // invalid for no limit) and whether the scene graph draws without
-    // OpenGL. The next video format follows them.
-    void setOutputLimits(const QSize &maximumSize, bool software);
+    // invalid for no limit). The next video format follows it.
+    void setMaximumSize(const QSize &size);
 
     const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
     Statistics statistics() const { return framePool->statistics(); }
@@ -193,7 +195,6 @@ private:
     libvlc_media_player_t *vlcPlayer = nullptr;
     std::atomic<int> maximumWidth{0};
     std::atomic<int> maximumHeight{0};
-    std::atomic<bool> softwareOutput{false};
 };
 
 class MediaPlayerPrivate::EventManager

@@ -20,9 +20,7 @@ MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player)
     : framePool(std::make_shared<VideoFramePool>())
     , player(player)
 {
-    // Until the item's window says otherwise: the backend the application
-    // asked for, and the primary screen.
-    softwareOutput = QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+    // Until the item's window says otherwise: the primary screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size() * screen->devicePixelRatio();
         maximumWidth = size.width();
@@ -63,7 +61,7 @@ void *MediaPlayerPrivate::Renderer::handleVideoLock(void **planes)
     VideoFrame *frame = framePool->acquire();
     if (!frame)
         return nullptr;
-    for (int plane = 0; plane < frame->format().planeCount; ++plane)
+    for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
         planes[plane] = frame->plane(plane);
     return frame;
 }
@@ -98,15 +96,16 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     QSize sampleAspect(1, 1);
     sourceGeometry(*width, *height, &visible, &sampleAspect);
 
+    // Planar YUV whatever the scene graph: the engine's own conversion to
+    // RGB knows only the BT.601 matrix, and costs as much for pictures that
+    // are never shown as for those that are.
     VideoFrameFormat format;
-    const bool software = softwareOutput.load();
-    format.pixelFormat = software ? VideoFrameFormat::Bgra32 : VideoFrameFormat::Yuv420P;
     // The engine's memory output does not say which matrix a stream uses.
     // Untagged video follows the usual convention: high definition (720
     // lines and more) is BT.709, standard definition BT.601. Full range is
     // known only from the decoder's own full-range chroma, which is kept.
     format.colorSpace = visible.height() >= 720 ? VideoFrameFormat::Bt709 : VideoFrameFormat::Bt601;
-    format.fullRange = !software && std::memcmp(chroma, "J420", 4) == 0;
+    format.fullRange = std::memcmp(chroma, "J420", 4) == 0;
     const qreal displayWidth = qreal(visible.width()) * sampleAspect.width() / sampleAspect.height();
     format.displaySize = QSize(qMax(1, qRound(displayWidth)), visible.height());
 
@@ -124,7 +123,7 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     if (format.bytes() <= 0)
         return 0;
 
-    std::memcpy(chroma, software ? "BGRA" : (format.fullRange ? "J420" : "I420"), 4);
+    std::memcpy(chroma, format.fullRange ? "J420" : "I420", 4);
     *width = unsigned(format.size.width());
     *height = unsigned(format.size.height());
     for (int plane = 0; plane < 3; ++plane) {
@@ -141,11 +140,10 @@ void MediaPlayerPrivate::Renderer::handleVideoFormatCleanup()
     postHandOver();
 }
 
-void MediaPlayerPrivate::Renderer::setOutputLimits(const QSize &maximumSize, bool software)
+void MediaPlayerPrivate::Renderer::setMaximumSize(const QSize &size)
 {
-    maximumWidth = maximumSize.isValid() ? maximumSize.width() : 0;
-    maximumHeight = maximumSize.isValid() ? maximumSize.height() : 0;
-    softwareOutput = software;
+    maximumWidth = size.isValid() ? size.width() : 0;
+    maximumHeight = size.isValid() ? size.height() : 0;
 }
 
 void MediaPlayerPrivate::Renderer::postHandOver()
@@ -232,28 +230,14 @@ qreal effectiveOpacity(const QQuickItem *item)
     return opacity;
 }
 
-// A picture whose bytes stay in its pool buffer for as long as the image
-// (or the texture made from it) needs them.
-QImage wrapBgraFrame(const QSharedPointer<VideoFrame> &frame)
-{
-    const VideoFrameFormat &format = frame->format();
-    auto *holder = new QSharedPointer<VideoFrame>(frame);
-    return QImage(
-        frame->constPlane(0), format.size.width(), format.size.height(), format.pitches[0],
-        QImage::Format_RGB32, [](void *info) { delete static_cast<QSharedPointer<VideoFrame> *>(info); },
-        holder);
-}
-
 } // namespace
 
 QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
 {
     Q_Q(MediaPlayer);
     QQuickWindow *window = q->window();
-    const bool software =
-        window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    renderer->setOutputLimits(screen ? screen->size() * screen->devicePixelRatio() : QSize(), software);
+    renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
     takeNewestFrame(false);
 
     // The fill colour under everything, then the picture.
@@ -265,14 +249,9 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     root->setColor(q->fillColor());
 
     QSGNode *picture = root->firstChild();
-    const VideoFrameFormat::PixelFormat kind =
-        currentFrame ? currentFrame->format().pixelFormat : VideoFrameFormat::Yuv420P;
-    // A planar picture needs OpenGL; one that reached a scene graph without
-    // it (the format was agreed before the item knew its window) is not
-    // shown: the next video is asked for in the right format.
-    const bool drawable = currentFrame && !target.isEmpty() && (kind == VideoFrameFormat::Bgra32 || !software);
-    if (!drawable) {
+    if (!currentFrame || target.isEmpty()) {
         delete picture;
+        softwareImage = QImage();
         return root;
     }
 
@@ -282,8 +261,9 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     const QRectF rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
                       fitted.width(), fitted.height());
     const bool newPicture = currentFrame->sequence != nodeSequence;
+    nodeSequence = currentFrame->sequence;
 
-    if (kind == VideoFrameFormat::Yuv420P) {
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
         auto *node = dynamic_cast<VideoNode *>(picture);
         if (!node) {
             delete picture;
@@ -300,26 +280,29 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         }
         node->setRect(rect);
         node->setOpacity(effectiveOpacity(q));
-    } else {
-        auto *node = dynamic_cast<QSGImageNode *>(picture);
-        const bool created = !node;
-        if (created) {
-            delete picture;
-            node = window->createImageNode();
-            node->setFiltering(QSGTexture::Linear);
-            node->setOwnsTexture(true);
-        }
-        if (created || newPicture) {
-            node->setTexture(window->createTextureFromImage(wrapBgraFrame(currentFrame)));
-            renderer->pool()->countShown();
-        }
-        node->setRect(rect);
-        // The software renderer reads the texture as soon as the node is in
-        // the tree.
-        if (created)
-            root->appendChildNode(node);
+        return root;
     }
-    nodeSequence = currentFrame->sequence;
+
+    // Without OpenGL: converted here, only for the pictures that are shown,
+    // and drawn by an image node with linear filtering.
+    auto *node = dynamic_cast<QSGImageNode *>(picture);
+    const bool created = !node;
+    if (created) {
+        delete picture;
+        node = window->createImageNode();
+        node->setFiltering(QSGTexture::Linear);
+        node->setOwnsTexture(true);
+    }
+    if (created || newPicture) {
+        currentFrame->toImage(&softwareImage);
+        node->setTexture(window->createTextureFromImage(softwareImage));
+        renderer->pool()->countShown();
+    }
+    node->setRect(rect);
+    // The software renderer reads the texture as soon as the node is in the
+    // tree.
+    if (created)
+        root->appendChildNode(node);
     return root;
 }
 

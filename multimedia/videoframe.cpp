@@ -21,7 +21,7 @@ int aligned(int value)
 
 int VideoFrameFormat::planeWidth(int plane) const
 {
-    if (pixelFormat == Yuv420P && plane > 0)
+    if (plane > 0)
         return (size.width() + 1) / 2;
     return size.width();
 }
@@ -36,29 +36,16 @@ int VideoFrameFormat::bytes() const
 
 bool VideoFrameFormat::sameLayout(const VideoFrameFormat &other) const
 {
-    return pixelFormat == other.pixelFormat && size == other.size && planeCount == other.planeCount
-        && std::memcmp(pitches, other.pitches, sizeof(pitches)) == 0
+    return size == other.size && std::memcmp(pitches, other.pitches, sizeof(pitches)) == 0
         && std::memcmp(lines, other.lines, sizeof(lines)) == 0;
 }
 
 void VideoFrameFormat::computeLayout()
 {
-    std::memset(pitches, 0, sizeof(pitches));
-    std::memset(lines, 0, sizeof(lines));
-    switch (pixelFormat) {
-    case Yuv420P:
-        planeCount = 3;
-        pitches[0] = aligned(size.width());
-        lines[0] = size.height();
-        pitches[1] = pitches[2] = aligned((size.width() + 1) / 2);
-        lines[1] = lines[2] = (size.height() + 1) / 2;
-        break;
-    case Bgra32:
-        planeCount = 1;
-        pitches[0] = aligned(size.width() * 4);
-        lines[0] = size.height();
-        break;
-    }
+    pitches[0] = aligned(size.width());
+    lines[0] = size.height();
+    pitches[1] = pitches[2] = aligned((size.width() + 1) / 2);
+    lines[1] = lines[2] = (size.height() + 1) / 2;
 }
 
 QMatrix4x4 VideoFrameFormat::yuvToRgb() const
@@ -107,6 +94,49 @@ VideoFrame::VideoFrame(const VideoFrameFormat &format)
 VideoFrame::~VideoFrame()
 {
     qFreeAligned(m_data);
+}
+
+void VideoFrame::toImage(QImage *image) const
+{
+    const QSize size = m_format.size;
+    if (image->size() != size || image->format() != QImage::Format_RGB32 || !image->isDetached())
+        *image = QImage(size, QImage::Format_RGB32);
+    if (image->isNull() || !m_data)
+        return;
+
+    // The shader's matrix in fixed point, one table per term: three
+    // look-ups and additions per pixel.
+    constexpr int shift = 16;
+    constexpr float unit = 1 << shift;
+    const QMatrix4x4 matrix = m_format.yuvToRgb();
+    int luma[256];
+    int redV[256];
+    int greenU[256];
+    int greenV[256];
+    int blueU[256];
+    for (int value = 0; value < 256; ++value) {
+        const float level = value / 255.0f;
+        luma[value] = qRound(matrix(0, 0) * level * 255.0f * unit);
+        redV[value] = qRound((matrix(0, 2) * level + matrix(0, 3)) * 255.0f * unit + unit / 2);
+        greenU[value] = qRound((matrix(1, 1) * level + matrix(1, 3)) * 255.0f * unit + unit / 2);
+        greenV[value] = qRound(matrix(1, 2) * level * 255.0f * unit);
+        blueU[value] = qRound((matrix(2, 1) * level + matrix(2, 3)) * 255.0f * unit + unit / 2);
+    }
+    const auto clamp = [](int value) { return uint(qBound(0, value >> shift, 255)); };
+
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar *yLine = m_planes[0] + qint64(y) * m_format.pitches[0];
+        const uchar *uLine = m_planes[1] + qint64(y / 2) * m_format.pitches[1];
+        const uchar *vLine = m_planes[2] + qint64(y / 2) * m_format.pitches[2];
+        auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int l = luma[yLine[x]];
+            const uchar u = uLine[x / 2];
+            const uchar v = vLine[x / 2];
+            out[x] = 0xff000000u | clamp(l + redV[v]) << 16 | clamp(l + greenU[u] + greenV[v]) << 8
+                | clamp(l + blueU[u]);
+        }
+    }
 }
 
 } // namespace Korvo

@@ -2,26 +2,22 @@
 #define KORVO_VIDEOFRAME_H
 
 #include <QtCore/QSize>
+#include <QtGui/QImage>
 #include <QtGui/QMatrix4x4>
 
 namespace Korvo {
 
-// What the engine was asked to write, and how to show it.
+// What the engine was asked to write, and how to show it: always planar
+// YUV 4:2:0 (I420), Y at full size, U and V at half width and height
+// (rounded up), so that no conversion to RGB runs before the picture is
+// drawn.
 struct VideoFrameFormat
 {
-    enum PixelFormat {
-        // Three planes, Y at full size, U and V at half width and height
-        // (rounded up).
-        Yuv420P,
-        // One plane, bytes blue, green, red, alpha (alpha 255).
-        Bgra32
-    };
     enum ColorSpace {
         Bt601,
         Bt709
     };
 
-    PixelFormat pixelFormat = Yuv420P;
     // The picture's size in the buffer.
     QSize size;
     // The size the picture is shown at: the source's size with its sample
@@ -29,14 +25,14 @@ struct VideoFrameFormat
     QSize displaySize;
     ColorSpace colorSpace = Bt601;
     bool fullRange = false;
-    int planeCount = 0;
+    static constexpr int planeCount = 3;
     int pitches[3] = {};
     int lines[3] = {};
     // Changes with every new format, so that buffers of an older one are
     // never handed to the engine again.
     quint64 serial = 0;
 
-    bool isValid() const { return planeCount > 0 && size.width() > 0 && size.height() > 0; }
+    bool isValid() const { return size.width() > 0 && size.height() > 0; }
     // Width of a plane in pixels (not its pitch).
     int planeWidth(int plane) const;
     int bytes() const;
@@ -45,7 +41,7 @@ struct VideoFrameFormat
     // Maps (Y, U, V, 1), each read as 0 to 1, to (R, G, B, 1).
     QMatrix4x4 yuvToRgb() const;
 
-    // Sets the pitches and lines for `pixelFormat` and `size`.
+    // Sets the pitches and lines for `size`.
     void computeLayout();
 };
 
@@ -61,6 +57,11 @@ public:
     const VideoFrameFormat &format() const { return m_format; }
     uchar *plane(int index) { return m_planes[index]; }
     const uchar *constPlane(int index) const { return m_planes[index]; }
+
+    // The picture in RGB, for drawing without OpenGL, with the same matrix
+    // and range as the shader: written into `image` when it is detached and
+    // of the right size, else into a new one.
+    void toImage(QImage *image) const;
 
     // The engine's count of displayed pictures when this one was displayed.
     quint64 sequence = 0;

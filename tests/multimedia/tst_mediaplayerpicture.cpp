@@ -191,16 +191,13 @@ bool tst_MediaPlayerPicture::showWhitePicture(const QSize &size)
     unsigned lines[3] = {};
     if (sink.handleVideoFormatSetup(chroma, &width, &height, pitches, lines) != 1)
         return false;
-    const bool planar = std::memcmp(chroma, "BGRA", 4) != 0;
     void *planes[3] = {};
     void *picture = sink.handleVideoLock(planes);
     if (!picture)
         return false;
-    std::memset(planes[0], planar ? 235 : 255, size_t(pitches[0]) * lines[0]);
-    if (planar) {
-        std::memset(planes[1], 128, size_t(pitches[1]) * lines[1]);
-        std::memset(planes[2], 128, size_t(pitches[2]) * lines[2]);
-    }
+    std::memset(planes[0], 235, size_t(pitches[0]) * lines[0]);
+    std::memset(planes[1], 128, size_t(pitches[1]) * lines[1]);
+    std::memset(planes[2], 128, size_t(pitches[2]) * lines[2]);
     sink.handleVideoUnlock(picture, planes);
     sink.handleVideoDisplay(picture);
     return true;

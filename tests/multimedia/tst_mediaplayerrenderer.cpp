@@ -38,7 +38,7 @@ QByteArray checksum(const VideoFrame &frame)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const VideoFrameFormat &format = frame.format();
-    for (int plane = 0; plane < format.planeCount; ++plane)
+    for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
         hash.addData(reinterpret_cast<const char *>(frame.constPlane(plane)), format.pitches[plane] * format.lines[plane]);
     return hash.result();
 }
@@ -131,7 +131,6 @@ void tst_MediaPlayerRenderer::picturesReachTheItemUntilStopped()
     // planar: nothing converts it to RGB on the way.
     QTRY_VERIFY(!currentFrame(player).isNull());
     QCOMPARE(currentFrame(player)->format().size, QSize(320, 240));
-    QCOMPARE(currentFrame(player)->format().pixelFormat, VideoFrameFormat::Yuv420P);
     // Pictures keep coming while the clip plays.
     const quint64 taken = renderer(player).statistics().picturesTaken;
     QTRY_VERIFY(renderer(player).statistics().picturesTaken > taken + 10);
@@ -162,44 +161,37 @@ void tst_MediaPlayerRenderer::formatAgreement_data()
     QTest::addColumn<QByteArray>("proposed");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<bool>("software");
     QTest::addColumn<QByteArray>("chroma");
     QTest::addColumn<QSize>("agreed");
     QTest::addColumn<QVector<unsigned>>("pitches");
     QTest::addColumn<QVector<unsigned>>("lines");
 
     const QSize screen(1920, 1080);
-    QTest::newRow("planar") << QByteArray("I420") << QSize(64, 32) << screen << false << QByteArray("I420")
+    QTest::newRow("planar") << QByteArray("I420") << QSize(64, 32) << screen << QByteArray("I420")
                             << QSize(64, 32) << QVector<unsigned>{64, 32, 32} << QVector<unsigned>{32, 16, 16};
-    QTest::newRow("full-range planar kept") << QByteArray("J420") << QSize(64, 32) << screen << false
+    QTest::newRow("full-range planar kept") << QByteArray("J420") << QSize(64, 32) << screen
                                             << QByteArray("J420") << QSize(64, 32)
                                             << QVector<unsigned>{64, 32, 32} << QVector<unsigned>{32, 16, 16};
-    QTest::newRow("other chroma converted") << QByteArray("NV12") << QSize(64, 32) << screen << false
+    QTest::newRow("other chroma converted") << QByteArray("NV12") << QSize(64, 32) << screen
                                             << QByteArray("I420") << QSize(64, 32)
                                             << QVector<unsigned>{64, 32, 32} << QVector<unsigned>{32, 16, 16};
-    QTest::newRow("odd width and height") << QByteArray("I420") << QSize(853, 481) << screen << false
+    QTest::newRow("odd width and height") << QByteArray("I420") << QSize(853, 481) << screen
                                           << QByteArray("I420") << QSize(853, 481)
                                           << QVector<unsigned>{864, 448, 448} << QVector<unsigned>{481, 241, 241};
-    QTest::newRow("one pixel") << QByteArray("I420") << QSize(1, 1) << screen << false << QByteArray("I420")
+    QTest::newRow("one pixel") << QByteArray("I420") << QSize(1, 1) << screen << QByteArray("I420")
                                << QSize(1, 1) << QVector<unsigned>{32, 32, 32} << QVector<unsigned>{1, 1, 1};
-    QTest::newRow("4K on a 1080p screen") << QByteArray("I420") << QSize(3840, 2160) << screen << false
+    QTest::newRow("4K on a 1080p screen") << QByteArray("I420") << QSize(3840, 2160) << screen
                                           << QByteArray("I420") << QSize(1920, 1080)
                                           << QVector<unsigned>{1920, 960, 960} << QVector<unsigned>{1080, 540, 540};
-    QTest::newRow("4K on a 4K screen") << QByteArray("I420") << QSize(3840, 2160) << QSize(3840, 2160) << false
+    QTest::newRow("4K on a 4K screen") << QByteArray("I420") << QSize(3840, 2160) << QSize(3840, 2160)
                                        << QByteArray("I420") << QSize(3840, 2160)
                                        << QVector<unsigned>{3840, 1920, 1920} << QVector<unsigned>{2160, 1080, 1080};
-    QTest::newRow("tall picture, wide screen") << QByteArray("I420") << QSize(1080, 1920) << screen << false
+    QTest::newRow("tall picture, wide screen") << QByteArray("I420") << QSize(1080, 1920) << screen
                                                << QByteArray("I420") << QSize(607, 1080)
                                                << QVector<unsigned>{608, 320, 320} << QVector<unsigned>{1080, 540, 540};
-    QTest::newRow("no screen known") << QByteArray("I420") << QSize(3840, 2160) << QSize() << false
+    QTest::newRow("no screen known") << QByteArray("I420") << QSize(3840, 2160) << QSize()
                                      << QByteArray("I420") << QSize(3840, 2160)
                                      << QVector<unsigned>{3840, 1920, 1920} << QVector<unsigned>{2160, 1080, 1080};
-    QTest::newRow("software scene graph") << QByteArray("I420") << QSize(100, 50) << screen << true
-                                          << QByteArray("BGRA") << QSize(100, 50)
-                                          << QVector<unsigned>{416, 0, 0} << QVector<unsigned>{50, 0, 0};
-    QTest::newRow("software, full range, 4K") << QByteArray("J420") << QSize(3840, 2160) << screen << true
-                                              << QByteArray("BGRA") << QSize(1920, 1080)
-                                              << QVector<unsigned>{7680, 0, 0} << QVector<unsigned>{1080, 0, 0};
 }
 
 void tst_MediaPlayerRenderer::formatAgreement()
@@ -207,14 +199,13 @@ void tst_MediaPlayerRenderer::formatAgreement()
     QFETCH(QByteArray, proposed);
     QFETCH(QSize, size);
     QFETCH(QSize, screen);
-    QFETCH(bool, software);
     QFETCH(QByteArray, chroma);
     QFETCH(QSize, agreed);
     QFETCH(QVector<unsigned>, pitches);
     QFETCH(QVector<unsigned>, lines);
 
     MediaPlayer player;
-    renderer(player).setOutputLimits(screen, software);
+    renderer(player).setMaximumSize(screen);
     Engine engine(renderer(player));
     QCOMPARE(engine.setup(proposed.constData(), unsigned(size.width()), unsigned(size.height())), 1u);
     QCOMPARE(QByteArray(engine.chroma, 4), chroma);
@@ -231,7 +222,7 @@ void tst_MediaPlayerRenderer::formatAgreement()
     const VideoFrame &frame = *currentFrame(player);
     QCOMPARE(frame.format().size, agreed);
     QCOMPARE(frame.constPlane(0)[0], uchar(0x5a));
-    const int last = frame.format().planeCount - 1;
+    const int last = VideoFrameFormat::planeCount - 1;
     QCOMPARE(frame.constPlane(last)[int(pitches[last] * lines[last]) - 1], uchar(0x5a));
 
     engine.sink.handleVideoFormatCleanup();
@@ -260,7 +251,7 @@ void tst_MediaPlayerRenderer::colourDescription()
     QFETCH(bool, fullRange);
 
     MediaPlayer player;
-    renderer(player).setOutputLimits(QSize(1920, 1080), false);
+    renderer(player).setMaximumSize(QSize(1920, 1080));
     Engine engine(renderer(player));
     QCOMPARE(engine.setup(chroma.constData(), unsigned(size.width()), unsigned(size.height())), 1u);
     const VideoFrameFormat format = renderer(player).pool()->format();
