@@ -240,26 +240,42 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
     takeNewestFrame(false);
 
-    // The fill colour under everything, then the picture.
-    auto *root = static_cast<QSGRectangleNode *>(oldNode);
-    if (!root)
-        root = window->createRectangleNode();
-    const QSize target(int(q->width()), int(q->height()));
-    root->setRect(QRectF(QPointF(0, 0), target));
-    root->setColor(q->fillColor());
+    // Two rectangles of the fill colour (the whole item while there is no
+    // picture; the bars beside or above and below it otherwise), then the
+    // picture. Nothing is drawn twice.
+    QSGNode *root = oldNode;
+    if (!root) {
+        root = new QSGNode;
+        root->appendChildNode(window->createRectangleNode());
+        root->appendChildNode(window->createRectangleNode());
+    }
+    auto *firstBar = static_cast<QSGRectangleNode *>(root->firstChild());
+    auto *secondBar = static_cast<QSGRectangleNode *>(firstBar->nextSibling());
+    firstBar->setColor(q->fillColor());
+    secondBar->setColor(q->fillColor());
+    QSGNode *picture = secondBar->nextSibling();
 
-    QSGNode *picture = root->firstChild();
+    const QSize target(int(q->width()), int(q->height()));
     if (!currentFrame || target.isEmpty()) {
         delete picture;
         softwareImage = QImage();
+        firstBar->setRect(QRectF(QPointF(0, 0), target));
+        secondBar->setRect(QRectF());
         return root;
     }
 
     // Fitted at the display aspect and centred; the half pixel of an odd
     // margin is dropped, as integer division does.
     const QSize fitted = videoSize.scaled(target, Qt::KeepAspectRatio);
-    const QRectF rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
-                      fitted.width(), fitted.height());
+    const QRect rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
+                     fitted.width(), fitted.height());
+    if (fitted.width() < target.width()) {
+        firstBar->setRect(QRectF(0, 0, rect.left(), target.height()));
+        secondBar->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
+    } else {
+        firstBar->setRect(QRectF(0, 0, target.width(), rect.top()));
+        secondBar->setRect(QRectF(0, rect.bottom() + 1, target.width(), target.height() - rect.bottom() - 1));
+    }
     const bool newPicture = currentFrame->sequence != nodeSequence;
     nodeSequence = currentFrame->sequence;
 
@@ -283,8 +299,8 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         return root;
     }
 
-    // Without OpenGL: converted here, only for the pictures that are shown,
-    // and drawn by an image node with linear filtering.
+    // Without OpenGL: converted here, at the size shown and only for the
+    // pictures that are shown, and drawn as it is by an image node.
     auto *node = dynamic_cast<QSGImageNode *>(picture);
     const bool created = !node;
     if (created) {
@@ -293,8 +309,8 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         node->setFiltering(QSGTexture::Linear);
         node->setOwnsTexture(true);
     }
-    if (created || newPicture) {
-        currentFrame->toImage(&softwareImage);
+    if (created || newPicture || softwareImage.size() != fitted) {
+        currentFrame->toImage(&softwareImage, fitted);
         node->setTexture(window->createTextureFromImage(softwareImage));
         renderer->pool()->countShown();
     }

@@ -1,5 +1,6 @@
 #include "videoframe.h"
 
+#include <QtCore/QVector>
 #include <QtCore/QtGlobal>
 
 #include <cstring>
@@ -96,45 +97,87 @@ VideoFrame::~VideoFrame()
     qFreeAligned(m_data);
 }
 
-void VideoFrame::toImage(QImage *image) const
+void VideoFrame::toImage(QImage *image, const QSize &size) const
 {
-    const QSize size = m_format.size;
     if (image->size() != size || image->format() != QImage::Format_RGB32 || !image->isDetached())
         *image = QImage(size, QImage::Format_RGB32);
     if (image->isNull() || !m_data)
         return;
 
-    // The shader's matrix in fixed point, one table per term: three
-    // look-ups and additions per pixel.
+    // The shader's matrix in fixed point.
     constexpr int shift = 16;
     constexpr float unit = 1 << shift;
     const QMatrix4x4 matrix = m_format.yuvToRgb();
-    int luma[256];
-    int redV[256];
-    int greenU[256];
-    int greenV[256];
-    int blueU[256];
-    for (int value = 0; value < 256; ++value) {
-        const float level = value / 255.0f;
-        luma[value] = qRound(matrix(0, 0) * level * 255.0f * unit);
-        redV[value] = qRound((matrix(0, 2) * level + matrix(0, 3)) * 255.0f * unit + unit / 2);
-        greenU[value] = qRound((matrix(1, 1) * level + matrix(1, 3)) * 255.0f * unit + unit / 2);
-        greenV[value] = qRound(matrix(1, 2) * level * 255.0f * unit);
-        blueU[value] = qRound((matrix(2, 1) * level + matrix(2, 3)) * 255.0f * unit + unit / 2);
-    }
+    const int luma = qRound(matrix(0, 0) * unit);
+    const int redV = qRound(matrix(0, 2) * unit);
+    const int greenU = qRound(matrix(1, 1) * unit);
+    const int greenV = qRound(matrix(1, 2) * unit);
+    const int blueU = qRound(matrix(2, 1) * unit);
+    const int red0 = qRound(matrix(0, 3) * 255.0f * unit + unit / 2);
+    const int green0 = qRound(matrix(1, 3) * 255.0f * unit + unit / 2);
+    const int blue0 = qRound(matrix(2, 3) * 255.0f * unit + unit / 2);
     const auto clamp = [](int value) { return uint(qBound(0, value >> shift, 255)); };
 
+    const QSize source = m_format.size;
+    if (size == source) {
+        // Shown as it is: one luma sample per pixel, one chroma sample per
+        // two columns.
+        for (int y = 0; y < size.height(); ++y) {
+            const uchar *yLine = m_planes[0] + qint64(y) * m_format.pitches[0];
+            const uchar *uLine = m_planes[1] + qint64(y / 2) * m_format.pitches[1];
+            const uchar *vLine = m_planes[2] + qint64(y / 2) * m_format.pitches[2];
+            auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
+            for (int x = 0; x < size.width(); x += 2) {
+                const int u = uLine[x / 2];
+                const int v = vLine[x / 2];
+                const int red = redV * v + red0;
+                const int green = greenU * u + greenV * v + green0;
+                const int blue = blueU * u + blue0;
+                for (int column = x; column < qMin(x + 2, size.width()); ++column) {
+                    const int l = luma * yLine[column];
+                    out[column] = 0xff000000u | clamp(l + red) << 16 | clamp(l + green) << 8 | clamp(l + blue);
+                }
+            }
+        }
+        return;
+    }
+
+    // Luma sampled with linear filtering at the pixel centres, chroma at the
+    // nearest sample: drawn at the size shown, nothing is scaled again.
+    constexpr int fraction = 8;
+    const auto position = [](int index, int from, int to) {
+        const qint64 scaled = ((2 * qint64(index) + 1) * from * (1 << fraction)) / (2 * qint64(to)) - (1 << fraction) / 2;
+        return int(qBound<qint64>(0, scaled, qint64(from - 1) << fraction));
+    };
+    QVector<int> columns(size.width());
+    for (int x = 0; x < size.width(); ++x)
+        columns[x] = position(x, source.width(), size.width());
+
     for (int y = 0; y < size.height(); ++y) {
-        const uchar *yLine = m_planes[0] + qint64(y) * m_format.pitches[0];
-        const uchar *uLine = m_planes[1] + qint64(y / 2) * m_format.pitches[1];
-        const uchar *vLine = m_planes[2] + qint64(y / 2) * m_format.pitches[2];
+        const int row = position(y, source.height(), size.height());
+        const int top = row >> fraction;
+        const int bottom = qMin(top + 1, source.height() - 1);
+        const int down = row & ((1 << fraction) - 1);
+        const uchar *topLine = m_planes[0] + qint64(top) * m_format.pitches[0];
+        const uchar *bottomLine = m_planes[0] + qint64(bottom) * m_format.pitches[0];
+        const int chromaRow = qMin((row + (1 << (fraction - 1))) >> (fraction + 1), m_format.lines[1] - 1);
+        const uchar *uLine = m_planes[1] + qint64(chromaRow) * m_format.pitches[1];
+        const uchar *vLine = m_planes[2] + qint64(chromaRow) * m_format.pitches[2];
         auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int l = luma[yLine[x]];
-            const uchar u = uLine[x / 2];
-            const uchar v = vLine[x / 2];
-            out[x] = 0xff000000u | clamp(l + redV[v]) << 16 | clamp(l + greenU[u] + greenV[v]) << 8
-                | clamp(l + blueU[u]);
+            const int column = columns[x];
+            const int left = column >> fraction;
+            const int right = qMin(left + 1, source.width() - 1);
+            const int across = column & ((1 << fraction) - 1);
+            const int upper = topLine[left] * ((1 << fraction) - across) + topLine[right] * across;
+            const int lower = bottomLine[left] * ((1 << fraction) - across) + bottomLine[right] * across;
+            const int level = (upper * ((1 << fraction) - down) + lower * down) >> (2 * fraction - 4);
+            const int l = (luma * level) >> 4;
+            const int chromaColumn = qMin((column + (1 << (fraction - 1))) >> (fraction + 1), m_format.planeWidth(1) - 1);
+            const int u = uLine[chromaColumn];
+            const int v = vLine[chromaColumn];
+            out[x] = 0xff000000u | clamp(l + redV * v + red0) << 16 | clamp(l + greenU * u + greenV * v + green0) << 8
+                | clamp(l + blueU * u + blue0);
         }
     }
 }

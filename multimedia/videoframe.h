@@ -58,10 +58,11 @@ public:
     uchar *plane(int index) { return m_planes[index]; }
     const uchar *constPlane(int index) const { return m_planes[index]; }
 
-    // The picture in RGB, for drawing without OpenGL, with the same matrix
-    // and range as the shader: written into `image` when it is detached and
-    // of the right size, else into a new one.
-    void toImage(QImage *image) const;
+    // The picture in RGB at `size`, for drawing without OpenGL, with the
+    // same matrix and range as the shader and linear filtering of the luma:
+    // written into `image` when it is detached and of that size, else into a
+    // new one.
+    void toImage(QImage *image, const QSize &size) const;
 
     // The engine's count of displayed pictures when this one was displayed.
     quint64 sequence = 0;
