@@ -4,6 +4,8 @@
 #include "vlc/mediaplayer.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
 #include <QtGui/QScreen>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGImageNode>
@@ -222,6 +224,19 @@ bool MediaPlayerPrivate::takeNewestFrame(bool notified)
 
 namespace {
 
+// An OpenGL that rasterises on the CPU (Mesa's llvmpipe under a virtual X
+// server, Windows' generic driver) samples three planes per pixel far more
+// slowly than the CPU converts a picture once, at the size shown.
+bool rasterisesOnTheCpu(QOpenGLContext *context)
+{
+    if (!context)
+        return false;
+    const auto *renderer = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer).toLower();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swiftshader")
+        || name.contains("software rasterizer") || name.contains("gdi generic");
+}
+
 qreal effectiveOpacity(const QQuickItem *item)
 {
     qreal opacity = 1.0;
@@ -279,7 +294,13 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     const bool newPicture = currentFrame->sequence != nodeSequence;
     nodeSequence = currentFrame->sequence;
 
-    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+    const bool openGL = window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+    if (openGL && window != rasteriserWindow) {
+        // The scene graph's context is current while it synchronises.
+        rasteriserWindow = window;
+        cpuRasteriser = rasterisesOnTheCpu(QOpenGLContext::currentContext());
+    }
+    if (openGL && (!cpuRasteriser || shaderOnCpuRasteriser)) {
         auto *node = dynamic_cast<VideoNode *>(picture);
         if (!node) {
             delete picture;
@@ -299,24 +320,29 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         return root;
     }
 
-    // Without OpenGL: converted here, at the size shown and only for the
-    // pictures that are shown, and drawn as it is by an image node.
+    // Without OpenGL, or with one that rasterises on the CPU: converted here,
+    // at the size shown and only for the pictures that are shown, and drawn
+    // as it is by an image node.
     auto *node = dynamic_cast<QSGImageNode *>(picture);
     const bool created = !node;
     if (created) {
         delete picture;
         node = window->createImageNode();
-        node->setFiltering(QSGTexture::Linear);
         node->setOwnsTexture(true);
     }
-    if (created || newPicture || softwareImage.size() != fitted) {
-        currentFrame->toImage(&softwareImage, fitted);
+    // In device pixels: sharp on a high-density screen too.
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    const QSize pixels = fitted * ratio;
+    if (created || newPicture || softwareImage.size() != pixels) {
+        currentFrame->toImage(&softwareImage, pixels);
         node->setTexture(window->createTextureFromImage(softwareImage));
         renderer->pool()->countShown();
     }
     node->setRect(rect);
     // The software renderer reads the texture as soon as the node is in the
     // tree.
+    // Drawn pixel for pixel, the nearest texel is the exact one.
+    node->setFiltering(qFuzzyCompare(ratio, 1.0) ? QSGTexture::Nearest : QSGTexture::Linear);
     if (created)
         root->appendChildNode(node);
     return root;

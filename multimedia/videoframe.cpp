@@ -149,9 +149,20 @@ void VideoFrame::toImage(QImage *image, const QSize &size) const
         const qint64 scaled = ((2 * qint64(index) + 1) * from * (1 << fraction)) / (2 * qint64(to)) - (1 << fraction) / 2;
         return int(qBound<qint64>(0, scaled, qint64(from - 1) << fraction));
     };
-    QVector<int> columns(size.width());
-    for (int x = 0; x < size.width(); ++x)
-        columns[x] = position(x, source.width(), size.width());
+    struct Column
+    {
+        int left;
+        int right;
+        int across;
+        int chroma;
+    };
+    QVector<Column> columns(size.width());
+    for (int x = 0; x < size.width(); ++x) {
+        const int column = position(x, source.width(), size.width());
+        const int left = column >> fraction;
+        columns[x] = Column{left, qMin(left + 1, source.width() - 1), column & ((1 << fraction) - 1),
+                            qMin((column + (1 << (fraction - 1))) >> (fraction + 1), m_format.planeWidth(1) - 1)};
+    }
 
     for (int y = 0; y < size.height(); ++y) {
         const int row = position(y, source.height(), size.height());
@@ -164,18 +175,15 @@ void VideoFrame::toImage(QImage *image, const QSize &size) const
         const uchar *uLine = m_planes[1] + qint64(chromaRow) * m_format.pitches[1];
         const uchar *vLine = m_planes[2] + qint64(chromaRow) * m_format.pitches[2];
         auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int column = columns[x];
-            const int left = column >> fraction;
-            const int right = qMin(left + 1, source.width() - 1);
-            const int across = column & ((1 << fraction) - 1);
-            const int upper = topLine[left] * ((1 << fraction) - across) + topLine[right] * across;
-            const int lower = bottomLine[left] * ((1 << fraction) - across) + bottomLine[right] * across;
-            const int level = (upper * ((1 << fraction) - down) + lower * down) >> (2 * fraction - 4);
+        const Column *column = columns.constData();
+        for (int x = 0; x < size.width(); ++x, ++column) {
+            // Vertical first, then horizontal: 8 bits of weight each.
+            const int leftLevel = topLine[column->left] * ((1 << fraction) - down) + bottomLine[column->left] * down;
+            const int rightLevel = topLine[column->right] * ((1 << fraction) - down) + bottomLine[column->right] * down;
+            const int level = (leftLevel * ((1 << fraction) - column->across) + rightLevel * column->across) >> (2 * fraction - 4);
             const int l = (luma * level) >> 4;
-            const int chromaColumn = qMin((column + (1 << (fraction - 1))) >> (fraction + 1), m_format.planeWidth(1) - 1);
-            const int u = uLine[chromaColumn];
-            const int v = vLine[chromaColumn];
+            const int u = uLine[column->chroma];
+            const int v = vLine[column->chroma];
             out[x] = 0xff000000u | clamp(l + redV * v + red0) << 16 | clamp(l + greenU * u + greenV * v + green0) << 8
                 | clamp(l + blueU * u + blue0);
         }

@@ -88,6 +88,15 @@ QString stillClip(const QSize &size, const QString &sampleAspect = QStringLitera
     return TestMedia::ensure(name, arguments);
 }
 
+bool isSoftwareSceneGraph()
+{
+#ifdef ORVELLA_SOFTWARE_SCENE_GRAPH
+    return true;
+#else
+    return false;
+#endif
+}
+
 int distance(QRgb a, const QColor &b)
 {
     return qMax(qAbs(qRed(a) - b.red()), qMax(qAbs(qGreen(a) - b.green()), qAbs(qBlue(a) - b.blue())));
@@ -162,6 +171,10 @@ void tst_MediaPlayerPicture::init()
     m_player->setFillColor(fill);
     m_player->setMuted(true);
     m_player->setPlaybackMode(MediaPlayer::Sequential);
+    // Under the test X server OpenGL rasterises on the CPU, where the item
+    // converts pictures itself; the shader, which every GPU runs, is what
+    // these tests check, unless a row asks for the converting path.
+    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = true;
 }
 
 void tst_MediaPlayerPicture::cleanup()
@@ -208,13 +221,19 @@ void tst_MediaPlayerPicture::colourBars_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("matrix");
     QTest::addColumn<bool>("fullRange");
+    QTest::addColumn<bool>("shader");
 
     // The engine does not pass the stream's colour tags on; the sizes follow
     // the convention for untagged video (720 lines and more: BT.709).
-    QTest::newRow("BT.601, limited range") << QSize(640, 480) << QStringLiteral("bt601") << false;
-    QTest::newRow("BT.601, full range") << QSize(640, 480) << QStringLiteral("bt601") << true;
-    QTest::newRow("BT.709, limited range") << QSize(1280, 720) << QStringLiteral("bt709") << false;
-    QTest::newRow("BT.709, full range") << QSize(1280, 720) << QStringLiteral("bt709") << true;
+    QTest::newRow("BT.601, limited range") << QSize(640, 480) << QStringLiteral("bt601") << false << true;
+    QTest::newRow("BT.601, full range") << QSize(640, 480) << QStringLiteral("bt601") << true << true;
+    QTest::newRow("BT.709, limited range") << QSize(1280, 720) << QStringLiteral("bt709") << false << true;
+    QTest::newRow("BT.709, full range") << QSize(1280, 720) << QStringLiteral("bt709") << true << true;
+#ifndef ORVELLA_SOFTWARE_SCENE_GRAPH
+    // OpenGL on the CPU: converted by the item, drawn as an image.
+    QTest::newRow("BT.601, limited range, CPU OpenGL") << QSize(640, 480) << QStringLiteral("bt601") << false << false;
+    QTest::newRow("BT.709, full range, CPU OpenGL") << QSize(1280, 720) << QStringLiteral("bt709") << true << false;
+#endif
 }
 
 void tst_MediaPlayerPicture::colourBars()
@@ -222,9 +241,11 @@ void tst_MediaPlayerPicture::colourBars()
     QFETCH(QSize, size);
     QFETCH(QString, matrix);
     QFETCH(bool, fullRange);
+    QFETCH(bool, shader);
 
     const QString clip = colourBarClip(size, matrix, fullRange);
     QVERIFY(!clip.isEmpty());
+    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = shader;
     showWindow(QSize(640, 480));
     m_player->play(clip);
 
@@ -248,6 +269,10 @@ void tst_MediaPlayerPicture::colourBars()
     };
     QString report;
     QTRY_VERIFY2_WITH_TIMEOUT(worst(&report) <= 6, qPrintable(report), 15000);
+    // The converting path was the one taken where it applies.
+    const MediaPlayerPrivate *d = MediaPlayerPrivate::get(m_player);
+    const bool converting = isSoftwareSceneGraph() || (d->cpuRasteriser && !shader);
+    QCOMPARE(!d->softwareImage.isNull(), converting);
 }
 
 void tst_MediaPlayerPicture::geometry_data()
