@@ -25,13 +25,7 @@ void VideoFramePool::setFormat(VideoFrameFormat format)
         }
         format.serial = m_nextSerial++;
         m_format = format;
-        for (int index = m_slots.size() - 1; index >= 0; --index) {
-            if (!m_slots.at(index).engine)
-                forget(index, &garbage);
-        }
-        garbage.append(m_spare);
-        m_spare = nullptr;
-        m_handedOut = 0;
+        forgetBuffers(&garbage);
     }
     qDeleteAll(garbage);
 }
@@ -42,13 +36,7 @@ void VideoFramePool::clearFormat()
     {
         QMutexLocker locker(&m_mutex);
         m_format = VideoFrameFormat();
-        for (int index = m_slots.size() - 1; index >= 0; --index) {
-            if (!m_slots.at(index).engine)
-                forget(index, &garbage);
-        }
-        garbage.append(m_spare);
-        m_spare = nullptr;
-        m_handedOut = 0;
+        forgetBuffers(&garbage);
         m_hasPicture = false;
     }
     qDeleteAll(garbage);
@@ -230,6 +218,19 @@ int VideoFramePool::findSlot(const VideoFrame *frame) const
             return index;
     }
     return -1;
+}
+
+void VideoFramePool::forgetBuffers(QVector<VideoFrame *> *garbage)
+{
+    // Buffers the engine still writes go when it lets them go; those held
+    // outside, when their holders do.
+    for (int index = m_slots.size() - 1; index >= 0; --index) {
+        if (!m_slots.at(index).engine)
+            forget(index, garbage);
+    }
+    garbage->append(m_spare);
+    m_spare = nullptr;
+    m_handedOut = 0;
 }
 
 void VideoFramePool::forget(int slot, QVector<VideoFrame *> *garbage)

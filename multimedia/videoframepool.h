@@ -87,8 +87,10 @@ private:
 
     void recycle(VideoFrame *frame);
     int findSlot(const VideoFrame *frame) const;
-    // With the mutex held: forgets a buffer, to be deleted once unlocked.
+    // With the mutex held: forgets a buffer (or every buffer of the format
+    // that ends), to be deleted once unlocked.
     void forget(int slot, QVector<VideoFrame *> *garbage);
+    void forgetBuffers(QVector<VideoFrame *> *garbage);
 
     mutable QMutex m_mutex;
     VideoFrameFormat m_format;
