@@ -3,8 +3,10 @@
 #include <QtCore/QVector>
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace Korvo {
 
@@ -97,6 +99,97 @@ VideoFrame::~VideoFrame()
     qFreeAligned(m_data);
 }
 
+namespace {
+
+// Where the compiler can pick the widest vector unit at run time (GCC's
+// function clones on ELF platforms), the hot loops get an AVX2 version too:
+// the baseline x86-64 build only has SSE2.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define KORVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVO_VECTOR_CLONES
+#endif
+
+// The shader's matrix for bytes (0 to 255), the rounding folded into the
+// offsets.
+struct Coefficients
+{
+    float luma, redV, greenU, greenV, blueU, red0, green0, blue0;
+};
+
+// What one chroma sample adds to red, green and blue, for a row of pixels.
+struct ChromaRow
+{
+    std::vector<float> red, green, blue;
+
+    void resize(int width)
+    {
+        red.resize(size_t(width));
+        green.resize(size_t(width));
+        blue.resize(size_t(width));
+    }
+};
+
+// Straight loops over arrays with no branches, so that the compiler turns
+// them into vector code: most of a picture's cost is here.
+KORVO_VECTOR_CLONES void chromaTerms(const uchar *u, const uchar *v, int count, const Coefficients &c, ChromaRow *row)
+{
+    float *red = row->red.data();
+    float *green = row->green.data();
+    float *blue = row->blue.data();
+    for (int x = 0; x < count; ++x) {
+        const float cu = u[x];
+        const float cv = v[x];
+        red[x] = c.redV * cv + c.red0;
+        green[x] = c.greenU * cu + c.greenV * cv + c.green0;
+        blue[x] = c.blueU * cu + c.blue0;
+    }
+}
+
+// Each chroma term twice, for the two columns that share a sample.
+void widenChroma(const ChromaRow &half, int width, ChromaRow *full)
+{
+    const float *sources[] = {half.red.data(), half.green.data(), half.blue.data()};
+    float *targets[] = {full->red.data(), full->green.data(), full->blue.data()};
+    for (int channel = 0; channel < 3; ++channel) {
+        const float *source = sources[channel];
+        float *target = targets[channel];
+        for (int x = 0; x < width / 2; ++x) {
+            target[2 * x] = source[x];
+            target[2 * x + 1] = source[x];
+        }
+        if (width % 2)
+            target[width - 1] = source[width / 2];
+    }
+}
+
+// Through a signed integer: the conversion that vector code has.
+inline uint channel(float value)
+{
+    return uint(int(std::min(std::max(value, 0.0f), 255.0f)));
+}
+
+template<typename Luma>
+KORVO_VECTOR_CLONES void convertRow(const Luma *luma, const ChromaRow &chroma, int width, float scale, QRgb *out)
+{
+    const float *red = chroma.red.data();
+    const float *green = chroma.green.data();
+    const float *blue = chroma.blue.data();
+    for (int x = 0; x < width; ++x) {
+        const float l = scale * float(luma[x]);
+        out[x] = 0xff000000u | channel(l + red[x]) << 16 | channel(l + green[x]) << 8 | channel(l + blue[x]);
+    }
+}
+
+// One line between two source lines, `down` of the way to the lower one.
+KORVO_VECTOR_CLONES void blendLines(const uchar *top, const uchar *bottom, int width, float down, float *out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = float(top[x]) + down * (float(bottom[x]) - float(top[x]));
+}
+
+} // namespace
+
 void VideoFrame::toImage(QImage *image, const QSize &size) const
 {
     if (image->size() != size || image->format() != QImage::Format_RGB32 || !image->isDetached())
@@ -104,89 +197,88 @@ void VideoFrame::toImage(QImage *image, const QSize &size) const
     if (image->isNull() || !m_data)
         return;
 
-    // The shader's matrix in fixed point.
-    constexpr int shift = 16;
-    constexpr float unit = 1 << shift;
     const QMatrix4x4 matrix = m_format.yuvToRgb();
-    const int luma = qRound(matrix(0, 0) * unit);
-    const int redV = qRound(matrix(0, 2) * unit);
-    const int greenU = qRound(matrix(1, 1) * unit);
-    const int greenV = qRound(matrix(1, 2) * unit);
-    const int blueU = qRound(matrix(2, 1) * unit);
-    const int red0 = qRound(matrix(0, 3) * 255.0f * unit + unit / 2);
-    const int green0 = qRound(matrix(1, 3) * 255.0f * unit + unit / 2);
-    const int blue0 = qRound(matrix(2, 3) * 255.0f * unit + unit / 2);
-    const auto clamp = [](int value) { return uint(qBound(0, value >> shift, 255)); };
+    const Coefficients c{matrix(0, 0),
+                         matrix(0, 2),
+                         matrix(1, 1),
+                         matrix(1, 2),
+                         matrix(2, 1),
+                         matrix(0, 3) * 255.0f + 0.5f,
+                         matrix(1, 3) * 255.0f + 0.5f,
+                         matrix(2, 3) * 255.0f + 0.5f};
 
     const QSize source = m_format.size;
+    ChromaRow chroma;
+    chroma.resize(size.width());
     if (size == source) {
-        // Shown as it is: one luma sample per pixel, one chroma sample per
-        // two columns.
+        // Shown as it is: one luma sample per pixel; each chroma row serves
+        // two lines, and each sample two columns.
+        const int chromaWidth = m_format.planeWidth(1);
+        ChromaRow half;
+        half.resize(chromaWidth);
         for (int y = 0; y < size.height(); ++y) {
-            const uchar *yLine = m_planes[0] + qint64(y) * m_format.pitches[0];
-            const uchar *uLine = m_planes[1] + qint64(y / 2) * m_format.pitches[1];
-            const uchar *vLine = m_planes[2] + qint64(y / 2) * m_format.pitches[2];
-            auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
-            for (int x = 0; x < size.width(); x += 2) {
-                const int u = uLine[x / 2];
-                const int v = vLine[x / 2];
-                const int red = redV * v + red0;
-                const int green = greenU * u + greenV * v + green0;
-                const int blue = blueU * u + blue0;
-                for (int column = x; column < qMin(x + 2, size.width()); ++column) {
-                    const int l = luma * yLine[column];
-                    out[column] = 0xff000000u | clamp(l + red) << 16 | clamp(l + green) << 8 | clamp(l + blue);
-                }
+            if (y % 2 == 0) {
+                chromaTerms(m_planes[1] + qint64(y / 2) * m_format.pitches[1],
+                            m_planes[2] + qint64(y / 2) * m_format.pitches[2], chromaWidth, c, &half);
+                widenChroma(half, size.width(), &chroma);
             }
+            convertRow(m_planes[0] + qint64(y) * m_format.pitches[0], chroma, size.width(), c.luma,
+                       reinterpret_cast<QRgb *>(image->scanLine(y)));
         }
         return;
     }
 
     // Luma sampled with linear filtering at the pixel centres, chroma at the
     // nearest sample: drawn at the size shown, nothing is scaled again.
+    // Vertically over whole source lines first (vector code), then across.
     constexpr int fraction = 8;
     const auto position = [](int index, int from, int to) {
         const qint64 scaled = ((2 * qint64(index) + 1) * from * (1 << fraction)) / (2 * qint64(to)) - (1 << fraction) / 2;
         return int(qBound<qint64>(0, scaled, qint64(from - 1) << fraction));
     };
-    struct Column
-    {
-        int left;
-        int right;
-        int across;
-        int chroma;
-    };
-    QVector<Column> columns(size.width());
-    for (int x = 0; x < size.width(); ++x) {
-        const int column = position(x, source.width(), size.width());
-        const int left = column >> fraction;
-        columns[x] = Column{left, qMin(left + 1, source.width() - 1), column & ((1 << fraction) - 1),
-                            qMin((column + (1 << (fraction - 1))) >> (fraction + 1), m_format.planeWidth(1) - 1)};
+    const int width = size.width();
+    const size_t columns = size_t(width);
+    std::vector<int> left(columns), right(columns), chromaColumn(columns);
+    std::vector<float> across(columns);
+    for (int x = 0; x < width; ++x) {
+        const int column = position(x, source.width(), width);
+        left[size_t(x)] = column >> fraction;
+        right[size_t(x)] = qMin(left[size_t(x)] + 1, source.width() - 1);
+        across[size_t(x)] = float(column & ((1 << fraction) - 1)) / (1 << fraction);
+        chromaColumn[size_t(x)] = qMin((column + (1 << (fraction - 1))) >> (fraction + 1), m_format.planeWidth(1) - 1);
     }
 
+    std::vector<float> blended(static_cast<size_t>(source.width()));
+    std::vector<float> luma(columns);
+    std::vector<uchar> u(columns), v(columns);
+    int lastChromaRow = -1;
     for (int y = 0; y < size.height(); ++y) {
         const int row = position(y, source.height(), size.height());
         const int top = row >> fraction;
         const int bottom = qMin(top + 1, source.height() - 1);
-        const int down = row & ((1 << fraction) - 1);
+        const float down = float(row & ((1 << fraction) - 1)) / (1 << fraction);
         const uchar *topLine = m_planes[0] + qint64(top) * m_format.pitches[0];
         const uchar *bottomLine = m_planes[0] + qint64(bottom) * m_format.pitches[0];
-        const int chromaRow = qMin((row + (1 << (fraction - 1))) >> (fraction + 1), m_format.lines[1] - 1);
-        const uchar *uLine = m_planes[1] + qint64(chromaRow) * m_format.pitches[1];
-        const uchar *vLine = m_planes[2] + qint64(chromaRow) * m_format.pitches[2];
-        auto *out = reinterpret_cast<QRgb *>(image->scanLine(y));
-        const Column *column = columns.constData();
-        for (int x = 0; x < size.width(); ++x, ++column) {
-            // Vertical first, then horizontal: 8 bits of weight each.
-            const int leftLevel = topLine[column->left] * ((1 << fraction) - down) + bottomLine[column->left] * down;
-            const int rightLevel = topLine[column->right] * ((1 << fraction) - down) + bottomLine[column->right] * down;
-            const int level = (leftLevel * ((1 << fraction) - column->across) + rightLevel * column->across) >> (2 * fraction - 4);
-            const int l = (luma * level) >> 4;
-            const int u = uLine[column->chroma];
-            const int v = vLine[column->chroma];
-            out[x] = 0xff000000u | clamp(l + redV * v + red0) << 16 | clamp(l + greenU * u + greenV * v + green0) << 8
-                | clamp(l + blueU * u + blue0);
+        blendLines(topLine, bottomLine, source.width(), down, blended.data());
+        const float *blend = blended.data();
+        for (int x = 0; x < width; ++x) {
+            const float a = blend[left[size_t(x)]];
+            const float b = blend[right[size_t(x)]];
+            luma[size_t(x)] = a + across[size_t(x)] * (b - a);
         }
+
+        const int chromaRow = qMin((row + (1 << (fraction - 1))) >> (fraction + 1), m_format.lines[1] - 1);
+        if (chromaRow != lastChromaRow) {
+            lastChromaRow = chromaRow;
+            const uchar *uLine = m_planes[1] + qint64(chromaRow) * m_format.pitches[1];
+            const uchar *vLine = m_planes[2] + qint64(chromaRow) * m_format.pitches[2];
+            for (int x = 0; x < width; ++x) {
+                u[size_t(x)] = uLine[chromaColumn[size_t(x)]];
+                v[size_t(x)] = vLine[chromaColumn[size_t(x)]];
+            }
+            chromaTerms(u.data(), v.data(), width, c, &chroma);
+        }
+        convertRow(luma.data(), chroma, width, c.luma, reinterpret_cast<QRgb *>(image->scanLine(y)));
     }
 }
 
