@@ -157,6 +157,7 @@ public:
     quint64 nodeSequence = 0;
     // Without OpenGL: the last picture converted to RGB.
     QImage softwareImage;
+    QImage spareSoftwareImage;
     // Whether the OpenGL of `rasteriserWindow` rasterises on the CPU; then
     // pictures take the converting path too, unless told otherwise (tests
     // that check the shader on a machine without a GPU).

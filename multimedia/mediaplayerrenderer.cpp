@@ -1,5 +1,6 @@
 #include "mediaplayer_p.h"
 
+#include "videoimagetexture.h"
 #include "videonode.h"
 #include "vlc/mediaplayer.h"
 
@@ -274,6 +275,7 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     if (!currentFrame || target.isEmpty()) {
         delete picture;
         softwareImage = QImage();
+        spareSoftwareImage = QImage();
         firstBar->setRect(QRectF(QPointF(0, 0), target));
         secondBar->setRect(QRectF());
         return root;
@@ -329,16 +331,31 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         delete picture;
         node = window->createImageNode();
         node->setOwnsTexture(true);
+        // On OpenGL one texture, written in place, serves every picture.
+        if (openGL)
+            node->setTexture(new VideoImageTexture);
     }
     // In device pixels: sharp on a high-density screen too.
     const qreal ratio = window->effectiveDevicePixelRatio();
     const QSize pixels = fitted * ratio;
     if (created || newPicture || softwareImage.size() != pixels) {
-        currentFrame->toImage(&softwareImage, pixels);
-        node->setTexture(window->createTextureFromImage(softwareImage));
+        if (openGL) {
+            // The texture lets the image go once uploaded, so the same
+            // memory takes the next picture.
+            currentFrame->toImage(&softwareImage, pixels);
+            static_cast<VideoImageTexture *>(node->texture())->setImage(softwareImage);
+            node->markDirty(QSGNode::DirtyMaterial);
+        } else {
+            // The software renderer's texture keeps its image until the next
+            // one replaces it: two images take turns.
+            std::swap(softwareImage, spareSoftwareImage);
+            currentFrame->toImage(&softwareImage, pixels);
+            node->setTexture(window->createTextureFromImage(softwareImage));
+        }
         renderer->pool()->countShown();
     }
     node->setRect(rect);
+    node->setSourceRect(QRectF(QPointF(0, 0), softwareImage.size()));
     // The software renderer reads the texture as soon as the node is in the
     // tree.
     // Drawn pixel for pixel, the nearest texel is the exact one.
