@@ -134,15 +134,18 @@ struct ChromaRow
 // them into vector code: most of a picture's cost is here.
 KORVO_VECTOR_CLONES void chromaTerms(const uchar *u, const uchar *v, int count, const Coefficients &c, ChromaRow *row)
 {
-    float *red = row->red.data();
-    float *green = row->green.data();
-    float *blue = row->blue.data();
+    // Locals and unaliased pointers: nothing is reloaded inside the loop.
+    const float redV = c.redV, greenU = c.greenU, greenV = c.greenV, blueU = c.blueU;
+    const float red0 = c.red0, green0 = c.green0, blue0 = c.blue0;
+    float *__restrict red = row->red.data();
+    float *__restrict green = row->green.data();
+    float *__restrict blue = row->blue.data();
     for (int x = 0; x < count; ++x) {
         const float cu = u[x];
         const float cv = v[x];
-        red[x] = c.redV * cv + c.red0;
-        green[x] = c.greenU * cu + c.greenV * cv + c.green0;
-        blue[x] = c.blueU * cu + c.blue0;
+        red[x] = redV * cv + red0;
+        green[x] = greenU * cu + greenV * cv + green0;
+        blue[x] = blueU * cu + blue0;
     }
 }
 
@@ -170,11 +173,12 @@ inline uint channel(float value)
 }
 
 template<typename Luma>
-KORVO_VECTOR_CLONES void convertRow(const Luma *luma, const ChromaRow &chroma, int width, float scale, QRgb *out)
+KORVO_VECTOR_CLONES void convertRow(const Luma *luma, const ChromaRow &chroma, int width, float scale,
+                                    QRgb *__restrict out)
 {
-    const float *red = chroma.red.data();
-    const float *green = chroma.green.data();
-    const float *blue = chroma.blue.data();
+    const float *__restrict red = chroma.red.data();
+    const float *__restrict green = chroma.green.data();
+    const float *__restrict blue = chroma.blue.data();
     for (int x = 0; x < width; ++x) {
         const float l = scale * float(luma[x]);
         out[x] = 0xff000000u | channel(l + red[x]) << 16 | channel(l + green[x]) << 8 | channel(l + blue[x]);
@@ -182,7 +186,8 @@ KORVO_VECTOR_CLONES void convertRow(const Luma *luma, const ChromaRow &chroma, i
 }
 
 // One line between two source lines, `down` of the way to the lower one.
-KORVO_VECTOR_CLONES void blendLines(const uchar *top, const uchar *bottom, int width, float down, float *out)
+KORVO_VECTOR_CLONES void blendLines(const uchar *top, const uchar *bottom, int width, float down,
+                                    float *__restrict out)
 {
     for (int x = 0; x < width; ++x)
         out[x] = float(top[x]) + down * (float(bottom[x]) - float(top[x]));
