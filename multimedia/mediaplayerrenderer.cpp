@@ -352,7 +352,10 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
             currentFrame->toImage(&softwareImage, pixels);
             node->setTexture(window->createTextureFromImage(softwareImage));
         }
-        renderer->pool()->countShown();
+        // The same picture converted again at a new size is not another
+        // picture shown.
+        if (newPicture)
+            renderer->pool()->countShown();
     }
     node->setRect(rect);
     node->setSourceRect(QRectF(QPointF(0, 0), softwareImage.size()));
