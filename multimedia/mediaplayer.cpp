@@ -114,6 +114,10 @@ void MediaPlayerPrivate::initialize()
         "--no-stats",
         "--vout=dummy",
         "--verbose=0",
+        // A picture larger than the screen is scaled down once, in the
+        // engine's converter: bilinear, not its default bicubic, which costs
+        // more and is filtered away by the drawing's own scaling.
+        "--swscale-mode=1",
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
     // The sound server and the desktop's mixer show the application, not the engine.
