@@ -155,7 +155,9 @@ public:
 
     // The picture the scene graph's node was last given.
     quint64 nodeSequence = 0;
-    // Without OpenGL: the last picture converted to RGB.
+    // Without OpenGL, or on one that rasterises on the CPU: the last picture
+    // converted to RGB, and on the software scene graph the one before it,
+    // converted into again once its texture is gone.
     QImage softwareImage;
     QImage spareSoftwareImage;
     // Whether the OpenGL of `rasteriserWindow` rasterises on the CPU; then
