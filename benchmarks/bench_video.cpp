@@ -1,6 +1,14 @@
-// Plays a 1920x1080 60 fps clip for 10 s in a 1024x640 window and compares the
-// cost with the same clip decoded by the same libVLC without video callbacks.
-// Each side runs in a child process of its own, so that peak memory is its own.
+// The picture path under load: a 1920x1080 60 fps and a 3840x2160 30 fps clip
+// in the 1024x640 window, and the 1080p clip in full screen at 1920x1080, on
+// the OpenGL and on the software scene graph. Beside each clip, measured in
+// the same run, two baselines: the engine decoding alone (no video output of
+// its own), and the engine delivering planar YUV (I420) into memory through
+// callbacks that do nothing, the floor of any path through those callbacks.
+// Each side runs in a child process of its own, so that CPU and peak memory
+// are its own.
+//
+// Prints, per case: pictures presented against the clip's pictures, CPU as a
+// ratio to each baseline, and peak memory as a ratio to decoding alone.
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -13,6 +21,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextStream>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickWindow>
 
@@ -20,10 +29,38 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
-const int clipSeconds = 10;
-const int clipRate = 60;
+const int clipSeconds = 6;
+
+struct Clip
+{
+    QString name;
+    QSize size;
+    int rate;
+};
+
+const Clip clips[] = {
+    {QStringLiteral("1080p60"), QSize(1920, 1080), 60},
+    {QStringLiteral("2160p30"), QSize(3840, 2160), 30},
+};
+
+QString clipPath(const Clip &clip)
+{
+    return TestMedia::ensure(
+        QStringLiteral("bench-%1-%2s.mp4").arg(clip.name).arg(clipSeconds),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+             .arg(clip.size.width())
+             .arg(clip.size.height())
+             .arg(clip.rate)
+             .arg(clipSeconds),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+}
 
 double cpuSeconds()
 {
@@ -40,65 +77,85 @@ double peakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-class CountingPlayer : public Korvo::MediaPlayer
+void report(double cpu, double pictures)
 {
-public:
-    using Korvo::MediaPlayer::MediaPlayer;
+    QTextStream(stdout) << "result: cpu " << QString::number(cpu / clipSeconds, 'f', 3) << " pictures "
+                        << QString::number(pictures, 'f', 0) << " peak " << QString::number(peakResidentMiB(), 'f', 1)
+                        << "\n";
+}
 
-    void paint(QPainter *painter) override
-    {
-        ++paints;
-        Korvo::MediaPlayer::paint(painter);
-    }
-
-    quint64 paints = 0;
-};
-
-int runPlayer(int argc, char *argv[], const QString &clip)
+// The player's item in a window, as the player shows it.
+int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen)
 {
     QGuiApplication application(argc, argv);
     QQuickWindow window;
-    window.resize(1024, 640);
-    auto *player = new CountingPlayer(window.contentItem());
-    player->setSize(QSizeF(1024, 640));
+    auto *player = new Korvo::MediaPlayer(window.contentItem());
     player->setFillColor(Qt::black);
-    window.show();
-
+    QObject::connect(&window, &QQuickWindow::widthChanged, player, [&] { player->setWidth(window.width()); });
+    QObject::connect(&window, &QQuickWindow::heightChanged, player, [&] { player->setHeight(window.height()); });
+    if (fullScreen) {
+        // No window manager under the test X server: the window takes the
+        // screen's geometry itself.
+        window.setGeometry(window.screen()->geometry());
+        window.showFullScreen();
+    } else {
+        window.resize(1024, 640);
+        window.show();
+    }
+    player->setSize(window.size());
     player->setMuted(true);
     player->setPlaybackMode(Korvo::MediaPlayer::Sequential);
+
+    // Once the window is up: its first frame is not the player's cost.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     player->play(clip);
-    // Until the clip has ended, or at most twice its length.
     bool started = false;
-    while (wall.elapsed() < clipSeconds * 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (player->isPlaying())
             started = true;
-        else if (started)
-            break;
-        QThread::msleep(5);
-    }
-    const double videoSeconds = double(player->time() > 0 ? player->time() : clipSeconds * 1000) / 1000.0;
+        else if (started || wall.elapsed() > clipSeconds * 4000)
+            QCoreApplication::quit();
+    });
+    poll.start(50);
+    application.exec();
     const double cpu = cpuSeconds() - cpuBefore;
-    const Korvo::MediaPlayerPrivate::Renderer::Statistics statistics =
-        Korvo::MediaPlayerPrivate::get(player)->renderer->statistics();
 
-    QTextStream out(stdout);
-    out << "player: pictures displayed " << statistics.picturesDisplayed << ", hand-overs made "
-        << statistics.handOversMade << ", replaced while waiting " << statistics.handOversReplaced
-        << ", applied " << statistics.handOversApplied << ", paints " << player->paints
-        << ", most pending at once " << statistics.maximumPending << ", wall " << wall.elapsed() / 1000.0
-        << " s\n";
-    out << "player: peak resident " << QString::number(peakResidentMiB(), 'f', 1) << " MiB, CPU "
-        << QString::number(cpu / clipSeconds, 'f', 3) << " s per s of video\n";
-    Q_UNUSED(videoSeconds);
+    const Korvo::VideoFramePool::Statistics statistics =
+        Korvo::MediaPlayerPrivate::get(player)->renderer->statistics();
+    QTextStream(stdout) << "player: window " << window.width() << "x" << window.height() << " on "
+                        << (window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                                ? "software"
+                                : "OpenGL")
+                        << "; displayed " << statistics.picturesDisplayed << ", taken " << statistics.picturesTaken
+                        << ", shown " << statistics.picturesShown << ", replaced " << statistics.picturesReplaced
+                        << ", dropped " << statistics.picturesDropped << ", buffers allocated "
+                        << statistics.buffersAllocated << " (at most " << statistics.maximumBuffersAlive
+                        << " at once), wall " << wall.elapsed() / 1000.0 << " s\n";
+    report(cpu, double(statistics.picturesShown));
     delete player;
     return 0;
 }
 
-int runBaseline(const QString &clip)
+// The engine alone: decoding with no video output, or delivering I420 at
+// the source's visible size into one buffer that nobody reads.
+struct Sink
+{
+    QByteArray buffer;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned pitches[3] = {};
+    unsigned lines[3] = {};
+    std::atomic<int> displayed{0};
+};
+
+int runBaseline(const QString &clip, bool planar)
 {
     libvlc_instance_t *instance = newBaselineEngine();
     if (!instance)
@@ -108,14 +165,62 @@ int runBaseline(const QString &clip)
     // The player's video callbacks switch hardware decoding off; so does the
     // baseline, so both decode the same way.
     libvlc_media_add_option(media, ":avcodec-hw=none");
+    libvlc_media_parse_with_options(media, libvlc_media_parse_local, 5000);
+    while (libvlc_media_get_parsed_status(media) == 0)
+        QThread::msleep(10);
     libvlc_media_player_set_media(player, media);
     libvlc_audio_set_mute(player, 1);
+
+    Sink sink;
+    if (planar) {
+        libvlc_media_track_t **tracks = nullptr;
+        const unsigned count = libvlc_media_tracks_get(media, &tracks);
+        for (unsigned index = 0; index < count; ++index) {
+            if (tracks[index]->i_type == libvlc_track_video) {
+                const unsigned width = sink.width = tracks[index]->video->i_width;
+                const unsigned height = sink.height = tracks[index]->video->i_height;
+                sink.pitches[0] = (width + 31) / 32 * 32;
+                sink.pitches[1] = sink.pitches[2] = ((width + 1) / 2 + 31) / 32 * 32;
+                sink.lines[0] = height;
+                sink.lines[1] = sink.lines[2] = (height + 1) / 2;
+            }
+        }
+        libvlc_media_tracks_release(tracks, count);
+        sink.buffer.resize(int(sink.pitches[0] * sink.lines[0] + 2 * sink.pitches[1] * sink.lines[1] + 64));
+        libvlc_video_set_callbacks(
+            player,
+            [](void *opaque, void **planes) -> void * {
+                auto *sink = static_cast<Sink *>(opaque);
+                uchar *data = reinterpret_cast<uchar *>(sink->buffer.data());
+                planes[0] = data;
+                planes[1] = data + sink->pitches[0] * sink->lines[0];
+                planes[2] = static_cast<uchar *>(planes[1]) + sink->pitches[1] * sink->lines[1];
+                return nullptr;
+            },
+            nullptr,
+            [](void *opaque, void *) { ++static_cast<Sink *>(opaque)->displayed; }, &sink);
+        libvlc_video_set_format_callbacks(
+            player,
+            [](void **opaque, char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
+               unsigned *lines) -> unsigned {
+                auto *sink = static_cast<Sink *>(*opaque);
+                std::memcpy(chroma, "I420", 4);
+                if (sink->width == 0)
+                    return 0;
+                *width = sink->width;
+                *height = sink->height;
+                std::memcpy(pitches, sink->pitches, sizeof(sink->pitches));
+                std::memcpy(lines, sink->lines, sizeof(sink->lines));
+                return 1;
+            },
+            nullptr);
+    }
 
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     libvlc_media_player_play(player);
-    while (wall.elapsed() < clipSeconds * 2000) {
+    while (wall.elapsed() < clipSeconds * 4000) {
         const libvlc_state_t state = libvlc_media_player_get_state(player);
         if (state == libvlc_Ended || state == libvlc_Error)
             break;
@@ -127,56 +232,107 @@ int runBaseline(const QString &clip)
     libvlc_media_player_release(player);
     libvlc_release(instance);
 
-    QTextStream out(stdout);
-    out << "baseline: decode only, wall " << wall.elapsed() / 1000.0 << " s\n";
-    out << "baseline: peak resident " << QString::number(peakResidentMiB(), 'f', 1) << " MiB, CPU "
-        << QString::number(cpu / clipSeconds, 'f', 3) << " s per s of video\n";
+    QTextStream(stdout) << "baseline: " << (planar ? "I420 into callbacks that do nothing" : "decoding alone")
+                        << ", wall " << wall.elapsed() / 1000.0 << " s\n";
+    report(cpu, planar ? double(sink.displayed) : 0);
     return 0;
 }
 
-// Runs one side and returns its output, echoed.
-QString runSide(const QString &side, const QString &clip, double *cpu, double *memory)
+struct Result
+{
+    double cpu = 0;
+    double pictures = 0;
+    double peak = 0;
+};
+
+// Runs one side in a child process and returns what it reported.
+Result runSide(const QStringList &arguments, bool software)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {side, clip});
-    child.waitForFinished(clipSeconds * 6000);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (software)
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    else
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(clipSeconds * 10000);
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    QTextStream(stdout) << output;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("peak resident ([0-9.]+) MiB, CPU ([0-9.]+) s")).match(output);
-    *memory = match.hasMatch() ? match.captured(1).toDouble() : 0;
-    *cpu = match.hasMatch() ? match.captured(2).toDouble() : 0;
-    return output;
+    Result result;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^result: cpu ([0-9.]+) pictures ([0-9.]+) peak ([0-9.]+)$")).match(line);
+        if (match.hasMatch()) {
+            result.cpu = match.captured(1).toDouble();
+            result.pictures = match.captured(2).toDouble();
+            result.peak = match.captured(3).toDouble();
+        } else {
+            QTextStream(stdout) << "  " << line << "\n";
+        }
+    }
+    return result;
+}
+
+QString ratio(double value, double baseline)
+{
+    return baseline > 0 ? QString::number(value / baseline, 'f', 2) + QLatin1Char('x') : QStringLiteral("?");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "player") == 0)
-        return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && qstrcmp(argv[1], "baseline") == 0)
-        return runBaseline(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "player") == 0)
+        return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "fullscreen") == 0);
+    if (argc == 4 && qstrcmp(argv[1], "baseline") == 0)
+        return runBaseline(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "planar") == 0);
 
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    const QString clip = TestMedia::largeClip(clipSeconds, clipRate);
-    if (clip.isEmpty()) {
-        out << "could not make the 1920x1080 clip\n";
-        return 1;
-    }
-    out << "clip: 1920x1080, " << clipRate << " fps, " << clipSeconds << " s; window 1024x640\n";
-    out.flush();
+    bool failed = false;
+    for (const Clip &clip : clips) {
+        const QString path = clipPath(clip);
+        if (path.isEmpty()) {
+            out << "could not make the " << clip.name << " clip\n";
+            return 1;
+        }
+        const double total = double(clip.rate) * clipSeconds;
+        out << "clip " << clip.name << ": " << clip.size.width() << "x" << clip.size.height() << ", " << clip.rate
+            << " fps, " << clipSeconds << " s\n";
+        out.flush();
+        const Result decoding = runSide({QStringLiteral("baseline"), path, QStringLiteral("decode")}, false);
+        const Result floor = runSide({QStringLiteral("baseline"), path, QStringLiteral("planar")}, false);
+        out << "  decoding alone: CPU " << QString::number(decoding.cpu, 'f', 3) << " cores, peak "
+            << QString::number(decoding.peak, 'f', 1) << " MiB\n";
+        out << "  I420 floor: CPU " << QString::number(floor.cpu, 'f', 3) << " cores ("
+            << ratio(floor.cpu, decoding.cpu) << " decoding), pictures " << floor.pictures << " of " << total
+            << ", peak " << QString::number(floor.peak, 'f', 1) << " MiB\n";
+        out.flush();
 
-    double playerCpu = 0, playerMemory = 0, baselineCpu = 0, baselineMemory = 0;
-    runSide(QStringLiteral("baseline"), clip, &baselineCpu, &baselineMemory);
-    runSide(QStringLiteral("player"), clip, &playerCpu, &playerMemory);
-    if (baselineCpu <= 0 || baselineMemory <= 0 || playerCpu <= 0) {
+        QStringList layouts{QStringLiteral("window")};
+        if (clip.rate == 60)
+            layouts << QStringLiteral("fullscreen");
+        for (const QString &layout : layouts) {
+            for (const bool software : {false, true}) {
+                const Result player = runSide({QStringLiteral("player"), path, layout}, software);
+                if (player.cpu <= 0 || decoding.cpu <= 0 || floor.cpu <= 0)
+                    failed = true;
+                out << "  player, " << (layout == QLatin1String("window") ? "1024x640 window" : "full screen")
+                    << ", " << (software ? "software" : "OpenGL") << " scene graph: presented "
+                    << player.pictures << " of " << total << " ("
+                    << QString::number(100.0 * player.pictures / total, 'f', 1) << " %), CPU "
+                    << QString::number(player.cpu, 'f', 3) << " cores = " << ratio(player.cpu, floor.cpu)
+                    << " the I420 floor, " << ratio(player.cpu, decoding.cpu) << " decoding alone; peak "
+                    << QString::number(player.peak, 'f', 1) << " MiB = " << ratio(player.peak, decoding.peak)
+                    << " decoding alone\n";
+                out.flush();
+            }
+        }
+    }
+    if (failed) {
         out << "a side did not report\n";
         return 1;
     }
-    out << "ratio player/baseline: CPU " << QString::number(playerCpu / baselineCpu, 'f', 2)
-        << "x, peak resident memory " << QString::number(playerMemory / baselineMemory, 'f', 2) << "x\n";
     return 0;
 }

@@ -114,6 +114,10 @@ void MediaPlayerPrivate::initialize()
         "--no-stats",
         "--vout=dummy",
         "--verbose=0",
+        // A picture larger than the screen is scaled down once, in the
+        // engine's converter: bilinear, not its default bicubic, which costs
+        // more and is filtered away by the drawing's own scaling.
+        "--swscale-mode=1",
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
     // The sound server and the desktop's mixer show the application, not the engine.
@@ -707,35 +711,6 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     vlcMediaPlayer->stop();
 }
 
-void MediaPlayerPrivate::applyHandOver(const QImage &frame)
-{
-    Q_Q(MediaPlayer);
-    if (frame.isNull())
-        videoSize = QSize();
-    else if (!videoSize.isValid() || frame.size() != currentFrame.size())
-        updateVideoSize();
-    QImage previous = std::move(currentFrame);
-    currentFrame = frame;
-    if (renderer)
-        renderer->recycle(std::move(previous));
-    q->QQuickPaintedItem::update(QRect());
-}
-
-void MediaPlayerPrivate::updateVideoSize()
-{
-    if (!vlcMediaPlayer)
-        return;
-    unsigned width = 0;
-    unsigned height = 0;
-    if (libvlc_video_get_size(vlcMediaPlayer->get(), 0, &width, &height) != 0 || width == 0 || height == 0)
-        return;
-    // Stored pictures need not have square pixels (DVD and broadcast video
-    // stretch 720 columns to 4:3 or 16:9): draw at the display aspect.
-    const std::pair<unsigned, unsigned> sampleAspect = vlcMediaPlayer->media().videoSampleAspect();
-    const qreal displayWidth = qreal(width) * sampleAspect.first / sampleAspect.second;
-    videoSize = QSize(qMax(1, qRound(displayWidth)), int(height));
-}
-
 void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
 {
     Q_Q(MediaPlayer);
@@ -1109,22 +1084,15 @@ bool MediaPlayer::hasVideo() const
 
 void MediaPlayer::paint(QPainter *painter)
 {
+    // Pictures are drawn by the item's own scene-graph node.
+    Q_UNUSED(painter);
+}
+
+QSGNode *MediaPlayer::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    Q_UNUSED(data);
     Q_D(MediaPlayer);
-    const QSize target(static_cast<int>(width()), static_cast<int>(height()));
-
-    QImage image;
-    if (d->currentFrame.isNull()) {
-        image = QImage(target, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-    } else {
-        const QSize picture = d->videoSize.isValid() ? d->videoSize : d->currentFrame.size();
-        image = d->currentFrame.scaled(picture.scaled(target, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
-    }
-
-    painter->drawImage(QPointF((target.width() - image.width()) / 2,
-                               (target.height() - image.height()) / 2),
-                       image);
+    return d->updatePictureNode(oldNode);
 }
 
 } // namespace Korvo

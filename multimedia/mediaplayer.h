@@ -134,6 +134,11 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
+public:
+
 Q_SIGNALS:
     void playlistChanged();
     void sourceChanged();

@@ -12,17 +12,22 @@
 #include "mediaplayer.h"
 
 #include <QtCore/QMutex>
-#include <QtCore/QQueue>
+#include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
+#include "videoframe.h"
+#include "videoframepool.h"
 #include "vlc/media.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+
+class QSGNode;
+struct libvlc_media_player_t;
 
 namespace VLC {
 class EventManager;
@@ -124,7 +129,8 @@ public:
     // Posts `signal` to the item's thread.
     void postNotification(void (MediaPlayer::*signal)());
 
-    QImage currentFrame;
+    // The newest picture the GUI thread took; what the item shows.
+    QSharedPointer<VideoFrame> currentFrame;
     MediaPlayer::MediaPlaybackMode currentPlaybackMode;
     EventManager *eventManager;
     Renderer *renderer;
@@ -133,10 +139,9 @@ public:
     VLC::MediaList *vlcMediaList;
     VLC::MediaListPlayer *vlcMediaListPlayer;
 
-    // The engine's visible picture size of the current video; invalid until
-    // known. The buffer the engine decodes into may be taller (decoder
-    // padding) with the picture stretched into it, so paint() keeps this
-    // aspect ratio rather than the buffer's.
+    // The current video's size at its display aspect (sample aspect ratio
+    // applied); invalid while no picture is shown. The picture is fitted to
+    // the item at this aspect ratio, whatever size the engine delivers.
     QSize videoSize;
 
     // Entries that could not be played in this pass through the playlist.
@@ -147,8 +152,26 @@ public:
     bool audioOutputLive = false;
     bool audioOutputVolumeApplied = false;
 
-    void applyHandOver(const QImage &frame);
-    void updateVideoSize();
+    // GUI thread: takes the newest picture (queued from the engine's
+    // display); true when what the item shows changed.
+    void applyHandOver();
+    bool takeNewestFrame(bool notified);
+    // Scene graph sync (GUI thread blocked): the fill colour and the picture.
+    QSGNode *updatePictureNode(QSGNode *oldNode);
+
+    // The picture the scene graph's node was last given.
+    quint64 nodeSequence = 0;
+    // Without OpenGL, or on one that rasterises on the CPU: the last picture
+    // converted to RGB, and on the software scene graph the one before it,
+    // converted into again once its texture is gone.
+    QImage softwareImage;
+    QImage spareSoftwareImage;
+    // Whether the OpenGL of `rasteriserWindow` rasterises on the CPU; then
+    // pictures take the converting path too, unless told otherwise (tests
+    // that check the shader on a machine without a GPU).
+    const void *rasteriserWindow = nullptr;
+    bool cpuRasteriser = false;
+    bool shaderOnCpuRasteriser = false;
 
     // Speed and delays.
     qreal playbackRate() const;
@@ -186,17 +209,7 @@ public:
 class MediaPlayerPrivate::Renderer
 {
 public:
-    // Counters for measurement; read with statistics().
-    struct Statistics
-    {
-        quint64 picturesDisplayed = 0;
-        quint64 handOversMade = 0;
-        quint64 handOversReplaced = 0;
-        quint64 handOversApplied = 0;
-        // Hand-overs that needed a new buffer rather than a recycled one.
-        quint64 picturesAllocated = 0;
-        int maximumPending = 0;
-    };
+    using Statistics = VideoFramePool::Statistics;
 
     explicit Renderer(MediaPlayer *player);
     virtual ~Renderer();
@@ -211,37 +224,24 @@ public:
                                     unsigned *pitches, unsigned *lines);
     void handleVideoFormatCleanup();
 
-    void update();
+    // GUI thread: the largest size the item can be shown at (device pixels;
+    // invalid for no limit). The next video format follows it.
+    void setMaximumSize(const QSize &size);
 
-    // GUI thread: takes the oldest waiting hand-over; false when none waits.
-    bool takeHandOver(QImage *frame);
-
-    // GUI thread: gives back a picture nobody shows any more, so that the
-    // next hand-over can be copied into it instead of a fresh allocation.
-    void recycle(QImage &&frame);
-
-    Statistics statistics() const;
+    const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
+    Statistics statistics() const { return framePool->statistics(); }
 
 private:
     void postHandOver();
-    // Both with handOverMutex held.
-    QImage takeSpareImage();
-    void keepSpareImage(QImage &&frame);
+    // The source's visible size and sample aspect ratio, from the engine's
+    // track list; false when it does not know them.
+    bool sourceGeometry(unsigned width, unsigned height, QSize *visible, QSize *sampleAspect) const;
 
-    QImage *frameBuffer;
+    std::shared_ptr<VideoFramePool> framePool;
     MediaPlayer *player;
-    QMutex *frameMutex;
-
-    // Hand-overs not yet applied by the GUI thread. A waiting picture is
-    // replaced by a newer one rather than queued behind it, so at most one
-    // copy waits; a null image (no video) is never dropped in favour of an
-    // older picture. At most one queued call is in flight.
-    mutable QMutex handOverMutex;
-    QQueue<QImage> pendingHandOvers;
-    QVector<QImage> spareImages;
-    bool handOverPosted = false;
-    Statistics counters;
-    std::atomic<quint64> displayedPictures{0};
+    libvlc_media_player_t *vlcPlayer = nullptr;
+    std::atomic<int> maximumWidth{0};
+    std::atomic<int> maximumHeight{0};
 };
 
 class MediaPlayerPrivate::EventManager

@@ -1,30 +1,43 @@
 #include "mediaplayer_p.h"
 
+#include "videoimagetexture.h"
+#include "videonode.h"
 #include "vlc/mediaplayer.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+#include <QtGui/QScreen>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGImageNode>
+#include <QtQuick/QSGRectangleNode>
+#include <QtQuick/QSGRendererInterface>
+
+#include <vlc/vlc.h>
 
 #include <cstring>
 
 namespace Korvo {
 
 MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player)
-    : frameBuffer(nullptr)
+    : framePool(std::make_shared<VideoFramePool>())
     , player(player)
-    , frameMutex(new QMutex)
 {
+    // Until the item's window says otherwise: the primary screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        maximumWidth = size.width();
+        maximumHeight = size.height();
+    }
 }
 
-MediaPlayerPrivate::Renderer::~Renderer()
-{
-    delete frameBuffer;
-    if (frameMutex->tryLock())
-        frameMutex->unlock();
-    delete frameMutex;
-}
+MediaPlayerPrivate::Renderer::~Renderer() = default;
 
 void MediaPlayerPrivate::Renderer::attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer)
 {
     if (!mediaPlayer)
         return;
+    vlcPlayer = mediaPlayer->get();
     mediaPlayer->setVideoCallbacks(
         [this](void **planes) { return handleVideoLock(planes); },
         [this](void *picture, void *const *planes) { handleVideoUnlock(picture, planes); },
@@ -43,107 +56,97 @@ void MediaPlayerPrivate::Renderer::detachVlcMediaPlayer(VLC::MediaPlayer *mediaP
     mediaPlayer->setVideoCallbacks([](void **) -> void * { return nullptr; }, nullptr, nullptr);
     mediaPlayer->setVideoFormatCallbacks(
         [](char *, unsigned *, unsigned *, unsigned *, unsigned *) -> unsigned { return 0; }, nullptr);
+    vlcPlayer = nullptr;
 }
 
 void *MediaPlayerPrivate::Renderer::handleVideoLock(void **planes)
 {
-    frameMutex->lock();
-    planes[0] = frameBuffer->bits();
-    return frameBuffer;
+    VideoFrame *frame = framePool->acquire();
+    if (!frame)
+        return nullptr;
+    for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
+        planes[plane] = frame->plane(plane);
+    return frame;
 }
 
 void MediaPlayerPrivate::Renderer::handleVideoUnlock(void *picture, void *const *planes)
 {
-    Q_UNUSED(picture);
     Q_UNUSED(planes);
-    frameMutex->unlock();
+    if (picture)
+        framePool->release(static_cast<VideoFrame *>(picture));
 }
 
 void MediaPlayerPrivate::Renderer::handleVideoDisplay(void *picture)
 {
-    Q_UNUSED(picture);
-    frameMutex->lock();
-    displayedPictures.fetch_add(1, std::memory_order_relaxed);
-    update();
-    frameMutex->unlock();
+    if (framePool->publish(static_cast<VideoFrame *>(picture)))
+        postHandOver();
 }
 
 unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsigned *width, unsigned *height,
                                                               unsigned *pitches, unsigned *lines)
 {
-    // Damaged streams announce absurd sizes; QImage refuses what it cannot
-    // hold, and so do we, rather than hand the engine a buffer that is not
-    // there. The engine then gives up on the video and goes on with sound.
+    // Damaged streams announce absurd sizes: refuse them rather than hand
+    // the engine a buffer that is not there. The engine then gives up on the
+    // video and goes on with sound.
     constexpr unsigned maximumSide = 16384;
     if (*width == 0 || *height == 0 || *width > maximumSide || *height > maximumSide)
         return 0;
 
-    std::memcpy(chroma, "BGRA", 4);
-    pitches[0] = *width * 4;
-    lines[0] = *height;
+    // The engine proposes the decoder's buffer, which may carry a few lines
+    // of padding; asked for exactly the visible picture, it copies rather
+    // than stretches.
+    QSize visible{int(*width), int(*height)};
+    QSize sampleAspect(1, 1);
+    sourceGeometry(*width, *height, &visible, &sampleAspect);
 
-    if (frameBuffer && frameBuffer->width() == int(*width) && frameBuffer->height() == int(*height)) {
-        update();
-        return 1;
+    // Planar YUV whatever the scene graph: the engine's own conversion to
+    // RGB knows only the BT.601 matrix, and costs as much for pictures that
+    // are never shown as for those that are.
+    VideoFrameFormat format;
+    // The engine's memory output does not say which matrix a stream uses.
+    // Untagged video follows the usual convention: high definition (720
+    // lines and more) is BT.709, standard definition BT.601. Full range is
+    // known only from the decoder's own full-range chroma, which is kept.
+    format.colorSpace = visible.height() >= 720 ? VideoFrameFormat::Bt709 : VideoFrameFormat::Bt601;
+    format.fullRange = std::memcmp(chroma, "J420", 4) == 0;
+    const qreal displayWidth = qreal(visible.width()) * sampleAspect.width() / sampleAspect.height();
+    format.displaySize = QSize(qMax(1, qRound(displayWidth)), visible.height());
+
+    // Never larger than the item can be shown: a picture far larger than the
+    // screen is scaled once, in the engine's converter.
+    format.size = visible;
+    const QSize limit(maximumWidth.load(), maximumHeight.load());
+    if (limit.width() > 0 && limit.height() > 0
+        && (format.displaySize.width() > limit.width() || format.displaySize.height() > limit.height())) {
+        const qreal factor = qMin(qreal(limit.width()) / format.displaySize.width(),
+                                  qreal(limit.height()) / format.displaySize.height());
+        format.size = QSize(qMax(1, int(visible.width() * factor)), qMax(1, int(visible.height() * factor)));
     }
-
-    delete frameBuffer;
-    frameBuffer = new QImage(int(*width), int(*height), QImage::Format_ARGB32);
-    if (frameBuffer->isNull()) {
-        delete frameBuffer;
-        frameBuffer = nullptr;
+    format.computeLayout();
+    if (format.bytes() <= 0)
         return 0;
+
+    std::memcpy(chroma, format.fullRange ? "J420" : "I420", 4);
+    *width = unsigned(format.size.width());
+    *height = unsigned(format.size.height());
+    for (int plane = 0; plane < 3; ++plane) {
+        pitches[plane] = unsigned(format.pitches[plane]);
+        lines[plane] = unsigned(format.lines[plane]);
     }
-    frameBuffer->fill(Qt::transparent);
-    update();
+    framePool->setFormat(format);
     return 1;
 }
 
 void MediaPlayerPrivate::Renderer::handleVideoFormatCleanup()
 {
-    delete frameBuffer;
-    frameBuffer = nullptr;
-    update();
+    framePool->clearFormat();
+    postHandOver();
 }
 
-void MediaPlayerPrivate::Renderer::update()
+void MediaPlayerPrivate::Renderer::setMaximumSize(const QSize &size)
 {
-    // Each picture is copied into a buffer that has served before: a fresh
-    // full-size allocation per picture, made here and freed on the GUI
-    // thread, makes the allocator's per-thread pools grow without end.
-    QImage frame;
-    bool allocated = false;
-    if (frameBuffer) {
-        {
-            QMutexLocker locker(&handOverMutex);
-            frame = takeSpareImage();
-        }
-        if (frame.isNull()) {
-            frame = QImage(frameBuffer->size(), frameBuffer->format());
-            allocated = true;
-        }
-        if (!frame.isNull())
-            std::memcpy(frame.bits(), frameBuffer->constBits(), size_t(frameBuffer->sizeInBytes()));
-    }
-
-    QMutexLocker locker(&handOverMutex);
-    ++counters.handOversMade;
-    if (allocated)
-        ++counters.picturesAllocated;
-    if (!pendingHandOvers.isEmpty() && !pendingHandOvers.last().isNull()) {
-        // The waiting picture would be replaced before anyone saw it.
-        keepSpareImage(pendingHandOvers.takeLast());
-        ++counters.handOversReplaced;
-    }
-    // Consecutive null images show the same thing.
-    if (frame.isNull() && !pendingHandOvers.isEmpty())
-        return;
-    pendingHandOvers.enqueue(frame);
-    counters.maximumPending = qMax(counters.maximumPending, pendingHandOvers.size());
-    if (!handOverPosted) {
-        handOverPosted = true;
-        postHandOver();
-    }
+    maximumWidth = size.isValid() ? size.width() : 0;
+    maximumHeight = size.isValid() ? size.height() : 0;
 }
 
 void MediaPlayerPrivate::Renderer::postHandOver()
@@ -153,62 +156,216 @@ void MediaPlayerPrivate::Renderer::postHandOver()
         item,
         [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            if (!d->renderer)
-                return;
-            QImage frame;
-            if (d->renderer->takeHandOver(&frame))
-                d->applyHandOver(frame);
+            if (d->renderer)
+                d->applyHandOver();
         },
         Qt::QueuedConnection);
 }
 
-QImage MediaPlayerPrivate::Renderer::takeSpareImage()
+bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned height, QSize *visible,
+                                                  QSize *sampleAspect) const
 {
-    while (!spareImages.isEmpty()) {
-        QImage image = spareImages.takeLast();
-        if (image.size() == frameBuffer->size() && image.format() == frameBuffer->format()
-            && image.isDetached())
-            return image;
-    }
-    return QImage();
-}
-
-void MediaPlayerPrivate::Renderer::keepSpareImage(QImage &&frame)
-{
-    // Two spare pictures cover one being copied while another waits.
-    if (!frame.isNull() && frame.isDetached() && spareImages.size() < 2)
-        spareImages.append(std::move(frame));
-}
-
-void MediaPlayerPrivate::Renderer::recycle(QImage &&frame)
-{
-    QMutexLocker locker(&handOverMutex);
-    keepSpareImage(std::move(frame));
-}
-
-bool MediaPlayerPrivate::Renderer::takeHandOver(QImage *frame)
-{
-    QMutexLocker locker(&handOverMutex);
-    if (pendingHandOvers.isEmpty()) {
-        handOverPosted = false;
+    if (!vlcPlayer)
         return false;
+    libvlc_media_t *media = libvlc_media_player_get_media(vlcPlayer);
+    if (!media)
+        return false;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(media, &tracks);
+    bool found = false;
+    for (unsigned index = 0; index < count && !found; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        const libvlc_video_track_t *video = track->video;
+        // Only a track that fits the proposed buffer, give or take the
+        // decoder's padding, is the one being shown.
+        if (video->i_width == 0 || video->i_height == 0 || video->i_width > width
+            || video->i_height > height || width - video->i_width >= 64 || height - video->i_height >= 64)
+            continue;
+        *visible = QSize(int(video->i_width), int(video->i_height));
+        if (video->i_sar_num > 0 && video->i_sar_den > 0)
+            *sampleAspect = QSize(int(video->i_sar_num), int(video->i_sar_den));
+        found = true;
     }
-    *frame = pendingHandOvers.dequeue();
-    ++counters.handOversApplied;
-    // One call in flight at a time keeps the hand-overs in order.
-    if (pendingHandOvers.isEmpty())
-        handOverPosted = false;
-    else
-        postHandOver();
-    return true;
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    libvlc_media_release(media);
+    return found;
 }
 
-MediaPlayerPrivate::Renderer::Statistics MediaPlayerPrivate::Renderer::statistics() const
+// The picture on the scene graph
+
+void MediaPlayerPrivate::applyHandOver()
 {
-    QMutexLocker locker(&handOverMutex);
-    Statistics statistics = counters;
-    statistics.picturesDisplayed = displayedPictures.load(std::memory_order_relaxed);
-    return statistics;
+    Q_Q(MediaPlayer);
+    if (takeNewestFrame(true))
+        q->update();
+}
+
+bool MediaPlayerPrivate::takeNewestFrame(bool notified)
+{
+    QSharedPointer<VideoFrame> frame;
+    switch (renderer->pool()->takeNewest(&frame, notified)) {
+    case VideoFramePool::Change::Picture:
+        videoSize = frame->format().displaySize;
+        currentFrame = std::move(frame);
+        return true;
+    case VideoFramePool::Change::NoPicture:
+        videoSize = QSize();
+        if (currentFrame.isNull())
+            return false;
+        currentFrame.reset();
+        return true;
+    case VideoFramePool::Change::None:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+// An OpenGL that rasterises on the CPU (Mesa's llvmpipe under a virtual X
+// server, Windows' generic driver) samples three planes per pixel far more
+// slowly than the CPU converts a picture once, at the size shown.
+bool rasterisesOnTheCpu(QOpenGLContext *context)
+{
+    if (!context)
+        return false;
+    const auto *renderer = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer).toLower();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swiftshader")
+        || name.contains("software rasterizer") || name.contains("gdi generic");
+}
+
+qreal effectiveOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1.0;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+} // namespace
+
+QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
+{
+    Q_Q(MediaPlayer);
+    QQuickWindow *window = q->window();
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
+    takeNewestFrame(false);
+
+    // Two rectangles of the fill colour (the whole item while there is no
+    // picture; the bars beside or above and below it otherwise), then the
+    // picture. Nothing is drawn twice.
+    QSGNode *root = oldNode;
+    if (!root) {
+        root = new QSGNode;
+        root->appendChildNode(window->createRectangleNode());
+        root->appendChildNode(window->createRectangleNode());
+    }
+    auto *firstBar = static_cast<QSGRectangleNode *>(root->firstChild());
+    auto *secondBar = static_cast<QSGRectangleNode *>(firstBar->nextSibling());
+    firstBar->setColor(q->fillColor());
+    secondBar->setColor(q->fillColor());
+    QSGNode *picture = secondBar->nextSibling();
+
+    const QSize target(int(q->width()), int(q->height()));
+    if (!currentFrame || target.isEmpty()) {
+        delete picture;
+        softwareImage = QImage();
+        spareSoftwareImage = QImage();
+        firstBar->setRect(QRectF(QPointF(0, 0), target));
+        secondBar->setRect(QRectF());
+        return root;
+    }
+
+    // Fitted at the display aspect and centred; the half pixel of an odd
+    // margin is dropped, as integer division does.
+    const QSize fitted = videoSize.scaled(target, Qt::KeepAspectRatio);
+    const QRect rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
+                     fitted.width(), fitted.height());
+    if (fitted.width() < target.width()) {
+        firstBar->setRect(QRectF(0, 0, rect.left(), target.height()));
+        secondBar->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
+    } else {
+        firstBar->setRect(QRectF(0, 0, target.width(), rect.top()));
+        secondBar->setRect(QRectF(0, rect.bottom() + 1, target.width(), target.height() - rect.bottom() - 1));
+    }
+    const bool newPicture = currentFrame->sequence != nodeSequence;
+    nodeSequence = currentFrame->sequence;
+
+    const bool openGL = window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+    if (openGL && window != rasteriserWindow) {
+        // The scene graph's context is current while it synchronises.
+        rasteriserWindow = window;
+        cpuRasteriser = rasterisesOnTheCpu(QOpenGLContext::currentContext());
+    }
+    if (openGL && (!cpuRasteriser || shaderOnCpuRasteriser)) {
+        auto *node = dynamic_cast<VideoNode *>(picture);
+        if (!node) {
+            delete picture;
+            node = new VideoNode;
+            const std::weak_ptr<VideoFramePool> pool = renderer->pool();
+            node->setShownCallback([pool] {
+                if (const std::shared_ptr<VideoFramePool> owner = pool.lock())
+                    owner->countShown();
+            });
+            root->appendChildNode(node);
+            node->setFrame(currentFrame);
+        } else if (newPicture) {
+            node->setFrame(currentFrame);
+        }
+        node->setRect(rect);
+        node->setOpacity(effectiveOpacity(q));
+        return root;
+    }
+
+    // Without OpenGL, or with one that rasterises on the CPU: converted here,
+    // at the size shown and only for the pictures that are shown, and drawn
+    // as it is by an image node.
+    auto *node = dynamic_cast<QSGImageNode *>(picture);
+    const bool created = !node;
+    if (created) {
+        delete picture;
+        node = window->createImageNode();
+        node->setOwnsTexture(true);
+        // On OpenGL one texture, written in place, serves every picture.
+        if (openGL)
+            node->setTexture(new VideoImageTexture);
+    }
+    // In device pixels: sharp on a high-density screen too.
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    const QSize pixels = fitted * ratio;
+    if (created || newPicture || softwareImage.size() != pixels) {
+        if (openGL) {
+            // The texture lets the image go once uploaded, so the same
+            // memory takes the next picture.
+            currentFrame->toImage(&softwareImage, pixels);
+            static_cast<VideoImageTexture *>(node->texture())->setImage(softwareImage);
+            node->markDirty(QSGNode::DirtyMaterial);
+        } else {
+            // The software renderer's texture keeps its image until the next
+            // one replaces it: two images take turns.
+            std::swap(softwareImage, spareSoftwareImage);
+            currentFrame->toImage(&softwareImage, pixels);
+            node->setTexture(window->createTextureFromImage(softwareImage));
+        }
+        // The same picture converted again at a new size is not another
+        // picture shown.
+        if (newPicture)
+            renderer->pool()->countShown();
+    }
+    node->setRect(rect);
+    node->setSourceRect(QRectF(QPointF(0, 0), softwareImage.size()));
+    // The software renderer reads the texture as soon as the node is in the
+    // tree.
+    // Drawn pixel for pixel, the nearest texel is the exact one.
+    node->setFiltering(qFuzzyCompare(ratio, 1.0) ? QSGTexture::Nearest : QSGTexture::Linear);
+    if (created)
+        root->appendChildNode(node);
+    return root;
 }
 
 } // namespace Korvo

@@ -34,10 +34,12 @@ QStringList list(std::initializer_list<const char *> values)
 
 QColor shownColour(MediaPlayer &player)
 {
-    const QImage &frame = MediaPlayerPrivate::get(&player)->currentFrame;
-    if (frame.isNull())
+    const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->currentFrame;
+    if (!frame)
         return QColor();
-    return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    QImage image;
+    frame->toImage(&image, frame->format().size);
+    return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
 QStringList folderContents(const QString &folder)

@@ -281,13 +281,20 @@ void tst_MediaPlayerSubtitleFiles::plainFileShowsWithoutAction()
     player.setMuted(true);
     player.play(folder.filePath(QStringLiteral("clip.mp4")));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
-    const QImage &frame = MediaPlayerPrivate::get(&player)->currentFrame;
-    QTRY_VERIFY_WITH_TIMEOUT(!frame.isNull(), 20000);
+    // The picture on show, in RGB.
+    const auto shown = [&player] {
+        const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->currentFrame;
+        QImage image;
+        if (frame)
+            frame->toImage(&image, frame->format().size);
+        return image;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().isNull(), 20000);
     // The clip itself has no white at all.
     if (textShown)
-        QTRY_VERIFY_WITH_TIMEOUT(whitePixels(frame) > 100, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(whitePixels(shown()) > 100, 20000);
     else
-        QCOMPARE(whitePixels(frame), 0);
+        QCOMPARE(whitePixels(shown()), 0);
 }
 
 void tst_MediaPlayerSubtitleFiles::addedFileIsListedOnce()
