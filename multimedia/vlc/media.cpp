@@ -15,6 +15,36 @@ std::string takeString(char *text)
     return result;
 }
 
+// The stored size and sample aspect of a media's first video track; all 0
+// without one (or before the engine has read the media).
+struct VideoTrack
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned sampleNum = 0;
+    unsigned sampleDen = 0;
+};
+
+VideoTrack firstVideoTrack(libvlc_media_t *media)
+{
+    VideoTrack result;
+    if (!media)
+        return result;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(media, &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        result = {track->video->i_width, track->video->i_height, track->video->i_sar_num,
+                  track->video->i_sar_den};
+        break;
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return result;
+}
+
 } // namespace
 
 Media::Media(Instance &instance, const std::string &mrl, FromType type)
@@ -63,42 +93,18 @@ bool Media::parseWithOptions(libvlc_media_parse_flag_t flags, int timeout)
 
 std::pair<unsigned, unsigned> Media::videoSampleAspect() const
 {
-    std::pair<unsigned, unsigned> aspect(1, 1);
-    if (!m_media)
-        return aspect;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
-    for (unsigned index = 0; index < count; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type != libvlc_track_video || !track->video)
-            continue;
-        if (track->video->i_sar_num > 0 && track->video->i_sar_den > 0)
-            aspect = {track->video->i_sar_num, track->video->i_sar_den};
-        break;
-    }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    return aspect;
+    const VideoTrack track = firstVideoTrack(m_media.get());
+    if (track.sampleNum > 0 && track.sampleDen > 0)
+        return {track.sampleNum, track.sampleDen};
+    return {1, 1};
 }
 
 std::pair<unsigned, unsigned> Media::videoDisplaySize() const
 {
-    std::pair<unsigned, unsigned> size(0, 0);
-    if (!m_media)
-        return size;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
-    for (unsigned index = 0; index < count; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type != libvlc_track_video || !track->video)
-            continue;
-        size = {track->video->i_width, track->video->i_height};
-        if (track->video->i_sar_num > 0 && track->video->i_sar_den > 0)
-            size.first = unsigned(double(size.first) * track->video->i_sar_num / track->video->i_sar_den + 0.5);
-        break;
-    }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
+    const VideoTrack track = firstVideoTrack(m_media.get());
+    std::pair<unsigned, unsigned> size(track.width, track.height);
+    if (track.sampleNum > 0 && track.sampleDen > 0)
+        size.first = unsigned(double(size.first) * track.sampleNum / track.sampleDen + 0.5);
     return size;
 }
 
