@@ -20,6 +20,12 @@ namespace {
 // How long a seek may hold back the next, wanted elsewhere, before that one
 // is sent anyway.
 constexpr int seekPatience = 300;
+// Paused, the engine may still hand over a picture or two it had decoded:
+// the pause holds once it reports so and no new picture came for this long.
+constexpr int settleQuiet = 150;
+constexpr int settleCheck = 50;
+// An engine that never reports the pause is taken as paused after this.
+constexpr int settleLimit = 3000;
 
 VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
 {
@@ -86,7 +92,7 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
     vlcMediaPlayer->stop();
     vlcMedia = media;
     vlcMediaPlayer->setMedia(&media);
-    ready = false;
+    phase = Phase::Starting;
     startedAt = startPosition;
     seekingTo = startPosition;
     seekStarted.start();
@@ -108,7 +114,7 @@ void SeekPreviewPrivate::release()
     QMutexLocker locker(&frameMutex);
     pendingPicture = QImage();
     pictureWaiting = false;
-    ready = false;
+    phase = Phase::Starting;
     seekingTo = -1;
 }
 
@@ -123,13 +129,17 @@ void SeekPreviewPrivate::seek()
     case libvlc_Stopped:
     case libvlc_Error:
     case libvlc_NothingSpecial:
-        // Run off the end (or never got going): start again where wanted.
+        // Run off the end (or never got going): start again where wanted,
+        // unless that is where it showed its last picture, or where it
+        // found none to show.
+        if (phase == Phase::Ready ? position == pictureTime : position == startedAt)
+            return;
         start(position);
         return;
     default:
         break;
     }
-    if (!ready || position == pictureTime)
+    if (phase != Phase::Ready || position == pictureTime)
         return;
     seekingTo = position;
     seekRetries = 0;
@@ -151,10 +161,12 @@ void SeekPreviewPrivate::seekDone()
 void SeekPreviewPrivate::seekTimedOut()
 {
     Q_Q(SeekPreview);
+    if (phase == Phase::Settling)
+        return settle();
     if (seekingTo < 0)
         return;
     // Moved on: go there now.
-    if (position != seekingTo || !ready) {
+    if (position != seekingTo || phase != Phase::Ready) {
         seekDone();
         return;
     }
@@ -176,6 +188,19 @@ void SeekPreviewPrivate::seekTimedOut()
         pictureTime = seekingTo;
         Q_EMIT q->pictureChanged();
     }
+    seekDone();
+}
+
+void SeekPreviewPrivate::settle()
+{
+    const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
+    const bool still = state == libvlc_Paused || state == libvlc_Ended || state == libvlc_Stopped
+        || state == libvlc_Error;
+    if ((!still || lastFreshPicture.elapsed() < settleQuiet) && settleStarted.elapsed() < settleLimit) {
+        seekTimer->start(settleCheck);
+        return;
+    }
+    phase = Phase::Ready;
     seekDone();
 }
 
@@ -202,16 +227,23 @@ void SeekPreviewPrivate::applyPicture()
 
     if (!vlcMediaPlayer)
         return;
-    if (!ready) {
-        // Started where wanted: hold still, and from now on seek to each
+    if (phase == Phase::Starting) {
+        // Started where wanted: hold still, and once still, seek to each
         // time wanted.
-        ready = true;
+        phase = Phase::Settling;
         libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
         const bool changed = pictureTime != startedAt;
         pictureTime = startedAt;
         if (changed)
             Q_EMIT q->pictureChanged();
-        seekDone();
+        settleStarted.start();
+        lastFreshPicture.start();
+        seekTimer->start(settleCheck);
+        return;
+    }
+    if (phase == Phase::Settling) {
+        if (fresh)
+            lastFreshPicture.start();
         return;
     }
     // The picture sought is the first new one after the seek.

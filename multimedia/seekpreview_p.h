@@ -39,6 +39,7 @@ public:
     void seek();
     void seekDone();
     void seekTimedOut();
+    void settle();
     void applyPicture();
 
     // Engine's video thread.
@@ -57,8 +58,13 @@ public:
     // The media it plays, read by the engine's video thread for the
     // picture's shape: set only while no video runs.
     VLC::Media vlcMedia;
-    // Paused on its first picture: from then on it seeks.
-    bool ready = false;
+    // Started where first wanted, it plays until its first picture, then
+    // pauses; it seeks only once the pause has taken hold, so that no
+    // picture it played on to is taken for one sought.
+    enum class Phase { Starting, Settling, Ready };
+    Phase phase = Phase::Starting;
+    QElapsedTimer settleStarted;
+    QElapsedTimer lastFreshPicture;
     qint64 startedAt = -1;
     // The seek in flight, -1 for none: the next waits for its picture (or
     // for the timer), so a pointer that races along the bar costs one seek

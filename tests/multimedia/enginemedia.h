@@ -48,14 +48,17 @@ inline QString transportStream()
 }
 
 // 10 s 320x240 H.264 clip without sound whose pictures tell their time:
-// during second n every pixel is timeColour(n). A key frame every second.
+// during second n every pixel is timeColour(n), but for a 16x16 mark in the
+// top right corner that flips with every picture, so that no two pictures in
+// a row are alike. A key frame every second.
 inline QString timeCodedClip()
 {
     return TestMedia::ensure(
-        QStringLiteral("time-coded-10s.mp4"),
+        QStringLiteral("time-coded-flipping-10s.mp4"),
         {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
          QStringLiteral("color=c=black:size=320x240:rate=25:duration=10,"
-                        "geq=r='25*floor(T)':g='255-25*floor(T)':b='128'"),
+                        "geq=r='if(gte(X,304)*lt(Y,16),255*mod(N,2),25*floor(T))'"
+                        ":g='if(gte(X,304)*lt(Y,16),255*mod(N,2),255-25*floor(T))':b='128'"),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"),
          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-metadata"), QStringLiteral("title=Time Coded")});

@@ -91,13 +91,13 @@ void tst_MediaPlayerSnapshot::savesThePictureOnShow_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expectedName");
 
-    QTest::newRow("at 2.5 s") << qint64(2500) << list({}) << text("time-coded-10s 00-00-02.png");
-    QTest::newRow("at 7.2 s") << qint64(7200) << list({}) << text("time-coded-10s 00-00-07.png");
-    QTest::newRow("name taken") << qint64(2500) << list({"time-coded-10s 00-00-02.png"})
-                                << text("time-coded-10s 00-00-02 (2).png");
+    QTest::newRow("at 2.5 s") << qint64(2500) << list({}) << text("time-coded-flipping-10s 00-00-02.png");
+    QTest::newRow("at 7.2 s") << qint64(7200) << list({}) << text("time-coded-flipping-10s 00-00-07.png");
+    QTest::newRow("name taken") << qint64(2500) << list({"time-coded-flipping-10s 00-00-02.png"})
+                                << text("time-coded-flipping-10s 00-00-02 (2).png");
     QTest::newRow("two names taken")
-        << qint64(2500) << list({"time-coded-10s 00-00-02.png", "time-coded-10s 00-00-02 (2).png"})
-        << text("time-coded-10s 00-00-02 (3).png");
+        << qint64(2500) << list({"time-coded-flipping-10s 00-00-02.png", "time-coded-flipping-10s 00-00-02 (2).png"})
+        << text("time-coded-flipping-10s 00-00-02 (3).png");
 }
 
 void tst_MediaPlayerSnapshot::savesThePictureOnShow()

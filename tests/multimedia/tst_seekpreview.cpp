@@ -91,6 +91,14 @@ void tst_SeekPreview::pictureOfTheTime()
 
     SeekPreview preview;
     preview.setMaximumPictureSize(QSize(192, 108));
+    // Whenever it announces a time, the picture it shows is of that time:
+    // never one the engine played on to before it held still.
+    QStringList mismatches;
+    connect(&preview, &SeekPreview::pictureChanged, this, [&] {
+        if (preview.pictureTime() >= 0 && !shows(preview, int(preview.pictureTime() / 1000)))
+            mismatches.append(QStringLiteral("%1 at %2").arg(centreColour(preview.picture()).name())
+                                  .arg(preview.pictureTime()));
+    });
     if (QByteArray(QTest::currentDataTag()).contains("URL"))
         preview.setSource(QUrl::fromLocalFile(m_clip).toString());
     else
@@ -106,6 +114,7 @@ void tst_SeekPreview::pictureOfTheTime()
                               20000);
     // Small, in the video's shape.
     QCOMPARE(preview.picture().size(), QSize(144, 108));
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QStringLiteral(", "))));
 }
 
 void tst_SeekPreview::nothingUntilAsked()
