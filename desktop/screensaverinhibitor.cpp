@@ -14,6 +14,7 @@ namespace {
 
 const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
+constexpr int releaseDelay = 1000;
 
 } // namespace
 
@@ -22,6 +23,12 @@ ScreenSaverInhibitor::ScreenSaverInhibitor(MediaPlayer *player, const QDBusConne
     , m_player(player)
     , m_bus(bus)
 {
+    m_releaseDelay.setSingleShot(true);
+    m_releaseDelay.setInterval(releaseDelay);
+    connect(&m_releaseDelay, &QTimer::timeout, this, [this] {
+        if (!wanted())
+            release(false);
+    });
     if (!m_player)
         return;
     connect(m_player, &MediaPlayer::playingChanged, this, &ScreenSaverInhibitor::update);
@@ -35,13 +42,19 @@ ScreenSaverInhibitor::~ScreenSaverInhibitor()
     release(true);
 }
 
+bool ScreenSaverInhibitor::wanted() const
+{
+    return m_player && m_player->isPlaying() && m_player->hasVideo();
+}
+
 void ScreenSaverInhibitor::update()
 {
-    const bool wanted = m_player && m_player->isPlaying() && m_player->hasVideo();
-    if (wanted)
+    if (wanted()) {
+        m_releaseDelay.stop();
         inhibit();
-    else
-        release(false);
+    } else if (m_cookie != 0 && !m_releaseDelay.isActive()) {
+        m_releaseDelay.start();
+    }
 }
 
 void ScreenSaverInhibitor::inhibit()
@@ -76,6 +89,7 @@ void ScreenSaverInhibitor::release(bool wait)
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("UnInhibit"));
     call << m_cookie;
     m_cookie = 0;
+    m_releaseDelay.stop();
     if (wait)
         m_bus.call(call, QDBus::Block, 2000);
     else

@@ -3,6 +3,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 
 namespace Korvo {
@@ -22,6 +23,7 @@ public:
     bool isInhibiting() const { return m_cookie != 0; }
 
 private:
+    bool wanted() const;
     void update();
     void inhibit();
     void release(bool wait);
@@ -31,6 +33,10 @@ private:
     uint m_cookie = 0;
     bool m_requesting = false;
     bool m_unavailable = false;
+    // The engine may drop and remake a video's output as it starts, or
+    // stop between two entries: the request is withdrawn only once video
+    // has stopped for a moment, not on every such blink.
+    QTimer m_releaseDelay;
 };
 
 } // namespace Korvo

@@ -486,6 +486,20 @@ void tst_DesktopIntegration::screenSaver()
     QTRY_COMPARE(m_screenSaver.calls.size(), 3);
     QCOMPARE(m_screenSaver.calls.at(2), QStringLiteral("Inhibit Orvella Player"));
 
+    // From one video to the next the request holds: the engine's output
+    // going and coming between them is no reason to let the screen blank.
+    const auto trackId = [this] {
+        return property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:trackid"))
+            .value<QDBusObjectPath>().path();
+    };
+    const QString firstVideo = trackId();
+    QVERIFY(!firstVideo.isEmpty());
+    player.call(QStringLiteral("OpenUri"), QUrl::fromLocalFile(videoClip()).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(trackId() != firstVideo, 20000);
+    QTest::qWait(3000);
+    QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QCOMPARE(m_screenSaver.calls.size(), 3);
+
     // Quitting releases it.
     QDBusInterface(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection)
         .call(QStringLiteral("Quit"));
