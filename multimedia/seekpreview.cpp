@@ -193,6 +193,7 @@ void SeekPreviewPrivate::seekTimedOut()
 
 void SeekPreviewPrivate::settle()
 {
+    Q_Q(SeekPreview);
     const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
     const bool still = state == libvlc_Paused || state == libvlc_Ended || state == libvlc_Stopped
         || state == libvlc_Error;
@@ -200,7 +201,11 @@ void SeekPreviewPrivate::settle()
         seekTimer->start(settleCheck);
         return;
     }
+    // The picture it holds now is the one of the start: the first it showed
+    // may have come before the engine went to the start time.
     phase = Phase::Ready;
+    pictureTime = startedAt;
+    Q_EMIT q->pictureChanged();
     seekDone();
 }
 
@@ -232,10 +237,6 @@ void SeekPreviewPrivate::applyPicture()
         // time wanted.
         phase = Phase::Settling;
         libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
-        const bool changed = pictureTime != startedAt;
-        pictureTime = startedAt;
-        if (changed)
-            Q_EMIT q->pictureChanged();
         settleStarted.start();
         lastFreshPicture.start();
         seekTimer->start(settleCheck);
@@ -246,14 +247,16 @@ void SeekPreviewPrivate::applyPicture()
             lastFreshPicture.start();
         return;
     }
-    // The picture sought is the first new one after the seek.
-    if (seekingTo >= 0 && fresh) {
-        const bool changed = pictureTime != seekingTo;
+    if (!fresh)
+        return;
+    // The picture sought is the first new one after the seek. Under load the
+    // engine may step to a picture it had decoded before the seek reached
+    // it, and show the one sought just after: a new picture is always told.
+    if (seekingTo >= 0)
         pictureTime = seekingTo;
-        if (changed)
-            Q_EMIT q->pictureChanged();
+    Q_EMIT q->pictureChanged();
+    if (seekingTo >= 0)
         seekDone();
-    }
 }
 
 unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,

@@ -59,8 +59,9 @@ public:
     // picture's shape: set only while no video runs.
     VLC::Media vlcMedia;
     // Started where first wanted, it plays until its first picture, then
-    // pauses; it seeks only once the pause has taken hold, so that no
-    // picture it played on to is taken for one sought.
+    // pauses; only once the pause has taken hold does it tell the picture's
+    // time and seek, so that no picture it showed on the way (the media's
+    // very first, or one it played on to) is taken for one asked for.
     enum class Phase { Starting, Settling, Ready };
     Phase phase = Phase::Starting;
     QElapsedTimer settleStarted;
