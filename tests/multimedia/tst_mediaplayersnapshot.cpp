@@ -3,6 +3,7 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "testmedia.h"
+#include "testtext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,25 +13,14 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
-#include <initializer_list>
 
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 
+using TestText::list;
+using TestText::text;
+
 namespace {
-
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
-QStringList list(std::initializer_list<const char *> values)
-{
-    QStringList result;
-    for (const char *value : values)
-        result.append(text(value));
-    return result;
-}
 
 QColor shownColour(MediaPlayer &player)
 {

@@ -4,6 +4,7 @@
 #include "mediaplayer_p.h"
 #include "subtitlefinder.h"
 #include "testmedia.h"
+#include "testtext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,26 +14,15 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
-#include <initializer_list>
 
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 using Korvo::SubtitleFinder;
 
+using TestText::list;
+using TestText::text;
+
 namespace {
-
-QString text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
-QStringList list(std::initializer_list<const char *> values)
-{
-    QStringList result;
-    for (const char *value : values)
-        result.append(text(value));
-    return result;
-}
 
 // A subtitle file of the type its name says, showing `text` all along.
 bool writeSubtitles(const QString &path, const QString &text)
