@@ -266,11 +266,13 @@ void TestPlayerWindow::playingClip()
     pointerTo(512, 300);
     QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), video, colourful) > 10000, 20000);
 
-    // The bars show while the pointer moves...
+    // The bars show while the pointer moves (drawn on the window's next
+    // frame, well before they would hide again)...
     pointerTo(520, 310);
-    QImage image = grab();
-    QVERIFY(countBright(image, toolBarCorner) > 20);
-    QVERIFY(countBright(image, titleBarCorner) > 20);
+    QImage image;
+    QTRY_VERIFY_WITH_TIMEOUT((image = grab(), countBright(image, toolBarCorner) > 20
+                                                  && countBright(image, titleBarCorner) > 20),
+                             2500);
 
     // ...and go once it has rested for 3 seconds.
     QTRY_VERIFY_WITH_TIMEOUT(countBright(grab(), toolBarCorner) == 0, 10000);
