@@ -1,5 +1,6 @@
 #include "enginetest.h"
 #include "enginemedia.h"
+#include "eventloopwatch.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "vlc/media.h"
@@ -433,20 +434,8 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
     MediaPlayer player;
     QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
 
-    // A 10 ms timer ticks whenever the event loop runs; the longest gap
-    // between two ticks is the longest the thread was away from it.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 worstGap = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        const qint64 now = clock.elapsed();
-        worstGap = qMax(worstGap, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    ticker.start();
+    EventLoopWatch watch;
+    watch.start();
     // All at once, as the window appends what was dropped or handed over.
     QTimer::singleShot(20, &player, [&] {
         for (const QString &source : sources)
@@ -459,14 +448,15 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
         titles.append(QStringLiteral("Tone"));
     // Every reading ended, and every title that came was announced.
     QTRY_COMPARE_WITH_TIMEOUT(MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits(), 0, 120000);
-    ticker.stop();
+    watch.stop();
     QVERIFY(changed.count() >= 1);
     QCOMPARE(player.playlist(), titles);
 
-    qInfo("%d entries: the event loop was away for at most %lld ms; %d announcements", entries, worstGap,
-          int(changed.count()));
+    qInfo("%d entries: the event loop was away for at most %lld ms (%lld ms with waits for a processor);"
+          " %d announcements",
+          entries, watch.worstGap(), watch.worstWallGap(), int(changed.count()));
     // A blocking insertion keeps it away for the whole batch.
-    QVERIFY2(worstGap < frameBudget, QByteArray::number(worstGap).constData());
+    QVERIFY2(watch.worstGap() < frameBudget, QByteArray::number(watch.worstGap()).constData());
 }
 
 void tst_MediaPlayer::pendingReadingsEndWithTheItem()

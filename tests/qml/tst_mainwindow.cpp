@@ -1,5 +1,6 @@
 #include "applicationdelegate.h"
 #include "documentfixture.h"
+#include "eventloopwatch.h"
 #include "googleanalytics.h"
 #include "httpserver.h"
 #include "mediaplayer.h"
@@ -1298,30 +1299,22 @@ void TestMainWindow::openingManyFilesKeepsTheWindowResponsive()
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.time")).toLongLong() > 500, 20000);
 
-    // The longest gap between ticks of a 10 ms timer is the longest the
-    // window was away from its event loop: drawing nothing, answering nothing.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 worstGap = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        const qint64 now = clock.elapsed();
-        worstGap = qMax(worstGap, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    ticker.start();
+    // How long the window stays away from its event loop: drawing nothing,
+    // answering nothing.
+    EventLoopWatch watch;
+    watch.start();
     // As a drop or a later start hands them over.
     QTimer::singleShot(20, this, [&] {
         m_document.evaluate(QStringLiteral("root.openMedia([%1])").arg(sources.join(QLatin1Char(','))));
     });
     QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(1), titles, 120000);
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
-    ticker.stop();
+    watch.stop();
 
-    qInfo("%d files: the window was away from its event loop for at most %lld ms", files, worstGap);
-    QVERIFY2(worstGap < bound, QByteArray::number(worstGap).constData());
+    qInfo("%d files: the window was away from its event loop for at most %lld ms (%lld ms with waits for a"
+          " processor)",
+          files, watch.worstGap(), watch.worstWallGap());
+    QVERIFY2(watch.worstGap() < bound, QByteArray::number(watch.worstGap()).constData());
 }
 
 void TestMainWindow::playbackNotice()

@@ -13,6 +13,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
@@ -384,8 +385,14 @@ void tst_WindowControls::choicesKeptOnChange()
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     eval(QStringLiteral("player.volume = 35"));
     QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 35);
+    // The choice is written when the engine's mute event reaches the item,
+    // which may be a moment after the item reads muted.
+    QObject *player = eval(QStringLiteral("player")).value<QObject *>();
+    QVERIFY(player);
+    QSignalSpy mutedSignals(player, SIGNAL(mutedChanged()));
     QTest::keyClick(m_document.window(), Qt::Key_M);
     QTRY_VERIFY(eval(QStringLiteral("player.muted")).toBool());
+    QTRY_VERIFY(!mutedSignals.isEmpty());
     eval(QStringLiteral("player.playbackMode = MediaPlayer.Repeat"));
     m_document.unload();
 

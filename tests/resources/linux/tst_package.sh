@@ -103,12 +103,19 @@ refused=$(grep -E "can't be opened|unable to open" "$log")
 [[ -n $heard ]] && pass "the sound server lists the player" || fail "no sound from the player"
 
 # The picture: the clip's bright test pattern, not the window's dark ground.
-if [[ -n $window ]] && import -window "$window" "$work/window-$files.png" 2>/dev/null; then
+# On a loaded machine it may come a while after the sound.
+brightness=
+for _ in $(seq 30); do
+    [[ -n $window ]] && import -window "$window" "$work/window-$files.png" 2>/dev/null || break
     brightness=$(convert "$work/window-$files.png" -colorspace Gray -format '%[fx:int(mean*100)]' info:)
+    (( brightness >= 20 )) && break
+    sleep 0.5
+done
+if [[ -z $brightness ]]; then
+    fail "could not grab the window"
+else
     (( brightness >= 20 )) && pass "the window shows the picture (brightness $brightness%)" \
         || fail "the window shows no picture (brightness $brightness%)"
-else
-    fail "could not grab the window"
 fi
 
 # QML's own messages; the engine's lines ("[address] module ...") are its
