@@ -10,6 +10,7 @@
 #include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QTest>
 
 #include <cstdio>
 
@@ -78,6 +79,16 @@ bool DocumentFixture::load()
         return false;
     m_root = m_engine->rootObjects().constFirst();
     return true;
+}
+
+bool DocumentFixture::loadShown(bool active)
+{
+    if (!load() || !QTest::qWaitForWindowExposed(window()))
+        return false;
+    if (!active)
+        return true;
+    window()->requestActivate();
+    return QTest::qWaitForWindowActive(window());
 }
 
 void DocumentFixture::unload()

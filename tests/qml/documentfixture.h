@@ -34,6 +34,9 @@ public:
     static void installMessageHandler();
 
     bool load();
+    // Loads and waits until the window is on the screen; with `active`, until
+    // it has the focus too (keys reach its shortcuts only then).
+    bool loadShown(bool active = false);
     void unload();
 
     QObject *root() const { return m_root; }

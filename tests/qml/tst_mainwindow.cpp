@@ -268,11 +268,7 @@ void TestMainWindow::init()
     QVERIFY(QDir().mkpath(m_configHome));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome));
     DocumentFixture::clearMessages();
-    QVERIFY(m_document.load());
-    QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
-    // Keys reach the window's shortcuts only once it has the focus.
-    m_document.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+    QVERIFY(m_document.loadShown(true));
     // The pointer rests on the video, clear of the bars, for real and for
     // the synthetic events alike.
     QCursor::setPos(m_document.window()->mapToGlobal(videoCentre()));

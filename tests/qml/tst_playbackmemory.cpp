@@ -62,7 +62,6 @@ private Q_SLOTS:
 
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
-    bool loadDocument();
     QString settingsFile() const { return m_config.path() + QStringLiteral("/Orvella/orvellaplayer.ini"); }
     // Opens `path` as the file dialog and the hand-over do, and waits until it plays.
     void open(const QString &path);
@@ -92,20 +91,11 @@ void tst_PlaybackMemory::initTestCase()
     QVERIFY(!other().isEmpty());
 }
 
-bool tst_PlaybackMemory::loadDocument()
-{
-    if (!m_document.load())
-        return false;
-    return QTest::qWaitForWindowExposed(m_document.window());
-}
-
 void tst_PlaybackMemory::init()
 {
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
-    QVERIFY(loadDocument());
-    m_document.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+    QVERIFY(m_document.loadShown(true));
 }
 
 void tst_PlaybackMemory::cleanup()
@@ -202,7 +192,7 @@ void tst_PlaybackMemory::resume()
         }
         eval(QStringLiteral("root.close()"));
         m_document.unload();
-        QVERIFY(loadDocument());
+        QVERIFY(m_document.loadShown());
     } else if (how == QLatin1String("finish")) {
         // Paused at 1:40 it is remembered; played to its end, forgotten.
         eval(QStringLiteral("player.pause()"));
@@ -290,7 +280,7 @@ void tst_PlaybackMemory::resumeSwitch()
     m_document.unload();
     QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Player/resumePlayback")).toString(),
              QStringLiteral("false"));
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QVERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
     QVERIFY(!buttonWithText(QStringLiteral("Resume where I left off"))->property("checked").toBool());
 
@@ -325,7 +315,7 @@ void tst_PlaybackMemory::resumeSwitchStored()
         if (stored.isValid())
             file.setValue(QStringLiteral("Player/resumePlayback"), stored);
     }
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("settings.remembered.resumePlayback")).toBool(), on);
     QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.active")).toBool(), on);
 }
@@ -375,7 +365,7 @@ void tst_PlaybackMemory::recentFiles()
 
     // At the next start the gone file is left out.
     m_document.unload();
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
              (QStringList{fourMinutes(), twoMinutes()}));
 
@@ -389,7 +379,7 @@ void tst_PlaybackMemory::recentFiles()
     click(clear);
     QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
     m_document.unload();
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
     // The identity's section holds only its own keys.
     QSettings file(settingsFile(), QSettings::IniFormat);

@@ -80,7 +80,6 @@ private:
     void playTwoClips();
     QStringList usageActions() const;
     QString settingsFile() const { return m_config.path() + QStringLiteral("/Orvella/orvellaplayer.ini"); }
-    bool loadDocument();
 
     QTemporaryDir m_config;
     DocumentFixture m_document;
@@ -102,20 +101,11 @@ void tst_WindowControls::initTestCase()
     QVERIFY(!song().isEmpty());
 }
 
-bool tst_WindowControls::loadDocument()
-{
-    if (!m_document.load())
-        return false;
-    return QTest::qWaitForWindowExposed(m_document.window());
-}
-
 void tst_WindowControls::init()
 {
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
-    QVERIFY(loadDocument());
-    m_document.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+    QVERIFY(m_document.loadShown(true));
 }
 
 void tst_WindowControls::cleanup()
@@ -358,7 +348,7 @@ void tst_WindowControls::rememberedAtNextStart()
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             file.setValue(it.key(), it.value());
     }
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), playbackMode);
     const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
     QCOMPARE(eval(QStringLiteral("String(mediaFinder.folder)")).toString(),
@@ -407,7 +397,7 @@ void tst_WindowControls::choicesKeptOnChange()
     QCOMPARE(file.value(QStringLiteral("uuid")).toString(), uuid);
     file.endGroup();
 
-    QVERIFY(loadDocument());
+    QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), 1);
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);

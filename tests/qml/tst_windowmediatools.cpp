@@ -117,10 +117,7 @@ void tst_WindowMediaTools::init()
 {
     QVERIFY(QDir(m_pictures).removeRecursively());
     DocumentFixture::clearMessages();
-    QVERIFY(m_document.load());
-    QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
-    m_document.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
+    QVERIFY(m_document.loadShown(true));
 }
 
 void tst_WindowMediaTools::cleanup()
