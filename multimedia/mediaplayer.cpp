@@ -185,12 +185,14 @@ void MediaPlayerPrivate::terminate()
 
 void MediaPlayerPrivate::play()
 {
+    pausedSeekTime = -1;
     if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
         vlcMediaListPlayer->play();
 }
 
 void MediaPlayerPrivate::play(int index)
 {
+    pausedSeekTime = -1;
     if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
         vlcMediaListPlayer->playItemAtIndex(index);
 }
@@ -216,29 +218,35 @@ void MediaPlayerPrivate::play(const QString &source)
     const int index = added ? vlcMediaList->indexOfItem(media) : -1;
     vlcMediaList->unlock();
 
-    if (added && index >= 0)
+    if (added && index >= 0) {
+        pausedSeekTime = -1;
         vlcMediaListPlayer->playItemAtIndex(index);
+    }
 }
 
 void MediaPlayerPrivate::pause()
 {
+    pausedSeekTime = -1;
     if (vlcMediaPlayer && vlcMediaList && vlcMediaListPlayer && vlcMediaListPlayer->isPlaying())
         vlcMediaListPlayer->pause();
 }
 
 void MediaPlayerPrivate::stop()
 {
+    pausedSeekTime = -1;
     if (vlcMediaPlayer && vlcMediaPlayer->media().isValid())
         vlcMediaPlayer->stop();
 }
 
 bool MediaPlayerPrivate::next()
 {
+    pausedSeekTime = -1;
     return vlcMediaListPlayer && vlcMediaListPlayer->next();
 }
 
 bool MediaPlayerPrivate::previous()
 {
+    pausedSeekTime = -1;
     return vlcMediaListPlayer && vlcMediaListPlayer->previous();
 }
 
@@ -246,6 +254,8 @@ qint64 MediaPlayerPrivate::time() const
 {
     if (!vlcMediaPlayer)
         return 0;
+    if (pausedSeekTime >= 0 && !vlcMediaPlayer->isPlaying())
+        return pausedSeekTime;
     return qMax<qint64>(0, vlcMediaPlayer->time());
 }
 
@@ -257,8 +267,10 @@ bool MediaPlayerPrivate::setTime(qint64 time)
     if (vlcMediaPlayer->isPlaying()) {
         // The engine resumes at the key frame after the sought time; starting
         // a little early lands playback where the user pointed.
+        pausedSeekTime = -1;
         vlcMediaPlayer->setTime(qMax<qint64>(0, time - 500));
     } else {
+        pausedSeekTime = time;
         vlcMediaPlayer->setTime(time);
         vlcMediaPlayer->nextFrame();
     }
@@ -574,6 +586,7 @@ void MediaPlayerPrivate::handleMediaChanged()
         return;
 
     videoSize = QSize();
+    pausedSeekTime = -1;
     resetSubtitleFiles();
     if (!eventManager)
         return;

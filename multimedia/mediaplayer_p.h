@@ -147,6 +147,12 @@ public:
     // Entries that could not be played in this pass through the playlist.
     QVector<VLC::Media> failedEntries;
 
+    // Where the user sought to while playback was paused, -1 for none. The
+    // engine, held still, reckons its time from how far it has read ahead,
+    // which may lie a second off the picture sought; until playback goes on
+    // or moves elsewhere, the time sought is the time shown.
+    qint64 pausedSeekTime = -1;
+
     int requestedVolume = 100;
     bool requestedMute = false;
     bool audioOutputLive = false;

@@ -659,6 +659,11 @@ void tst_MediaPlayer::setTime()
     if (paused) {
         settle(500);
         QVERIFY(!player.isPlaying());
+        // Held still, it reads the time sought, not where the engine has
+        // read ahead to; played on, the engine's own time goes on from there.
+        QCOMPARE(player.time(), requested);
+        player.play();
+        QTRY_VERIFY2(player.isPlaying() && player.time() > requested, qPrintable(QString::number(player.time())));
     }
 }
 
