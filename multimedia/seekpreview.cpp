@@ -26,6 +26,9 @@ constexpr int settleQuiet = 150;
 constexpr int settleCheck = 50;
 // An engine that never reports the pause is taken as paused after this.
 constexpr int settleLimit = 3000;
+// The step after the pause shows a picture already decoded; none comes at
+// the end of the media, or when it is no different from the one held.
+constexpr int stepPatience = 400;
 
 VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
 {
@@ -163,6 +166,8 @@ void SeekPreviewPrivate::seekTimedOut()
     Q_Q(SeekPreview);
     if (phase == Phase::Settling)
         return settle();
+    if (phase == Phase::Stepping)
+        return ready();
     if (seekingTo < 0)
         return;
     // Moved on: go there now.
@@ -193,7 +198,6 @@ void SeekPreviewPrivate::seekTimedOut()
 
 void SeekPreviewPrivate::settle()
 {
-    Q_Q(SeekPreview);
     const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
     const bool still = state == libvlc_Paused || state == libvlc_Ended || state == libvlc_Stopped
         || state == libvlc_Error;
@@ -201,8 +205,20 @@ void SeekPreviewPrivate::settle()
         seekTimer->start(settleCheck);
         return;
     }
-    // The picture it holds now is the one of the start: the first it showed
-    // may have come before the engine went to the start time.
+    if (state != libvlc_Paused)
+        return ready();
+    // The engine went to the start time only after it had begun to read, so
+    // the picture held may be the media's very first; the one of the start
+    // then waits next in line. When the held one was right, the next is a
+    // picture later: the same moment to the eye.
+    phase = Phase::Stepping;
+    seekTimer->start(stepPatience);
+    vlcMediaPlayer->nextFrame();
+}
+
+void SeekPreviewPrivate::ready()
+{
+    Q_Q(SeekPreview);
     phase = Phase::Ready;
     pictureTime = startedAt;
     Q_EMIT q->pictureChanged();
@@ -245,6 +261,11 @@ void SeekPreviewPrivate::applyPicture()
     if (phase == Phase::Settling) {
         if (fresh)
             lastFreshPicture.start();
+        return;
+    }
+    if (phase == Phase::Stepping) {
+        if (fresh)
+            ready();
         return;
     }
     if (!fresh)

@@ -40,6 +40,7 @@ public:
     void seekDone();
     void seekTimedOut();
     void settle();
+    void ready();
     void applyPicture();
 
     // Engine's video thread.
@@ -59,10 +60,11 @@ public:
     // picture's shape: set only while no video runs.
     VLC::Media vlcMedia;
     // Started where first wanted, it plays until its first picture, then
-    // pauses; only once the pause has taken hold does it tell the picture's
-    // time and seek, so that no picture it showed on the way (the media's
-    // very first, or one it played on to) is taken for one asked for.
-    enum class Phase { Starting, Settling, Ready };
+    // pauses. Once the pause has taken hold it steps one picture on, and only
+    // then tells the picture's time and seeks: the first picture shown may be
+    // the media's very first, decoded before the engine went to the start
+    // time, and the one of the start is then the next.
+    enum class Phase { Starting, Settling, Stepping, Ready };
     Phase phase = Phase::Starting;
     QElapsedTimer settleStarted;
     QElapsedTimer lastFreshPicture;

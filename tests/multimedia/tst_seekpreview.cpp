@@ -91,6 +91,15 @@ void tst_SeekPreview::pictureOfTheTime()
 
     SeekPreview preview;
     preview.setMaximumPictureSize(QSize(192, 108));
+    // The first time it tells is where it started, with that time's picture:
+    // never the media's very first, shown before the engine got there.
+    QString first;
+    connect(&preview, &SeekPreview::pictureChanged, this, [&] {
+        if (first.isEmpty() && preview.pictureTime() >= 0 && !shows(preview, int(preview.pictureTime() / 1000)))
+            first = QStringLiteral("%1 at %2").arg(centreColour(preview.picture()).name()).arg(preview.pictureTime());
+        else if (first.isEmpty() && preview.pictureTime() >= 0)
+            first = QStringLiteral("right");
+    });
     if (QByteArray(QTest::currentDataTag()).contains("URL"))
         preview.setSource(QUrl::fromLocalFile(m_clip).toString());
     else
@@ -106,6 +115,7 @@ void tst_SeekPreview::pictureOfTheTime()
                               20000);
     // Small, in the video's shape.
     QCOMPARE(preview.picture().size(), QSize(144, 108));
+    QCOMPARE(first, QStringLiteral("right"));
 }
 
 void tst_SeekPreview::nothingUntilAsked()
