@@ -781,7 +781,7 @@ void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 4);
     QTest::qWait(1000);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), a);
-    QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist[3]")).toString(), QStringLiteral("Clip C"));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist[3]")).toString(), QStringLiteral("Clip C"));
 }
 
 void TestMainWindow::seekSliderThrottlesSeeks()
@@ -873,9 +873,11 @@ void TestMainWindow::muteIcon()
         clickItem(muteButton);
         QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.muted")).toBool());
     }
+    // The sound server may confirm an earlier state before the mute: both
+    // follow the state it ends in.
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("icon.name"), muteButton).toString(), icon);
-    QCOMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), muteButton).toString(),
-             muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), muteButton).toString(),
+                 muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"));
 
     // The volume slider sits next to the mute button, its caption above it.
     QQuickItem *volumeSlider = nullptr;
@@ -1123,16 +1125,17 @@ void TestMainWindow::playlistDrawer()
         return static_cast<QQuickItem *>(nullptr);
     };
     QTRY_VERIFY(row(2));
-    const QStringList labels = [&] {
+    auto labels = [&] {
         QStringList texts;
         for (QQuickItem *item : row(2)->findChildren<QQuickItem *>()) {
             if (item->inherits("QQuickLabel"))
                 texts.append(item->property("text").toString());
         }
         return texts;
-    }();
-    QVERIFY2(labels.contains(QStringLiteral("3")) && labels.contains(QStringLiteral("Clip C")),
-             qPrintable(labels.join(QLatin1Char(','))));
+    };
+    // The file's name stands in until the engine has read the media's title.
+    QTRY_VERIFY2(labels().contains(QStringLiteral("3")) && labels().contains(QStringLiteral("Clip C")),
+                 qPrintable(labels().join(QLatin1Char(','))));
 
     // The remove button shows only on the row under the pointer, and removes
     // that entry, the drawer staying open.
