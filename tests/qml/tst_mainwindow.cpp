@@ -444,6 +444,10 @@ void TestMainWindow::noMediaScreen()
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
     m_document.evaluate(QStringLiteral("mediaFinder.close()"));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
+    // Keys reach the window's shortcuts once it is active again, as after
+    // the user's next click; under load that may come well after the dialog.
+    m_document.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_document.window()));
 
     // Full screen shows the hint under the hidden title bar's place.
     QQuickItem *fullScreenButton = m_document.buttonWithIcon(QStringLiteral("fullscreen"));
