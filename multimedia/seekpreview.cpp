@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace Korvo {
 
@@ -26,9 +27,9 @@ constexpr int settleQuiet = 150;
 constexpr int settleCheck = 50;
 // An engine that never reports the pause is taken as paused after this.
 constexpr int settleLimit = 3000;
-// The step after the pause shows a picture already decoded; none comes at
-// the end of the media, or when it is no different from the one held.
-constexpr int stepPatience = 400;
+// The seek again to the start time writes its picture in about the time of
+// any paused seek; past this the picture held is told.
+constexpr int restartPatience = 1200;
 
 VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
 {
@@ -117,6 +118,7 @@ void SeekPreviewPrivate::release()
     QMutexLocker locker(&frameMutex);
     pendingPicture = QImage();
     pictureWaiting = false;
+    pendingWritten = false;
     phase = Phase::Starting;
     seekingTo = -1;
 }
@@ -166,7 +168,7 @@ void SeekPreviewPrivate::seekTimedOut()
     Q_Q(SeekPreview);
     if (phase == Phase::Settling)
         return settle();
-    if (phase == Phase::Stepping)
+    if (phase == Phase::Confirming)
         return ready();
     if (seekingTo < 0)
         return;
@@ -208,11 +210,11 @@ void SeekPreviewPrivate::settle()
     if (state != libvlc_Paused)
         return ready();
     // The engine went to the start time only after it had begun to read, so
-    // the picture held may be the media's very first; the one of the start
-    // then waits next in line. When the held one was right, the next is a
-    // picture later: the same moment to the eye.
-    phase = Phase::Stepping;
-    seekTimer->start(stepPatience);
+    // the picture held may be the media's very first. Sought once more while
+    // paused, it writes the start's picture, the same as the one held or not.
+    phase = Phase::Confirming;
+    seekTimer->start(restartPatience);
+    vlcMediaPlayer->setTime(startedAt);
     vlcMediaPlayer->nextFrame();
 }
 
@@ -230,6 +232,7 @@ void SeekPreviewPrivate::applyPicture()
     Q_Q(SeekPreview);
     QImage image;
     bool fresh = false;
+    bool written = false;
     {
         QMutexLocker locker(&frameMutex);
         applyPosted = false;
@@ -238,6 +241,7 @@ void SeekPreviewPrivate::applyPicture()
         pictureWaiting = false;
         image = std::move(pendingPicture);
         pendingPicture = QImage();
+        written = std::exchange(pendingWritten, false);
     }
     // The engine shows the held picture again now and then; the picture
     // sought is the first that differs from it.
@@ -263,8 +267,8 @@ void SeekPreviewPrivate::applyPicture()
             lastFreshPicture.start();
         return;
     }
-    if (phase == Phase::Stepping) {
-        if (fresh)
+    if (phase == Phase::Confirming) {
+        if (written || fresh)
             ready();
         return;
     }
@@ -310,6 +314,7 @@ unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigne
 void *SeekPreviewPrivate::handleLock(void **planes)
 {
     planes[0] = frameBuffer.bits();
+    frameWritten = true;
     return nullptr;
 }
 
@@ -326,9 +331,11 @@ void SeekPreviewPrivate::handleDisplay()
     if (frameBuffer.isNull())
         return;
     QImage copy = frameBuffer.copy();
+    const bool written = std::exchange(frameWritten, false);
     QMutexLocker locker(&frameMutex);
     pendingPicture = std::move(copy);
     pictureWaiting = true;
+    pendingWritten = pendingWritten || written;
     if (applyPosted)
         return;
     applyPosted = true;

@@ -60,11 +60,11 @@ public:
     // picture's shape: set only while no video runs.
     VLC::Media vlcMedia;
     // Started where first wanted, it plays until its first picture, then
-    // pauses. Once the pause has taken hold it steps one picture on, and only
-    // then tells the picture's time and seeks: the first picture shown may be
-    // the media's very first, decoded before the engine went to the start
-    // time, and the one of the start is then the next.
-    enum class Phase { Starting, Settling, Stepping, Ready };
+    // pauses. Once the pause has taken hold it seeks to the start time once
+    // more, and tells the time with the picture that seek writes: the first
+    // picture shown may be the media's very first, decoded before the engine
+    // went to the start time.
+    enum class Phase { Starting, Settling, Confirming, Ready };
     Phase phase = Phase::Starting;
     QElapsedTimer settleStarted;
     QElapsedTimer lastFreshPicture;
@@ -82,10 +82,14 @@ public:
 
     // The engine's alone.
     QImage frameBuffer;
+    // A picture was written into the buffer since the last display: the
+    // engine also shows the held picture again without writing one.
+    bool frameWritten = false;
     // Shared with the engine's video thread, under frameMutex.
     QMutex frameMutex;
     QImage pendingPicture;
     bool pictureWaiting = false;
+    bool pendingWritten = false;
     bool applyPosted = false;
 };
 
