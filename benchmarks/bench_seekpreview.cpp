@@ -1,5 +1,5 @@
-// How fast the seek bar's preview follows the pointer, and what it costs the
-// main playback. The preview's time from a wanted position to its picture is
+// How fast the seek bar's preview follows the pointer and shows its first
+// picture, and what it costs the main playback. The preview's time from a wanted position to its picture is
 // set beside the engine's own paused seek at full size (a bare player, the
 // same clip, the same positions); the main player's shown pictures per second
 // while the preview sweeps beside those without it.
@@ -137,6 +137,56 @@ std::vector<double> previewSeeks(const QString &clip)
     return times;
 }
 
+// The first hover: from nothing to the first picture at a time. The engine
+// alone is a bare player started there; the preview starts its own player
+// there, lets the pause settle and steps once before it tells the time.
+const int firstHovers = 6;
+
+std::vector<double> baselineFirstPictures(const QString &clip)
+{
+    std::vector<double> times;
+    libvlc_instance_t *engine = newBaselineEngine();
+    const std::vector<qint64> wanted = positions();
+    for (int hover = 0; hover < firstHovers; ++hover) {
+        QElapsedTimer timer;
+        timer.start();
+        libvlc_media_t *media = libvlc_media_new_path(engine, clip.toLocal8Bit().constData());
+        libvlc_media_add_option(media, ":no-audio");
+        const QByteArray start = ":start-time=" + QByteArray::number(double(wanted[hover]) / 1000.0, 'f', 3);
+        libvlc_media_add_option(media, start.constData());
+        libvlc_media_player_t *player = libvlc_media_player_new_from_media(media);
+        Baseline baseline;
+        libvlc_video_set_callbacks(player, Baseline::lock, nullptr, Baseline::display, &baseline);
+        libvlc_video_set_format_callbacks(player, Baseline::format, nullptr);
+        libvlc_media_player_play(player);
+        while (baseline.displayed == 0 && timer.elapsed() < 10000)
+            QTest::qWait(1);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        libvlc_media_player_stop(player);
+        libvlc_media_player_release(player);
+        libvlc_media_release(media);
+    }
+    libvlc_release(engine);
+    return times;
+}
+
+std::vector<double> previewFirstPictures(const QString &clip)
+{
+    std::vector<double> times;
+    const std::vector<qint64> wanted = positions();
+    for (int hover = 0; hover < firstHovers; ++hover) {
+        Korvo::SeekPreview preview;
+        preview.setSource(clip);
+        QElapsedTimer timer;
+        timer.start();
+        preview.setPosition(wanted[hover]);
+        while (preview.pictureTime() != wanted[hover] && timer.elapsed() < 10000)
+            QTest::qWait(1);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
 // Pictures the main player showed in `milliseconds`, with a preview sweeping
 // beside it or not.
 double shownPerSecond(const QString &clip, bool sweeping)
@@ -190,6 +240,15 @@ int main(int argc, char *argv[])
         << QString::number(*std::max_element(preview.begin(), preview.end()), 'f', 1) << " ms\n";
     out << "ratio preview/baseline: " << QString::number(previewMedian / std::max(0.1, baselineMedian), 'f', 2)
         << "x\n";
+    out.flush();
+
+    const double baselineFirst = median(baselineFirstPictures(clip));
+    const double previewFirst = median(previewFirstPictures(clip));
+    out << "first picture of a hover, median of " << firstHovers << ": engine alone started there "
+        << QString::number(baselineFirst, 'f', 1) << " ms, preview " << QString::number(previewFirst, 'f', 1)
+        << " ms\n";
+    out << "ratio first picture preview/baseline: "
+        << QString::number(previewFirst / std::max(0.1, baselineFirst), 'f', 2) << "x\n";
     out.flush();
 
     const double alone = shownPerSecond(clip, false);
