@@ -13,7 +13,6 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
-
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 

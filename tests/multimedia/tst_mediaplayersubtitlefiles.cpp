@@ -14,7 +14,6 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
-
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 using Korvo::SubtitleFinder;
