@@ -94,7 +94,9 @@ ApplicationWindow {
 
     background: Rectangle {
         anchors.fill: parent
-        color: root.color
+        // Behind loaded media the player's fill covers every pixel: drawing
+        // this as well would fill the whole window twice per picture.
+        color: player.source.length > 0 ? "transparent" : root.color
         focus: true
 
         // A tool tip that closes on Esc claims the key while it shows, and
