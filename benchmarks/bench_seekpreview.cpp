@@ -139,7 +139,8 @@ std::vector<double> previewSeeks(const QString &clip)
 
 // The first hover: from nothing to the first picture at a time. The engine
 // alone is a bare player started there; the preview starts its own player
-// there, lets the pause settle and steps once before it tells the time.
+// there, lets the pause settle and seeks there once more, paused, before it
+// tells the time.
 const int firstHovers = 6;
 
 std::vector<double> baselineFirstPictures(const QString &clip)
