@@ -9,6 +9,9 @@
 //
 // Prints, per case: pictures presented against the clip's pictures, CPU as a
 // ratio to each baseline, and peak memory as a ratio to decoding alone.
+// Then the real player in its whole window, chrome hidden: CPU over steady
+// playback, against the same baselines (averaged over the whole clip, its
+// opening included), and peak memory.
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -16,9 +19,12 @@
 #include "testmedia.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -28,6 +34,7 @@
 #include <vlc/vlc.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +281,71 @@ Result runSide(const QStringList &arguments, bool software)
     return result;
 }
 
+// The real player in its window, the clip named on its command line, with a
+// home of its own. The pointer rests outside the window, so the chrome is
+// hidden while the clip plays. Its CPU is read from outside over the steady
+// middle of the clip: from 1.5 s after the start to 1 s before the end.
+Result runRealPlayer(const QString &clip, bool software)
+{
+    Result result;
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkdir(QStringLiteral("run"))
+        || !QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return result;
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("4000"), QStringLiteral("4000")});
+
+    QProcess player;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    if (software)
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    else
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    player.setProcessEnvironment(environment);
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(QStringLiteral(ORVELLA_PLAYER_PATH), {clip});
+    if (!player.waitForStarted())
+        return result;
+
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(player.processId());
+    const auto ticks = [&stat]() -> double {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        // The fields after the command's closing parenthesis: utime and
+        // stime are the 12th and 13th of them.
+        const QByteArray line = file.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toDouble() + fields.at(12).toDouble() : -1;
+    };
+    QThread::msleep(1500);
+    const double ticksBefore = ticks();
+    QElapsedTimer wall;
+    wall.start();
+    QThread::msleep(clipSeconds * 1000 - 2500);
+    const double ticksAfter = ticks();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+
+    QFile status(QStringLiteral("/proc/%1/status").arg(player.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                result.peak = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    player.terminate();
+    if (!player.waitForFinished(10000))
+        player.kill();
+    if (ticksBefore >= 0 && ticksAfter > ticksBefore)
+        result.cpu = (ticksAfter - ticksBefore) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    return result;
+}
+
 QString ratio(double value, double baseline)
 {
     return baseline > 0 ? QString::number(value / baseline, 'f', 2) + QLatin1Char('x') : QStringLiteral("?");
@@ -328,6 +400,18 @@ int main(int argc, char *argv[])
                     << " decoding alone\n";
                 out.flush();
             }
+        }
+        for (const bool software : {false, true}) {
+            const Result player = runRealPlayer(path, software);
+            if (player.cpu <= 0)
+                failed = true;
+            out << "  real player, its 1024x640 window, " << (software ? "software" : "OpenGL")
+                << " scene graph, chrome hidden, steady playback: CPU " << QString::number(player.cpu, 'f', 3)
+                << " cores = " << ratio(player.cpu, floor.cpu) << " the I420 floor, "
+                << ratio(player.cpu, decoding.cpu) << " decoding alone; peak "
+                << QString::number(player.peak, 'f', 1) << " MiB = " << ratio(player.peak, decoding.peak)
+                << " decoding alone\n";
+            out.flush();
         }
     }
     if (failed) {
