@@ -1,7 +1,9 @@
 #include "applicationdelegate.h"
 #include "applicationconstants.h"
 #include "commandline.h"
+#include "elevationeffectinterceptor.h"
 
+#include "platform.h"
 #include "qmlmultimedia_plugin.h"
 #include "qmlnetwork_plugin.h"
 
@@ -14,6 +16,7 @@
 #include <QtGui/QIcon>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
+#include <QtQuick/QQuickWindow>
 #include <QtQuickControls2/QQuickStyle>
 
 #include <cstdio>
@@ -22,6 +25,7 @@ namespace Orvella {
 
 ApplicationDelegate::ApplicationDelegate(QObject *parent)
     : QObject(parent)
+    , m_elevationEffectInterceptor(new ElevationEffectInterceptor)
 {
     QStringList searchPaths = QIcon::themeSearchPaths();
     searchPaths.append(QStringLiteral(":/resources/icons"));
@@ -86,6 +90,26 @@ void ApplicationDelegate::initializeEnvironmentVariables()
         qputenv("VLC_PLUGIN_PATH", QFile::encodeName(path));
 }
 
+void ApplicationDelegate::initializeSceneGraphBackend()
+{
+    // A backend the user named stays in force; naming the software one is
+    // also recorded here, so that show() knows the window draws in software.
+    const QString requested = qEnvironmentVariableIsSet("QMLSCENE_DEVICE")
+                                  ? qEnvironmentVariable("QMLSCENE_DEVICE")
+                                  : qEnvironmentVariable("QT_QUICK_BACKEND");
+    if (!requested.isEmpty()) {
+        if (requested == QLatin1String("software") || requested == QLatin1String("softwarecontext"))
+            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        return;
+    }
+    // Where OpenGL would be drawn by the CPU anyway (Mesa's llvmpipe on a
+    // virtual or remote X display), Qt Quick's software renderer draws the
+    // same window at a fraction of the cost: it redraws only what changed and
+    // starts without loading a shader compiler.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && Korvo::Platform::openGLDrawsOnTheCpu())
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+}
+
 void ApplicationDelegate::initializeExternalResources()
 {
     Korvo::Multimedia::initialize();
@@ -116,6 +140,8 @@ bool ApplicationDelegate::show()
 
     m_engine = new QQmlApplicationEngine(this);
     m_engine->addImportPath(QStringLiteral("qrc:/lib"));
+    if (QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+        m_engine->setUrlInterceptor(m_elevationEffectInterceptor.get());
     // What the window opens at start: the same reader serves later starts.
     m_engine->rootContext()->setContextProperty(
         QStringLiteral("commandLine"),

@@ -3,11 +3,15 @@
 
 #include <QtCore/QObject>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QQmlApplicationEngine;
 QT_END_NAMESPACE
 
 namespace Orvella {
+
+class ElevationEffectInterceptor;
 
 class ApplicationDelegate : public QObject
 {
@@ -25,6 +29,9 @@ public:
     static void initializeDeclarativeControlsStyle();
     static void initializeDeclarativeControlsFallbackStyle();
     static void initializeEnvironmentVariables();
+    // Chooses how the window draws. Call once the application object
+    // exists, before show().
+    static void initializeSceneGraphBackend();
     static void initializeExternalResources();
     static void initializeFontDatabase();
 
@@ -38,6 +45,8 @@ public Q_SLOTS:
                                    const QString &message);
 
 private:
+    // Declared first: the engine uses it until close().
+    std::unique_ptr<ElevationEffectInterceptor> m_elevationEffectInterceptor;
     QQmlApplicationEngine *m_engine = nullptr;
 };
 

@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     ApplicationDelegate::initializeDeclarativeControlsStyle();
     ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();
     ApplicationDelegate::initializeEnvironmentVariables();
+    ApplicationDelegate::initializeSceneGraphBackend();
     ApplicationDelegate::initializeExternalResources();
     ApplicationDelegate::initializeFontDatabase();
 

@@ -35,6 +35,12 @@ QString privateRuntimeDirectory();
 // the same user as this one (`descriptor` as QLocalSocket gives it).
 bool isSameUserPeer(qintptr descriptor);
 
+// Whether OpenGL on this display can only be drawn by the CPU: an X server
+// that offers no direct rendering (a virtual or remote display), or Mesa told
+// to rasterise in software. Asks the X server that $DISPLAY names. False where
+// this is not known, and on Windows, where Qt chooses its OpenGL itself.
+bool openGLDrawsOnTheCpu();
+
 } // namespace Platform
 } // namespace Korvo
 

@@ -7,11 +7,16 @@
 #include <QtCore/QSocketNotifier>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef KORVO_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace Korvo {
 namespace Platform {
@@ -56,6 +61,13 @@ bool isPrivateFolder(const QString &path, mode_t forbidden)
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return false;
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & forbidden) == 0;
+}
+
+// Read as Mesa reads its boolean settings.
+bool isMesaTrue(const QByteArray &value)
+{
+    const QByteArray lower = value.toLower();
+    return lower == "1" || lower == "true" || lower == "y" || lower == "yes";
 }
 
 } // namespace
@@ -122,6 +134,35 @@ void quitOnTerminationRequest()
                                   Qt::QueuedConnection);
     });
     setDisposition(handleTerminationSignal);
+}
+
+bool openGLDrawsOnTheCpu()
+{
+    if (isMesaTrue(qgetenv("LIBGL_ALWAYS_SOFTWARE")))
+        return true;
+#ifdef KORVO_HAVE_XCB
+    // Without DRI3 or DRI2 a client cannot reach the graphics hardware, and
+    // Mesa rasterises on the CPU. Both questions go in one round trip.
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool cpuOnly = false;
+    if (!xcb_connection_has_error(connection)) {
+        const char *const extensions[] = { "DRI3", "DRI2" };
+        xcb_query_extension_cookie_t cookies[2];
+        for (int i = 0; i < 2; ++i)
+            cookies[i] = xcb_query_extension(connection, uint16_t(qstrlen(extensions[i])), extensions[i]);
+        cpuOnly = true;
+        for (const xcb_query_extension_cookie_t &cookie : cookies) {
+            xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+            if (!reply || reply->present)
+                cpuOnly = false;
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return cpuOnly;
+#else
+    return false;
+#endif
 }
 
 } // namespace Platform

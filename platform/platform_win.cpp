@@ -128,5 +128,10 @@ bool isSameUserPeer(qintptr descriptor)
     return same;
 }
 
+bool openGLDrawsOnTheCpu()
+{
+    return false;
+}
+
 } // namespace Platform
 } // namespace Korvo

@@ -2,10 +2,13 @@
 //   probe env   prints VLC_PLUGIN_PATH after exporting the plug-in directory
 //   probe log   writes a few messages through the installed handler
 //   probe attributes   prints the application attributes set before start-up
+//   probe backend   prints the scene graph backend chosen for the display
 #include "applicationdelegate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickWindow>
 
 #include <cstdio>
 
@@ -20,6 +23,12 @@ int main(int argc, char *argv[])
         std::printf("high-dpi:%d no-help-button:%d\n",
                     int(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)),
                     int(QCoreApplication::testAttribute(Qt::AA_DisableWindowContextHelpButton)));
+        return 0;
+    }
+    if (argc > 1 && qstrcmp(argv[1], "backend") == 0) {
+        QGuiApplication application(argc, argv);
+        ApplicationDelegate::initializeSceneGraphBackend();
+        std::printf("backend:%s\n", qPrintable(QQuickWindow::sceneGraphBackend()));
         return 0;
     }
     QCoreApplication application(argc, argv);

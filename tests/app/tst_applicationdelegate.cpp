@@ -28,6 +28,8 @@ private Q_SLOTS:
     void attributes();
     void pluginPath_data();
     void pluginPath();
+    void sceneGraphBackend_data();
+    void sceneGraphBackend();
     void logLines();
     void fonts();
     void iconTheme_data();
@@ -121,6 +123,43 @@ void tst_ApplicationDelegate::pluginPath()
     } else {
         QCOMPARE(output, expected);
     }
+}
+
+void tst_ApplicationDelegate::sceneGraphBackend_data()
+{
+    QTest::addColumn<QString>("variable"); // set for the probe as NAME=value
+    QTest::addColumn<QString>("expected"); // as QQuickWindow::sceneGraphBackend() gives it
+
+    // Qt's own default (OpenGL) reads as empty.
+    QTest::newRow("X display without direct rendering") << QString() << "software";
+    QTest::newRow("software asked for") << "QT_QUICK_BACKEND=software" << "software";
+    QTest::newRow("OpenGL asked for") << "QT_QUICK_BACKEND=opengl" << "";
+    QTest::newRow("not an X display") << "QT_QPA_PLATFORM=offscreen" << "";
+}
+
+void tst_ApplicationDelegate::sceneGraphBackend()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, expected);
+
+    // The test display is a virtual X server; one with direct rendering
+    // (DRI2 or DRI3) keeps OpenGL, and the first row does not apply there.
+    QProcess xdpyinfo;
+    xdpyinfo.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-queryExtensions")});
+    QVERIFY(xdpyinfo.waitForFinished(30000));
+    if (variable.isEmpty() && xdpyinfo.readAllStandardOutput().contains("DRI"))
+        QSKIP("The test display offers direct rendering");
+
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "LIBGL_ALWAYS_SOFTWARE"})
+        env.remove(QString::fromLatin1(name));
+    if (!variable.isEmpty())
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(PROBE_PATH), {QStringLiteral("backend")});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("backend:") + expected);
 }
 
 void tst_ApplicationDelegate::logLines()
