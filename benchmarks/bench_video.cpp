@@ -9,14 +9,16 @@
 //
 // Prints, per case: pictures presented against the clip's pictures, CPU as a
 // ratio to each baseline, and peak memory as a ratio to decoding alone.
-// Then the real player in its whole window, chrome hidden: CPU over steady
-// playback, against the same baselines (averaged over the whole clip, its
-// opening included), and peak memory.
+// Then the real player in its whole window, chrome hidden, on the OpenGL
+// scene graph asked for by name and on the one it chooses itself: CPU over
+// steady playback, against the same baselines (averaged over the whole clip,
+// its opening included), and peak memory.
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "baselineengine.h"
 #include "testmedia.h"
+#include "windowdamage.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -284,8 +286,11 @@ Result runSide(const QStringList &arguments, bool software)
 // The real player in its window, the clip named on its command line, with a
 // home of its own. The pointer rests outside the window, so the chrome is
 // hidden while the clip plays. Its CPU is read from outside over the steady
-// middle of the clip: from 1.5 s after the start to 1 s before the end.
-Result runRealPlayer(const QString &clip, bool software)
+// middle of the clip: from 1.5 s after the start to 1 s before the end;
+// over the same span, the pictures it presents (per second), from the X
+// server's damage events on its window. With `backend` empty the player chooses its scene graph itself (software
+// on a display without direct rendering); otherwise it is asked for that one.
+Result runRealPlayer(const QString &clip, const QString &backend)
 {
     Result result;
     QTemporaryDir home;
@@ -296,15 +301,16 @@ Result runRealPlayer(const QString &clip, bool software)
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("4000"), QStringLiteral("4000")});
 
+    WindowDamage damage;
     QProcess player;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    if (software)
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    else
+    if (backend.isEmpty())
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    else
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), backend);
     player.setProcessEnvironment(environment);
     player.setStandardOutputFile(QProcess::nullDevice());
     player.setStandardErrorFile(QProcess::nullDevice());
@@ -323,13 +329,24 @@ Result runRealPlayer(const QString &clip, bool software)
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         return fields.size() > 12 ? fields.at(11).toDouble() + fields.at(12).toDouble() : -1;
     };
-    QThread::msleep(1500);
+    const auto watchFor = [&damage](qint64 milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            damage.poll();
+            QThread::msleep(2);
+        }
+    };
+    watchFor(1500);
     const double ticksBefore = ticks();
+    damage.start();
     QElapsedTimer wall;
     wall.start();
-    QThread::msleep(clipSeconds * 1000 - 2500);
+    watchFor(clipSeconds * 1000 - 2500);
     const double ticksAfter = ticks();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    if (damage.hasWindow())
+        result.pictures = damage.pictures() / seconds;
 
     QFile status(QStringLiteral("/proc/%1/status").arg(player.processId()));
     if (status.open(QIODevice::ReadOnly)) {
@@ -401,12 +418,16 @@ int main(int argc, char *argv[])
                 out.flush();
             }
         }
-        for (const bool software : {false, true}) {
-            const Result player = runRealPlayer(path, software);
+        for (const QString &backend : {QStringLiteral("opengl"), QString()}) {
+            const Result player = runRealPlayer(path, backend);
             if (player.cpu <= 0)
                 failed = true;
-            out << "  real player, its 1024x640 window, " << (software ? "software" : "OpenGL")
-                << " scene graph, chrome hidden, steady playback: CPU " << QString::number(player.cpu, 'f', 3)
+            out << "  real player, its 1024x640 window, "
+                << (backend.isEmpty() ? "the scene graph it chooses" : "OpenGL scene graph asked for")
+                << ", chrome hidden, steady playback: presented "
+                << QString::number(player.pictures, 'f', 1) << " pictures/s of " << clip.rate << " ("
+                << QString::number(100.0 * player.pictures / clip.rate, 'f', 1) << " %), CPU "
+                << QString::number(player.cpu, 'f', 3)
                 << " cores = " << ratio(player.cpu, floor.cpu) << " the I420 floor, "
                 << ratio(player.cpu, decoding.cpu) << " decoding alone; peak "
                 << QString::number(player.peak, 'f', 1) << " MiB = " << ratio(player.peak, decoding.peak)
