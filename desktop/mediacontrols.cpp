@@ -193,7 +193,8 @@ QString MediaControls::playbackStatus() const
         return QStringLiteral("Stopped");
     if (m_player->isPlaying())
         return QStringLiteral("Playing");
-    return m_player->time() > 0 ? QStringLiteral("Paused") : QStringLiteral("Stopped");
+    // A pause right after the start holds the media at its very beginning.
+    return m_player->isPaused() || m_player->time() > 0 ? QStringLiteral("Paused") : QStringLiteral("Stopped");
 }
 
 QString MediaControls::loopStatus() const

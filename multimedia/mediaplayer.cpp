@@ -939,6 +939,12 @@ bool MediaPlayer::isPlaying() const
     return d->isPlaying();
 }
 
+bool MediaPlayer::isPaused() const
+{
+    Q_D(const MediaPlayer);
+    return d->vlcMediaPlayer && d->vlcMediaPlayer->state() == libvlc_Paused;
+}
+
 void MediaPlayer::addAudioTrack(const QString &filePath, bool select)
 {
     Q_D(MediaPlayer);

@@ -82,6 +82,8 @@ public:
     void setPlaybackMode(const MediaPlaybackMode &mode);
 
     bool isPlaying() const;
+    // Held by a pause, which may come before the first moment has played.
+    bool isPaused() const;
 
     QString artist() const;
     QString album() const;

@@ -59,6 +59,11 @@ bool MediaPlayer::isPlaying() const
     return libvlc_media_player_is_playing(m_mediaPlayer) != 0;
 }
 
+libvlc_state_t MediaPlayer::state() const
+{
+    return libvlc_media_player_get_state(m_mediaPlayer);
+}
+
 bool MediaPlayer::isSeekable() const
 {
     return libvlc_media_player_is_seekable(m_mediaPlayer) != 0;

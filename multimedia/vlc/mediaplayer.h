@@ -38,6 +38,7 @@ public:
 
     void stop();
     bool isPlaying() const;
+    libvlc_state_t state() const;
     bool isSeekable() const;
     libvlc_time_t time() const;
     void setTime(libvlc_time_t time);
