@@ -300,14 +300,18 @@ void tst_DesktopIntegration::mediaControls()
     QCOMPARE(root.property("SupportedUriSchemes").toStringList(), QStringList{QStringLiteral("file")});
     QVERIFY(root.property("SupportedMimeTypes").toStringList().contains(QStringLiteral("audio/mpeg")));
 
-    // Metadata of the current media.
+    // Metadata of the current media: its tags, and its length. The engine
+    // first estimates an MP3's length from its bit rate and corrects it as it
+    // plays; the corrected length is announced too.
     QTRY_VERIFY(property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:artist")));
+    QTRY_VERIFY(qAbs(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:length")).toLongLong()
+                     - 60000000)
+                < 1000000);
     const QVariantMap metadata = property(QStringLiteral("Metadata")).toMap();
     QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Desktop Song"));
     QCOMPARE(metadata.value(QStringLiteral("xesam:url")).toString(), QUrl::fromLocalFile(song()).toString());
     QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("Test Artist")});
     QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Test Album"));
-    QVERIFY(qAbs(metadata.value(QStringLiteral("mpris:length")).toLongLong() - 60000000) < 1000000);
     const QString trackId = metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
     QVERIFY(trackId.startsWith(QLatin1String("/com/orvella/OrvellaPlayer/Track/")));
     QVERIFY(property(QStringLiteral("CanControl")).toBool());
