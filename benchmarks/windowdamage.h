@@ -38,8 +38,9 @@ public:
     // Reads what the server sent: the first large top-level window mapped
     // becomes the watched one; each batch of damage on it after start()
     // counts once. A program flushes one picture in a few requests close
-    // together, so damage less than 5 ms after the last counted is the same
-    // picture.
+    // together, on a loaded machine some milliseconds apart: damage less
+    // than 8 ms (half a picture at 60 per second) after the last counted is
+    // the same picture.
     void poll()
     {
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
@@ -77,7 +78,7 @@ private:
         // Emptied again, so that the next picture reports anew.
         xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
         xcb_flush(m_connection);
-        if (!m_counting || (m_counted && timestamp - m_last < 5))
+        if (!m_counting || (m_counted && timestamp - m_last < 8))
             return;
         m_counted = true;
         m_last = timestamp;
