@@ -288,8 +288,9 @@ Result runSide(const QStringList &arguments, bool software)
 // hidden while the clip plays. Its CPU is read from outside over the steady
 // middle of the clip: from 1.5 s after the start to 1 s before the end;
 // over the same span, the pictures it presents (per second), from the X
-// server's damage events on its window. With `backend` empty the player chooses its scene graph itself (software
-// on a display without direct rendering); otherwise it is asked for that one.
+// server's damage events on its window. With `backend` empty the player
+// chooses its scene graph itself (software on a display without direct
+// rendering); otherwise it is asked for that one.
 Result runRealPlayer(const QString &clip, const QString &backend)
 {
     Result result;
@@ -420,7 +421,7 @@ int main(int argc, char *argv[])
         }
         for (const QString &backend : {QStringLiteral("opengl"), QString()}) {
             const Result player = runRealPlayer(path, backend);
-            if (player.cpu <= 0)
+            if (player.cpu <= 0 || player.pictures <= 0)
                 failed = true;
             out << "  real player, its 1024x640 window, "
                 << (backend.isEmpty() ? "the scene graph it chooses" : "OpenGL scene graph asked for")
