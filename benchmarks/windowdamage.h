@@ -36,11 +36,11 @@ public:
     bool hasWindow() const { return m_damage != XCB_NONE; }
 
     // Reads what the server sent: the first large top-level window mapped
-    // becomes the watched one; each batch of damage on it after start()
-    // counts once. A program flushes one picture in a few requests close
-    // together, on a loaded machine some milliseconds apart: damage less
-    // than 8 ms (half a picture at 60 per second) after the last counted is
-    // the same picture.
+    // becomes the watched one; each batch of damage on it that covers at
+    // least half the window (a picture, not a label changing) counts once.
+    // A program flushes one picture in a few requests close together, on a
+    // loaded machine some milliseconds apart: damage less than 8 ms (half a
+    // picture at 60 per second) after the last counted is the same picture.
     void poll()
     {
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
@@ -48,17 +48,14 @@ public:
             if (type == XCB_MAP_NOTIFY && m_damage == XCB_NONE && m_usable)
                 watch(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
             else if (type == m_firstEvent + XCB_DAMAGE_NOTIFY)
-                count(reinterpret_cast<xcb_damage_notify_event_t *>(event)->timestamp);
+                count(*reinterpret_cast<xcb_damage_notify_event_t *>(event));
             std::free(event);
         }
     }
 
-    void start()
-    {
-        m_counting = true;
-        m_pictures = 0;
-    }
-    int pictures() const { return m_pictures; }
+    // Pictures since start().
+    void start() { m_atStart = m_pictures; }
+    int pictures() const { return m_pictures - m_atStart; }
 
 private:
     void watch(xcb_window_t window)
@@ -66,6 +63,7 @@ private:
         xcb_get_geometry_reply_t *geometry =
             xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
         if (geometry && geometry->width >= 700 && geometry->height >= 450) {
+            m_windowArea = int(geometry->width) * int(geometry->height);
             m_damage = xcb_generate_id(m_connection);
             xcb_damage_create(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             xcb_flush(m_connection);
@@ -73,15 +71,16 @@ private:
         std::free(geometry);
     }
 
-    void count(xcb_timestamp_t timestamp)
+    void count(const xcb_damage_notify_event_t &event)
     {
         // Emptied again, so that the next picture reports anew.
         xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
         xcb_flush(m_connection);
-        if (!m_counting || (m_counted && timestamp - m_last < 8))
+        if (int(event.area.width) * int(event.area.height) * 2 < m_windowArea
+            || (m_counted && event.timestamp - m_last < 8))
             return;
         m_counted = true;
-        m_last = timestamp;
+        m_last = event.timestamp;
         ++m_pictures;
     }
 
@@ -89,10 +88,11 @@ private:
     bool m_usable = false;
     uint8_t m_firstEvent = 0;
     xcb_damage_damage_t m_damage = XCB_NONE;
-    bool m_counting = false;
+    int m_windowArea = 0;
     bool m_counted = false;
     xcb_timestamp_t m_last = 0;
     int m_pictures = 0;
+    int m_atStart = 0;
 };
 
 #endif // ORVELLA_BENCHMARKS_WINDOWDAMAGE_H
