@@ -2,6 +2,8 @@
 // starting the process to its window being mapped on the display and to the
 // clip's first picture in it, over several runs, beside the engine alone
 // opening the same clip (its first decoded picture, no window: the baseline).
+// The player's start-up with a window that holds only the picture item (the
+// same program loading a bare document) shows what the controls add.
 // Both are measured with the engine's plug-in cache present and hidden (a
 // private mount puts an empty file over it, so the engine scans every
 // plug-in, as on a machine without the cache generator).
@@ -168,7 +170,7 @@ QStringList wrapped(const QStringList &command, const QString &cache, bool hideC
            + command;
 }
 
-Sample runPlayer(Display &display, const QString &player, const QString &clip, const QString &cache,
+Sample runWindow(Display &display, const QString &player, const QString &clip, const QString &cache,
                  bool hideCache, const QString &home)
 {
     Sample sample;
@@ -297,26 +299,31 @@ int main(int argc, char *argv[])
     {
         const char *name;
         bool hideCache;
-        std::vector<double> window, picture, engine;
+        std::vector<double> window, picture, bareWindow, barePicture, engine;
     };
     std::vector<Column> columns;
     if (cacheExists)
-        columns.push_back({ "cache present", false, {}, {}, {} });
+        columns.push_back({ "cache present", false, {}, {}, {}, {}, {} });
     if (mayHide || !cacheExists)
-        columns.push_back({ "cache absent", cacheExists, {}, {}, {} });
+        columns.push_back({ "cache absent", cacheExists, {}, {}, {}, {}, {} });
 
     // The columns take turns, so that a change in the machine's load falls
     // on all of them alike.
     for (int run = 0; run < runs; ++run) {
         for (Column &column : columns) {
-            const Sample player = runPlayer(display, QStringLiteral(ORVELLA_PLAYER_PATH), clip,
+            const Sample player = runWindow(display, QStringLiteral(ORVELLA_PLAYER_PATH), clip,
                                             cache, column.hideCache, home.path());
+            const Sample bare = runWindow(display, QStringLiteral(ORVELLA_STARTUP_WINDOW_PATH), clip,
+                                          cache, column.hideCache, home.path());
             const Sample engine = runEngineAlone(clip, cache, column.hideCache);
             column.window.push_back(player.windowMs);
             column.picture.push_back(player.pictureMs);
+            column.bareWindow.push_back(bare.windowMs);
+            column.barePicture.push_back(bare.pictureMs);
             column.engine.push_back(engine.pictureMs);
             out << column.name << ", run " << run + 1 << ": player window " << ms(player.windowMs)
-                << ", first picture " << ms(player.pictureMs) << "; engine alone first picture "
+                << ", first picture " << ms(player.pictureMs) << "; without its controls "
+                << ms(bare.windowMs) << ", " << ms(bare.pictureMs) << "; engine alone first picture "
                 << ms(engine.pictureMs) << "\n";
             out.flush();
         }
@@ -326,7 +333,9 @@ int main(int argc, char *argv[])
     for (const Column &column : columns) {
         out << "  " << column.name << ": player window " << ms(median(column.window))
             << ", player first picture " << ms(median(column.picture))
-            << ", engine alone first picture " << ms(median(column.engine)) << "\n";
+            << "; without its controls: window " << ms(median(column.bareWindow))
+            << ", first picture " << ms(median(column.barePicture))
+            << "; engine alone first picture " << ms(median(column.engine)) << "\n";
     }
     if (columns.size() == 2) {
         const double present = median(columns[0].picture), absent = median(columns[1].picture);
@@ -341,5 +350,9 @@ int main(int argc, char *argv[])
     }
     out << "ratio player/engine alone, first picture (" << columns.front().name
         << "): " << QString::number(picture / engine, 'f', 2) << "x\n";
+    const double barePicture = median(columns.front().barePicture);
+    if (barePicture > 0)
+        out << "ratio player without its controls/engine alone, first picture ("
+            << columns.front().name << "): " << QString::number(barePicture / engine, 'f', 2) << "x\n";
     return 0;
 }
