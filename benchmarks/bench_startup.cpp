@@ -4,7 +4,7 @@
 // opening the same clip (its first decoded picture, no window: the baseline).
 // The player's start-up with a window that holds only the picture item (the
 // same program loading a bare document) shows what the controls add.
-// Both are measured with the engine's plug-in cache present and hidden (a
+// All are measured with the engine's plug-in cache present and hidden (a
 // private mount puts an empty file over it, so the engine scans every
 // plug-in, as on a machine without the cache generator).
 //
@@ -170,7 +170,7 @@ QStringList wrapped(const QStringList &command, const QString &cache, bool hideC
            + command;
 }
 
-Sample runWindow(Display &display, const QString &player, const QString &clip, const QString &cache,
+Sample runWindow(Display &display, const QString &program, const QString &clip, const QString &cache,
                  bool hideCache, const QString &home)
 {
     Sample sample;
@@ -186,7 +186,7 @@ Sample runWindow(Display &display, const QString &player, const QString &clip, c
 
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral("unshare"), wrapped({ player, clip }, cache, hideCache));
+    process.start(QStringLiteral("unshare"), wrapped({ program, clip }, cache, hideCache));
     xcb_window_t window = XCB_WINDOW_NONE;
     while (clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
         if (window == XCB_WINDOW_NONE) {
