@@ -108,7 +108,9 @@ QVariantList MediaPlayerPrivate::subtitleSources() const
         QVariantMap entry;
         entry.insert(QStringLiteral("path"), path);
         entry.insert(QStringLiteral("fileName"), QFileInfo(path).fileName());
-        entry.insert(QStringLiteral("language"), SubtitleFinder::languageOf(path, video));
+        const SubtitleFinder::Tags tags = SubtitleFinder::tagsOf(path, video);
+        entry.insert(QStringLiteral("language"), tags.language);
+        entry.insert(QStringLiteral("kinds"), tags.kinds);
         sources[trackPositions.at(first + index)] = entry;
     }
     return sources;

@@ -15,7 +15,7 @@ build_packages=(
     qml-module-qt-labs-settings qml-module-qt-labs-platform qml-module-qt-labs-folderlistmodel
     qt5-image-formats-plugins qt5-gtk-platformtheme
     libvlc-dev libvlccore-dev vlc-plugin-base vlc-plugin-video-output
-    libvlc-bin libxcb1-dev libxcb-damage0-dev
+    libvlc-bin libxcb1-dev libxcb-damage0-dev iso-codes
     fonts-roboto-unhinted
 )
 

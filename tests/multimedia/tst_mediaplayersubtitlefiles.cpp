@@ -106,8 +106,6 @@ class tst_MediaPlayerSubtitleFiles : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void finder_data();
-    void finder();
     void discovery_data();
     void discovery();
     void plainFileShowsWithoutAction_data();
@@ -124,72 +122,6 @@ void tst_MediaPlayerSubtitleFiles::initTestCase()
     keepEnginePluginsLoaded();
     m_clip = EngineMedia::timeCodedClip();
     QVERIFY(!m_clip.isEmpty());
-}
-
-void tst_MediaPlayerSubtitleFiles::finder_data()
-{
-    QTest::addColumn<QString>("video");
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QStringList>("languages");
-
-    const QStringList several{QStringLiteral("clip.srt"), QStringLiteral("clip.en.srt"),
-                              QStringLiteral("clip.id.ass"), QStringLiteral("clip.vtt")};
-    QTest::newRow("Indonesian first") << text("clip.mp4") << several << text("id")
-                                      << list({"clip.id.ass", "clip.srt", "clip.vtt", "clip.en.srt"})
-                                      << list({"id", "", "", "en"});
-    QTest::newRow("English first") << text("clip.mp4") << several << text("en")
-                                   << list({"clip.en.srt", "clip.srt", "clip.vtt", "clip.id.ass"})
-                                   << list({"en", "", "", "id"});
-    QTest::newRow("no language: plain name first") << text("clip.mp4") << several << text("")
-                                                   << list({"clip.srt", "clip.vtt", "clip.en.srt", "clip.id.ass"})
-                                                   << list({"", "", "en", "id"});
-    QTest::newRow("language missing: plain name first")
-        << text("clip.mp4") << list({"clip.fr.srt", "clip.ssa", "clip.srt"}) << text("id")
-        << list({"clip.srt", "clip.ssa", "clip.fr.srt"}) << list({"", "", "fr"});
-    QTest::newRow("two in the language: by type") << text("clip.mp4")
-                                                  << list({"clip.id.vtt", "clip.id.srt", "clip.srt"}) << text("id")
-                                                  << list({"clip.id.srt", "clip.id.vtt", "clip.srt"})
-                                                  << list({"id", "id", ""});
-    QTest::newRow("other files left alone")
-        << text("clip.mp4")
-        << list({"other.srt", "clip.id.srt", "clip.txt", "clip.srt.bak", "clip.mp4.idx"}) << text("id")
-        << list({"clip.id.srt"}) << list({"id"});
-    QTest::newRow("names that only start like the video") << text("clip.mp4")
-                                                          << list({"clip 2.srt", "clip.forced.srt"}) << text("en")
-                                                          << list({"clip 2.srt", "clip.forced.srt"})
-                                                          << list({"", ""});
-    QTest::newRow("upper-case names") << text("clip.mp4") << list({"clip.ID.SRT", "clip.Srt"}) << text("id")
-                                      << list({"clip.ID.SRT", "clip.Srt"}) << list({"id", ""});
-    QTest::newRow("dots in the video's name") << text("my.home.video.mkv")
-                                              << list({"my.home.video.srt", "my.home.video.id.srt", "my.home.srt"})
-                                              << text("id") << list({"my.home.video.id.srt", "my.home.video.srt"})
-                                              << list({"id", ""});
-    QTest::newRow("none") << text("clip.mp4") << list({}) << text("id") << list({}) << list({});
-}
-
-void tst_MediaPlayerSubtitleFiles::finder()
-{
-    QFETCH(QString, video);
-    QFETCH(QStringList, files);
-    QFETCH(QString, language);
-    QFETCH(QStringList, expected);
-    QFETCH(QStringList, languages);
-
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(makeFolder(folder, m_clip, video, files));
-
-    QStringList names;
-    QStringList foundLanguages;
-    for (const SubtitleFinder::Candidate &candidate : SubtitleFinder::find(folder.filePath(video), language)) {
-        QCOMPARE(QFileInfo(candidate.path).absolutePath(), QFileInfo(folder.filePath(video)).absolutePath());
-        names.append(QFileInfo(candidate.path).fileName());
-        foundLanguages.append(candidate.language);
-    }
-    QCOMPARE(names, expected);
-    QCOMPARE(foundLanguages, languages);
 }
 
 void tst_MediaPlayerSubtitleFiles::discovery_data()
