@@ -133,6 +133,7 @@ void MediaPlayerPrivate::initialize()
     vlcMediaPlayer->setMouseInput(false);
     eventManager->attachVlcMediaPlayer(vlcMediaPlayer);
     renderer->attachVlcMediaPlayer(vlcMediaPlayer);
+    followSubtitleFiles();
 
     vlcMediaList = new VLC::MediaList(*vlcInstance);
     eventManager->attachVlcMediaList(vlcMediaList);
@@ -164,6 +165,7 @@ void MediaPlayerPrivate::terminate()
         vlcMediaPlayer->stop();
         if (eventManager)
             eventManager->detachVlcMediaPlayer();
+        subtitleTrackFiles.detachVlcMediaPlayer();
         if (renderer)
             renderer->detachVlcMediaPlayer(vlcMediaPlayer);
         delete vlcMediaPlayer;
@@ -587,7 +589,6 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     videoSize = QSize();
     pausedSeekTime = -1;
-    resetSubtitleFiles();
     if (!eventManager)
         return;
 
@@ -979,7 +980,6 @@ void MediaPlayer::addSubtitles(const QString &filePath, bool select)
     }
     if (!d->addSubtitles(url.toString(), select))
         return;
-    d->noteSubtitleFile(url.toLocalFile());
     QTimer::singleShot(MediaPlayerPrivate::externalTrackDelay, this, [this, select] {
         Q_EMIT availableSubtitlesChanged();
         if (select)

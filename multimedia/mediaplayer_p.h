@@ -17,6 +17,7 @@
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
+#include "subtitletrackfiles.h"
 #include "videoframe.h"
 #include "videoframepool.h"
 #include "vlc/media.h"
@@ -194,22 +195,14 @@ public:
     // in place of the engine's own search (which would add them a second
     // time); the first of them is selected.
     void attachSubtitleFiles(const VLC::Media &media, const QString &videoPath) const;
-    // The files of the current playback's external subtitle tracks, in the
-    // engine's track order: read from the media at each media change, then
-    // followed through addSubtitles.
-    void resetSubtitleFiles();
-    void noteSubtitleFile(const QString &path);
+    // Starts following which subtitle track comes from which file.
+    void followSubtitleFiles();
     int subtitlesFromFile(const QString &path) const;
     QVariantList subtitleSources() const;
     QString takeSnapshot();
 
     QString subtitleLanguage;
-    QStringList subtitleFiles;
-    // The engine loads files after the media-change refresh has read the
-    // lists: while it has files to load, each new subtitle track is
-    // announced.
-    std::atomic<bool> followSubtitleTracks{false};
-    bool subtitleTracksWatched = false;
+    SubtitleTrackFiles subtitleTrackFiles;
 };
 
 class MediaPlayerPrivate::Renderer

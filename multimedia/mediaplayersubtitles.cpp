@@ -5,15 +5,14 @@
 #include "subtitlefinder.h"
 
 #include "vlc/media.h"
-#include "vlc/mediaplayereventmanager.h"
 #include "vlc/mediaplayer.h"
+#include "vlc/trackdescription.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMetaObject>
 #include <QtCore/QUrl>
 #include <QtCore/QVariantMap>
-
-#include <algorithm>
 
 namespace Korvo {
 
@@ -41,47 +40,27 @@ void MediaPlayerPrivate::attachSubtitleFiles(const VLC::Media &media, const QStr
     }
 }
 
-void MediaPlayerPrivate::resetSubtitleFiles()
+void MediaPlayerPrivate::followSubtitleFiles()
 {
-    subtitleFiles.clear();
-    followSubtitleTracks = false;
-    if (!vlcMediaPlayer)
+    if (!vlcInstance || !vlcMediaPlayer)
         return;
-    if (!subtitleTracksWatched) {
-        subtitleTracksWatched = true;
-        MediaPlayer *const item = q_func();
-        std::atomic<bool> *const follow = &followSubtitleTracks;
-        vlcMediaPlayer->eventManager().handle(libvlc_MediaPlayerESAdded, [item, follow](const libvlc_event_t *event) {
-            if (event->u.media_player_es_changed.i_type != libvlc_track_text || !*follow)
-                return;
-            QMetaObject::invokeMethod(
-                item,
-                [item] {
-                    Q_EMIT item->availableSubtitlesChanged();
-                    Q_EMIT item->subtitlesChanged();
-                },
-                Qt::QueuedConnection);
-        });
-    }
-    std::vector<VLC::Media::Slave> slaves = vlcMediaPlayer->media().slaves();
-    // The engine loads a media's files by priority, highest first, and in the
-    // order they were added where equal.
-    std::stable_sort(slaves.begin(), slaves.end(), [](const VLC::Media::Slave &a, const VLC::Media::Slave &b) {
-        return a.priority > b.priority;
+    // A track found to be a file's is shown by the file's name; when the
+    // file to be shown first gave no track, the next best one is shown.
+    Q_Q(MediaPlayer);
+    MediaPlayer *const item = q;
+    subtitleTrackFiles.attachVlcMediaPlayer(*vlcInstance, *vlcMediaPlayer, [item] {
+        QMetaObject::invokeMethod(
+            item,
+            [item] {
+                MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
+                const int replacement = d->subtitleTrackFiles.takeReplacementTrack();
+                if (replacement >= 0 && d->vlcMediaPlayer && d->vlcMediaPlayer->spu() < 0)
+                    d->vlcMediaPlayer->setSpu(replacement);
+                Q_EMIT item->availableSubtitlesChanged();
+                Q_EMIT item->subtitlesChanged();
+            },
+            Qt::QueuedConnection);
     });
-    for (const VLC::Media::Slave &slave : slaves) {
-        if (slave.type != libvlc_media_slave_type_subtitle)
-            continue;
-        const QUrl url(QString::fromStdString(slave.uri));
-        subtitleFiles.append(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString());
-    }
-    followSubtitleTracks = !subtitleFiles.isEmpty();
-}
-
-void MediaPlayerPrivate::noteSubtitleFile(const QString &path)
-{
-    subtitleFiles.append(QDir::toNativeSeparators(path));
-    followSubtitleTracks = true;
 }
 
 QVariantList MediaPlayerPrivate::subtitleSources() const
@@ -89,29 +68,25 @@ QVariantList MediaPlayerPrivate::subtitleSources() const
     QVariantList sources;
     if (!vlcMediaPlayer)
         return sources;
-    const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->spuDescription();
-    QVector<int> trackPositions;
-    for (size_t position = 0; position < tracks.size(); ++position) {
-        sources.append(QVariantMap());
-        if (tracks[position].id() >= 0)
-            trackPositions.append(int(position));
-    }
-    // The files' tracks come after the media's own, in the order loaded.
-    // While a file is still loading (or one could not be read) the tracks
-    // cannot be told apart, and none is named after a file.
-    if (subtitleFiles.isEmpty() || trackPositions.size() < subtitleFiles.size())
-        return sources;
+    // Each track is named by the file it was read from, if any: a file that
+    // failed to load has no track, and takes no other track's name.
     const QString video = source();
-    const int first = trackPositions.size() - subtitleFiles.size();
-    for (int index = 0; index < subtitleFiles.size(); ++index) {
-        const QString &path = subtitleFiles.at(index);
+    const std::vector<VLC::TrackDescription> tracks = vlcMediaPlayer->spuDescription();
+    for (const VLC::TrackDescription &track : tracks) {
+        const QString file = track.id() >= 0 ? subtitleTrackFiles.fileOf(track.id()) : QString();
+        if (file.isEmpty()) {
+            sources.append(QVariantMap());
+            continue;
+        }
+        const QUrl url(file);
+        const QString path = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : file;
+        const SubtitleFinder::Tags tags = SubtitleFinder::tagsOf(path, video);
         QVariantMap entry;
         entry.insert(QStringLiteral("path"), path);
-        entry.insert(QStringLiteral("fileName"), QFileInfo(path).fileName());
-        const SubtitleFinder::Tags tags = SubtitleFinder::tagsOf(path, video);
+        entry.insert(QStringLiteral("fileName"), url.isLocalFile() ? QFileInfo(path).fileName() : url.fileName());
         entry.insert(QStringLiteral("language"), tags.language);
         entry.insert(QStringLiteral("kinds"), tags.kinds);
-        sources[trackPositions.at(first + index)] = entry;
+        sources.append(entry);
     }
     return sources;
 }
