@@ -1,16 +1,42 @@
 import QtQml 2.12
 
 // Readable names of subtitle entries: a file found beside the video or
-// added shows its language and its name, an entry of the media itself what
-// the engine calls it.
+// added shows its language, its kinds and its name, an entry of the media
+// itself what the engine calls it.
 QtObject {
+    // `code` is a language code, with a region or script after a hyphen
+    // ("pt-BR"): the window's two languages in its own words, others as
+    // their speakers write them.
     function languageName(code) {
-        if (code === "id")
-            return qsTr("Indonesian")
-        if (code === "en")
-            return qsTr("English")
-        var name = Qt.locale(code).nativeLanguageName
-        return name.length > 0 ? name.charAt(0).toUpperCase() + name.slice(1) : code
+        var parts = code.split("-")
+        var name
+        if (parts[0] === "id") {
+            name = qsTr("Indonesian")
+        } else if (parts[0] === "en") {
+            name = qsTr("English")
+        } else {
+            var own = Qt.locale(parts[0]).nativeLanguageName
+            name = own.length > 0 ? own : parts[0]
+        }
+        // A region Qt knows is named too: "Português (Brasil)".
+        if (parts.length > 1 && parts[1].length !== 4) {
+            var locale = Qt.locale(parts[0] + "_" + parts[1])
+            if (locale.name === parts[0] + "_" + parts[1] && locale.nativeCountryName.length > 0)
+                name += " (" + locale.nativeCountryName + ")"
+        }
+        return name
+    }
+
+    function kindName(kind) {
+        if (kind === "sdh" || kind === "hi")
+            return qsTr("hearing impaired")
+        if (kind === "cc")
+            return qsTr("closed captions")
+        if (kind === "forced")
+            return qsTr("forced")
+        if (kind === "default")
+            return qsTr("default")
+        return kind
     }
 
     // `source` is the entry of MediaPlayer.subtitleSources at the same
@@ -18,8 +44,18 @@ QtObject {
     function name(source, engineName) {
         if (!source || !source.fileName)
             return engineName
+        var parts = []
         if (source.language)
-            return languageName(source.language) + " (" + source.fileName + ")"
-        return source.fileName
+            parts.push(languageName(source.language))
+        var kinds = source.kinds || []
+        for (var i = 0; i < kinds.length; ++i) {
+            var kind = kindName(kinds[i])
+            if (parts.indexOf(kind) < 0)
+                parts.push(kind)
+        }
+        if (parts.length === 0)
+            return source.fileName
+        var label = parts.join(", ")
+        return label.charAt(0).toUpperCase() + label.slice(1) + " (" + source.fileName + ")"
     }
 }

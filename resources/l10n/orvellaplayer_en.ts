@@ -265,5 +265,21 @@
         <source>Indonesian</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>closed captions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>forced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hearing impaired</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -265,5 +265,21 @@
         <source>Indonesian</source>
         <translation>Bahasa Indonesia</translation>
     </message>
+    <message>
+        <source>closed captions</source>
+        <translation>teks tertutup</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>bawaan</translation>
+    </message>
+    <message>
+        <source>forced</source>
+        <translation>paksa</translation>
+    </message>
+    <message>
+        <source>hearing impaired</source>
+        <translation>untuk tunarungu</translation>
+    </message>
 </context>
 </TS>

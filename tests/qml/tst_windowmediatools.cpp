@@ -4,6 +4,8 @@
 #include "qmlmultimedia_plugin.h"
 #include "seekpreview.h"
 #include "testmedia.h"
+#include "testsubtitles.h"
+#include "testtext.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,6 +14,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void subtitlesMenu_data();
+    void subtitlesMenu();
     void droppedSubtitlesJoinTheVideo();
     void snapshotKey_data();
     void snapshotKey();
@@ -87,6 +92,9 @@ private Q_SLOTS:
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
     void play(const QString &path);
+    // The texts of the subtitles menu's track entries, the checked one
+    // marked with "* ".
+    QStringList subtitleEntries() const;
     void drop(const QList<QUrl> &urls);
     QPoint sliderPoint(qreal fraction) const;
 
@@ -155,6 +163,95 @@ QPoint tst_WindowMediaTools::sliderPoint(qreal fraction) const
     const qreal x = slider->property("leftPadding").toReal() + handle / 2
         + fraction * (slider->property("availableWidth").toReal() - handle);
     return slider->mapToScene(QPointF(x, slider->height() / 2)).toPoint();
+}
+
+QStringList tst_WindowMediaTools::subtitleEntries() const
+{
+    return eval(QStringLiteral("(function() { var texts = [];"
+                               " for (var i = 0; i < player.availableSubtitles.length; ++i) {"
+                               "  var item = mediaPlayerSubtitlesContextMenu.itemAt(i);"
+                               "  if (!item) return [];"
+                               "  texts.push((item.icon.name === 'radio_button_checked' ? '* ' : '') + item.text) }"
+                               " return texts })()"))
+        .toStringList();
+}
+
+void tst_WindowMediaTools::subtitlesMenu_data()
+{
+    using TestText::list;
+    using TestText::text;
+
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("unreadable");
+    // The subtitles menu's track entries, "* " before the one shown.
+    QTest::addColumn<QStringList>("entries");
+
+    // The window in English (without the catalogue) and in Indonesian.
+    const auto rows = [](const char *name, const char *video, const QStringList &files,
+                         const QStringList &unreadable, const QStringList &english, const QStringList &indonesian) {
+        QTest::addRow("%s, English", name) << false << text(video) << files << unreadable << english;
+        QTest::addRow("%s, Indonesian", name) << true << text(video) << files << unreadable << indonesian;
+    };
+    rows("another episode's", "Episode 1.mp4", list({"Episode 10.srt"}), {}, {}, {});
+    rows("another episode's and its own", "Episode 1.mp4", list({"Episode 10.srt", "Episode 1.eng.srt"}), {},
+         list({"Disable", "* English (Episode 1.eng.srt)"}),
+         list({"Disable", "* Bahasa Inggris (Episode 1.eng.srt)"}));
+    rows("hearing impaired in a language", "Episode 1.mp4", list({"Episode 1.srt", "Episode 1.en.sdh.srt"}), {},
+         list({"Disable", "* English, hearing impaired (Episode 1.en.sdh.srt)", "Episode 1.srt"}),
+         list({"Disable", "* Episode 1.srt", "Bahasa Inggris, untuk tunarungu (Episode 1.en.sdh.srt)"}));
+    rows("hi is not Hindi", "clip.mp4", list({"clip.hi.srt"}), {},
+         list({"Disable", "* Hearing impaired (clip.hi.srt)"}), list({"Disable", "* Untuk tunarungu (clip.hi.srt)"}));
+    rows("a region", "clip.mp4", list({"clip.pt-BR.srt"}), {}, list({"Disable", "* Português (Brasil) (clip.pt-BR.srt)"}),
+         list({"Disable", "* Português (Brasil) (clip.pt-BR.srt)"}));
+    rows("forced", "clip.mp4", list({"clip.FORCED.srt", "clip.id.srt"}), {},
+         list({"Disable", "* Indonesian (clip.id.srt)", "Forced (clip.FORCED.srt)"}),
+         list({"Disable", "* Bahasa Indonesia (clip.id.srt)", "Paksa (clip.FORCED.srt)"}));
+    rows("a tag that is neither", "clip.mp4", list({"clip.part2.srt", "clip.srt"}), {},
+         list({"Disable", "* clip.srt"}), list({"Disable", "* clip.srt"}));
+    rows("mixed case", "Clip.MP4", list({"CLIP.ENG.SRT", "clip.Id.Srt"}), {},
+         list({"Disable", "* English (CLIP.ENG.SRT)", "Indonesian (clip.Id.Srt)"}),
+         list({"Disable", "* Bahasa Indonesia (clip.Id.Srt)", "Bahasa Inggris (CLIP.ENG.SRT)"}));
+    rows("unreadable", "clip.mp4", list({"clip.srt", "clip.fr.srt"}), list({"clip.en.sub"}),
+         list({"Disable", "* clip.srt", "Français (clip.fr.srt)"}),
+         list({"Disable", "* clip.srt", "Français (clip.fr.srt)"}));
+}
+
+void tst_WindowMediaTools::subtitlesMenu()
+{
+    QFETCH(bool, catalogue);
+    QFETCH(QString, video);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, unreadable);
+    QFETCH(QStringList, entries);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(timeCodedClip(), folder.filePath(video)));
+    for (const QString &name : qAsConst(files))
+        QVERIFY(TestSubtitles::write(folder.filePath(name), name));
+    for (const QString &name : qAsConst(unreadable))
+        QVERIFY(TestSubtitles::writeVobSubWithoutIndex(folder.filePath(name)));
+
+    // The catalogue is installed as the start-up does: before the window.
+    QTranslator translator;
+    if (catalogue) {
+        m_document.unload();
+        QVERIFY(translator.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"), QStringLiteral("_"),
+                                QStringLiteral(":/resources/l10n")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QVERIFY(m_document.loadShown(true));
+    }
+    const auto removeTranslator = qScopeGuard([&] {
+        if (!catalogue)
+            return;
+        m_document.unload();
+        QCoreApplication::removeTranslator(&translator);
+    });
+
+    play(folder.filePath(video));
+    QTRY_COMPARE_WITH_TIMEOUT(subtitleEntries(), entries, 20000);
 }
 
 void tst_WindowMediaTools::droppedSubtitlesJoinTheVideo()

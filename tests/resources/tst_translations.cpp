@@ -90,6 +90,10 @@ const ComponentMessage componentMessages[] = {
     {"SnapshotNotice", "Snapshot saved: %1", "Cuplikan disimpan: %1"},
     {"SubtitleNaming", "English", "Bahasa Inggris"},
     {"SubtitleNaming", "Indonesian", "Bahasa Indonesia"},
+    {"SubtitleNaming", "closed captions", "teks tertutup"},
+    {"SubtitleNaming", "default", "bawaan"},
+    {"SubtitleNaming", "forced", "paksa"},
+    {"SubtitleNaming", "hearing impaired", "untuk tunarungu"},
 };
 
 QString translate(const QTranslator &translator, const char *source, const char *context = "main")
