@@ -25,6 +25,7 @@ test_packages=(
     ffmpeg sox openssl python3 iproute2
     desktop-file-utils appstream lintian debootstrap
     dbus dbus-daemon playerctl
+    g++-mingw-w64-x86-64
 )
 
 wanted=("${build_packages[@]}")
