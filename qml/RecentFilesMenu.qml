@@ -44,6 +44,10 @@ Menu {
         function onSourceChanged() { recentFiles.noteSource() }
         function onPlayingChanged() { recentFiles.noteSource() }
         function onTimeChanged() { recentFiles.noteSource() }
+        // A file whose meta-data takes long to read shows itself first by
+        // its length.
+        function onDurationChanged() { recentFiles.noteSource() }
+        function onSeekableChanged() { recentFiles.noteSource() }
     }
 
     Instantiator {
