@@ -2,21 +2,29 @@
 #define KORVO_MEDIAHISTORY_H
 
 #include <QtCore/QObject>
-#include <QtCore/QPair>
+#include <QtCore/QScopedPointer>
 #include <QtCore/QStringList>
-#include <QtCore/QVector>
 
 namespace Korvo {
+
+class MediaHistoryPrivate;
 
 // What the player remembers of the files it played: the recently opened
 // files, newest first, and where long files were left, so that they can go
 // on from there. Both are kept in the section "Player" of a settings file,
 // keyed by absolute path; a stored value that cannot be read counts as none.
+//
+// Several windows may share the file. Each change is written on a thread of
+// its own, under a lock beside the settings file, to the lists as stored
+// then: a change made in one window never undoes another window's. What the
+// other windows stored is read again before a resume position is chosen and
+// when the recent files are shown.
 class MediaHistory : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     Q_PROPERTY(QStringList recentFiles READ recentFiles NOTIFY recentFilesChanged)
+    Q_PROPERTY(QStringList missingFiles READ missingFiles NOTIFY missingFilesChanged)
     Q_PROPERTY(double maximumPart READ maximumPartOfDuration CONSTANT)
 
 public:
@@ -29,10 +37,10 @@ public:
     static constexpr double maximumPart = 0.95;
 
     explicit MediaHistory(QObject *parent = nullptr);
+    // Waits until every change made is written.
     ~MediaHistory() override;
 
-    // The settings file; setting it reads what it holds and leaves out
-    // recent files that have gone since.
+    // The settings file; setting it reads what it holds.
     QString fileName() const;
     void setFileName(const QString &fileName);
 
@@ -41,10 +49,17 @@ public:
     // not remembered.
     Q_INVOKABLE void addRecentFile(const QString &source);
     Q_INVOKABLE void clearRecentFiles();
-    Q_INVOKABLE bool exists(const QString &path) const;
+
+    // The recent files found missing when last looked for. A file on a drive
+    // that is not there stays in the list; it counts as present again once
+    // it is found.
+    QStringList missingFiles() const;
+    // Reads the recent files again and looks for each of them, off this
+    // thread: `missingFiles` follows as the answers come in.
+    Q_INVOKABLE void checkRecentFiles();
 
     // Where `source` was left; 0 when it starts from the beginning.
-    Q_INVOKABLE qint64 resumePosition(const QString &source) const;
+    Q_INVOKABLE qint64 resumePosition(const QString &source);
     // `source` was left at `position` of `duration`: remembered when that
     // is worth resuming (the newest of at most `maximumPositions`),
     // otherwise forgotten. True when remembered.
@@ -60,18 +75,11 @@ public:
 Q_SIGNALS:
     void fileNameChanged();
     void recentFilesChanged();
+    void missingFilesChanged();
 
 private:
-    void load();
-    void saveRecentFiles() const;
-    void savePositions() const;
-    void save(const QString &key, const QString &value) const;
-    int indexOfPosition(const QString &path) const;
-
-    QString m_fileName;
-    QStringList m_recentFiles;
-    // Oldest first.
-    QVector<QPair<QString, qint64>> m_positions;
+    Q_DECLARE_PRIVATE(MediaHistory)
+    QScopedPointer<MediaHistoryPrivate> d_ptr;
 };
 
 } // namespace Korvo

@@ -2,16 +2,13 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 
 // The files opened lately, newest first. Every file that starts to play
-// joins, whichever way it came in; a file that has gone since is shown but
-// cannot be chosen.
+// joins, whichever way it came in; a file that is not there (a drive
+// unplugged) is shown but cannot be chosen, until it is found again.
 Menu {
     id: recentFiles
 
     property var mediaPlayer: null
     property var history: null
-    // Counts the openings, so that whether a file still exists is asked
-    // again each time the menu shows.
-    property int revision: 0
     // The file last seen playing.
     property string lastSource: ""
 
@@ -24,7 +21,12 @@ Menu {
     }
 
     title: qsTr("Recent files")
-    onAboutToShow: recentFiles.revision += 1
+    // Each time it shows, the list is read again (another window may have
+    // added to it) and its files are looked for; the answers come later.
+    onAboutToShow: {
+        if (recentFiles.history)
+            recentFiles.history.checkRecentFiles()
+    }
 
     // The media item may already have moved on when a notification of its
     // change arrives: whichever notification first shows a new file counts.
@@ -42,6 +44,10 @@ Menu {
         function onSourceChanged() { recentFiles.noteSource() }
         function onPlayingChanged() { recentFiles.noteSource() }
         function onTimeChanged() { recentFiles.noteSource() }
+        // A file whose meta-data takes long to read shows itself first by
+        // its length.
+        function onDurationChanged() { recentFiles.noteSource() }
+        function onSeekableChanged() { recentFiles.noteSource() }
     }
 
     Instantiator {
@@ -49,11 +55,12 @@ Menu {
         delegate: Component {
             MenuItem {
                 text: recentFiles.fileName(modelData)
-                enabled: recentFiles.revision >= 0 && recentFiles.history.exists(modelData)
+                enabled: recentFiles.history.missingFiles.indexOf(modelData) < 0
                 onTriggered: recentFiles.fileChosen(modelData)
             }
         }
         onObjectAdded: recentFiles.insertItem(index, object)
+        onObjectRemoved: recentFiles.removeItem(object)
     }
 
     MenuItem {

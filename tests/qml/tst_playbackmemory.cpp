@@ -1,9 +1,11 @@
 #include "documentfixture.h"
+#include "eventloopwatch.h"
 #include "localnetworktypes.h"
 
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void resumeSwitchStored_data();
     void resumeSwitchStored();
     void recentFiles();
+    void hugeHistoryLeavesWindowFree();
     void speedAndDelayKeys_data();
     void speedAndDelayKeys();
     void speedMenu();
@@ -67,6 +70,10 @@ private:
     void open(const QString &path);
     // Seeks to `position` and waits until the window has seen it there.
     void moveTo(qint64 position);
+    // Opens the title bar menu's recent files, closing what is open first.
+    void openRecentFilesMenu();
+    // Their names, "(greyed out)" after those that cannot be chosen.
+    QStringList recentFilesMenuEntries() const;
     QQuickItem *buttonWithText(const QString &text) const;
     QQuickItem *labelWithText(const QString &text) const;
     void click(QQuickItem *item);
@@ -121,6 +128,34 @@ void tst_PlaybackMemory::moveTo(qint64 position)
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("mediaPlayerResumeNotice.knownTime")).toLongLong() - position)
                                  < 1500,
                              10000);
+}
+
+void tst_PlaybackMemory::openRecentFilesMenu()
+{
+    if (eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool()) {
+        eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
+        QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool());
+    }
+    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
+    QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
+    QVERIFY(entry);
+    click(entry);
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
+}
+
+QStringList tst_PlaybackMemory::recentFilesMenuEntries() const
+{
+    QStringList entries;
+    const int count = eval(QStringLiteral("settings.history.recentFiles.length")).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QString item = QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1)").arg(i);
+        QString entry = eval(item + QStringLiteral(".text")).toString();
+        if (!eval(item + QStringLiteral(".enabled")).toBool())
+            entry += QStringLiteral(" (greyed out)");
+        entries.append(entry);
+    }
+    return entries;
 }
 
 QQuickItem *tst_PlaybackMemory::buttonWithText(const QString &text) const
@@ -322,10 +357,20 @@ void tst_PlaybackMemory::resumeSwitchStored()
 
 void tst_PlaybackMemory::recentFiles()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString vanishing = folder.filePath(QStringLiteral("vanishing.m4a"));
+    // A song on a stick: its folder moved away is the stick unplugged.
+    QTemporaryDir drive;
+    QVERIFY(drive.isValid());
+    QVERIFY(QDir(drive.path()).mkdir(QStringLiteral("stick")));
+    const QString vanishing = drive.filePath(QStringLiteral("stick/vanishing.m4a"));
     QVERIFY(QFile::copy(other(), vanishing));
+    const auto unplug = [&drive] {
+        return QDir(drive.path()).rename(QStringLiteral("stick"), QStringLiteral("unplugged"));
+    };
+    const auto plugIn = [&drive] {
+        return QDir(drive.path()).rename(QStringLiteral("unplugged"), QStringLiteral("stick"));
+    };
+    const QString two = QFileInfo(twoMinutes()).fileName();
+    const QString four = QFileInfo(fourMinutes()).fileName();
 
     // By the dialog's and the hand-over's road, and by the command line's.
     open(twoMinutes());
@@ -336,44 +381,43 @@ void tst_PlaybackMemory::recentFiles()
     const QStringList expected{twoMinutes(), fourMinutes(), vanishing};
     QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(), expected);
 
-    // The menu lists them by name, newest first; the gone file is shown
-    // but cannot be chosen.
-    QVERIFY(QFile::remove(vanishing));
-    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
-    QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
-    QVERIFY(entry);
-    click(entry);
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
-    QStringList names;
-    QList<bool> enabled;
-    for (int i = 0; i < 3; ++i) {
-        names.append(eval(QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1).text").arg(i)).toString());
-        enabled.append(eval(QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1).enabled").arg(i)).toBool());
-    }
-    QCOMPARE(names, (QStringList{QFileInfo(twoMinutes()).fileName(), QFileInfo(fourMinutes()).fileName(),
-                                 QStringLiteral("vanishing.m4a")}));
-    QCOMPARE(enabled, (QList<bool>{true, true, false}));
+    // The menu lists them by name, newest first; the file on the stick
+    // that is out is shown but cannot be chosen, once it has been looked for.
+    QVERIFY(unplug());
+    openRecentFilesMenu();
+    QTRY_COMPARE(recentFilesMenuEntries(),
+                 (QStringList{two, four, QStringLiteral("vanishing.m4a (greyed out)")}));
 
     // Chosen, an entry plays its file.
-    QQuickItem *four = buttonWithText(QFileInfo(fourMinutes()).fileName());
-    QVERIFY(four);
-    click(four);
+    QQuickItem *entry = buttonWithText(four);
+    QVERIFY(entry);
+    click(entry);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), fourMinutes(), 20000);
     QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
                  (QStringList{fourMinutes(), twoMinutes(), vanishing}));
 
-    // At the next start the gone file is left out.
+    // At the next start, with the stick still out, it is still listed...
     m_document.unload();
     QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
-             (QStringList{fourMinutes(), twoMinutes()}));
+             (QStringList{fourMinutes(), twoMinutes(), vanishing}));
+    openRecentFilesMenu();
+    QTRY_COMPARE(recentFilesMenuEntries(),
+                 (QStringList{four, two, QStringLiteral("vanishing.m4a (greyed out)")}));
+
+    // ... and once the stick is back, it can be chosen again.
+    QVERIFY(plugIn());
+    openRecentFilesMenu();
+    QTRY_COMPARE(recentFilesMenuEntries(), (QStringList{four, two, QStringLiteral("vanishing.m4a")}));
+    entry = buttonWithText(QStringLiteral("vanishing.m4a"));
+    QVERIFY(entry);
+    click(entry);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), vanishing, 20000);
+    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
+                 (QStringList{vanishing, fourMinutes(), twoMinutes()}));
 
     // Cleared, for good.
-    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
-    click(buttonWithText(QStringLiteral("Recent files")));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
+    openRecentFilesMenu();
     QQuickItem *clear = buttonWithText(QStringLiteral("Clear list"));
     QVERIFY(clear);
     click(clear);
@@ -386,6 +430,56 @@ void tst_PlaybackMemory::recentFiles()
     file.beginGroup(QStringLiteral("User"));
     QCOMPARE(file.childKeys(), (QStringList{QStringLiteral("uuid"), QStringLiteral("uuid_created"),
                                             QStringLiteral("uuid_updated")}));
+}
+
+void tst_PlaybackMemory::hugeHistoryLeavesWindowFree()
+{
+    // A million positions, 35 MB, beside the window's own settings. Read
+    // once at the start (the window's settings read the file too); then the
+    // history drops them and writes the file back small.
+    m_document.unload();
+    {
+        QByteArray positions = "resumePositions=\"[";
+        positions.reserve(40000000);
+        for (int i = 0; i < 1000000; ++i)
+            positions += "[\\\"/media/film " + QByteArray::number(i) + ".mkv\\\",100000],";
+        positions.chop(1);
+        positions += "]\"\n";
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Player]\nvolume=40\n" + positions);
+    }
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.loadShown(true));
+    QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(settingsFile()).size() < 65536, 60000);
+    QCOMPARE(DocumentFixture::messages().filter(QStringLiteral("resumePositions")),
+             QStringList{QStringLiteral("The stored resumePositions could not be read: the media history goes on without them")});
+
+    // The window goes on as ever: what it keeps is written in a moment.
+    const auto stored = [this] {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString four = jsString(fourMinutes());
+    // Shown once before: the first showing of a menu builds its shaders.
+    openRecentFilesMenu();
+    QTRY_COMPARE(recentFilesMenuEntries(), QStringList());
+    eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
+    EventLoopWatch watch;
+    watch.start();
+    eval(QStringLiteral("player.volume = 60"));
+    eval(QStringLiteral("settings.history.addRecentFile(%1)").arg(four));
+    QVERIFY(eval(QStringLiteral("settings.history.leave(%1, 100000, 240000)").arg(four)).toBool());
+    QCOMPARE(eval(QStringLiteral("settings.history.resumePosition(%1)").arg(four)).toLongLong(), qint64(100000));
+    openRecentFilesMenu();
+    QTRY_COMPARE(recentFilesMenuEntries(), QStringList{QFileInfo(fourMinutes()).fileName()});
+    QTRY_VERIFY(stored().contains("volume=60"));
+    QTRY_VERIFY(stored().contains(QFile::encodeName(fourMinutes())));
+    watch.stop();
+    qInfo("The window was away from its event loop for at most %lld ms (%lld ms with waits for a processor)",
+          watch.worstGap(), watch.worstWallGap());
+    QVERIFY2(watch.worstGap() < 500, QByteArray::number(watch.worstGap()).constData());
 }
 
 void tst_PlaybackMemory::speedAndDelayKeys_data()
