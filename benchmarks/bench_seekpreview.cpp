@@ -6,7 +6,8 @@
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
-#include "seekpreview.h"
+#include "video/mediaplayerrenderer_p.h"
+#include "preview/seekpreview.h"
 #include "baselineengine.h"
 #include "testmedia.h"
 

@@ -16,6 +16,7 @@
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "video/mediaplayerrenderer_p.h"
 #include "baselineengine.h"
 #include "testmedia.h"
 #include "windowdamage.h"

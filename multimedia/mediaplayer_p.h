@@ -11,27 +11,20 @@
 
 #include "mediaplayer.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
-#include "subtitletrackfiles.h"
-#include "videoframe.h"
-#include "videoframepool.h"
+#include "subtitles/subtitletrackfiles.h"
+#include "video/videoframe.h"
 #include "vlc/media.h"
 
-#include <atomic>
-#include <functional>
-#include <map>
-#include <memory>
+#include <string>
 
 class QSGNode;
-struct libvlc_media_player_t;
 
 namespace VLC {
-class EventManager;
 class Instance;
 class Media;
 class MediaPlayer;
@@ -52,6 +45,15 @@ public:
     MediaPlayerPrivate();
 
     static MediaPlayerPrivate *get(MediaPlayer *player) { return player->d_func(); }
+
+    // Engine texts are UTF-8; what the item shows of an engine location is a
+    // local file as a native path, anything else as its URL.
+    static QString fromEngineText(const std::string &text);
+    static QString sourceText(const VLC::Media &media);
+    static VLC::Media mediaFromText(VLC::Instance &instance, const QString &text,
+                                    VLC::Media::FromType type);
+    // A file URL names the same source as its native path.
+    static bool sameSource(const QString &text, const QString &current);
 
     void initialize();
     void terminate();
@@ -203,148 +205,6 @@ public:
 
     QString subtitleLanguage;
     SubtitleTrackFiles subtitleTrackFiles;
-};
-
-class MediaPlayerPrivate::Renderer
-{
-public:
-    using Statistics = VideoFramePool::Statistics;
-
-    explicit Renderer(MediaPlayer *player);
-    virtual ~Renderer();
-
-    void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
-    void detachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
-
-    void *handleVideoLock(void **planes);
-    void handleVideoUnlock(void *picture, void *const *planes);
-    void handleVideoDisplay(void *picture);
-    unsigned handleVideoFormatSetup(char *chroma, unsigned *width, unsigned *height,
-                                    unsigned *pitches, unsigned *lines);
-    void handleVideoFormatCleanup();
-
-    // GUI thread: the largest size the item can be shown at (device pixels;
-    // invalid for no limit). The next video format follows it.
-    void setMaximumSize(const QSize &size);
-
-    const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
-    Statistics statistics() const { return framePool->statistics(); }
-
-private:
-    void postHandOver();
-    // The source's visible size and sample aspect ratio, from the engine's
-    // track list; false when it does not know them.
-    bool sourceGeometry(unsigned width, unsigned height, QSize *visible, QSize *sampleAspect) const;
-
-    std::shared_ptr<VideoFramePool> framePool;
-    MediaPlayer *player;
-    libvlc_media_player_t *vlcPlayer = nullptr;
-    std::atomic<int> maximumWidth{0};
-    std::atomic<int> maximumHeight{0};
-};
-
-class MediaPlayerPrivate::EventManager
-{
-public:
-    explicit EventManager(MediaPlayer *player);
-    virtual ~EventManager();
-
-    void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
-    void attachVlcMediaList(VLC::MediaList *mediaList);
-    void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
-    // Follows the meta-data changes of the current media only.
-    void watchVlcMedia(const VLC::Media &media);
-    // Stops following the engine player's track selection; before it goes.
-    void detachVlcMediaPlayer();
-
-    // GUI thread: asks the engine to read `media`'s meta-data and runs `then`
-    // on the GUI thread once it has (its parsed event), or after `timeout`
-    // milliseconds, whichever comes first; when the reading ends after the
-    // time-out, `late` runs then. Never blocks; a continuation still waiting
-    // when the item or this bridge goes is dropped.
-    void whenParsed(const VLC::Media &media, int timeout, std::function<void()> then,
-                    std::function<void()> late = {});
-    // Drops every waiting continuation and its hold on the engine's media.
-    void cancelParseWaits();
-    int pendingParseWaits() const { return int(parseWaits.size()); }
-
-    // How long an entry's or the current media's meta-data may take to read
-    // before its notifications go out without it (milliseconds).
-    static constexpr int parseTimeout = 100;
-    // How long the engine may take to read it: longer, so that a title that
-    // comes late still comes (the engine's own default).
-    static constexpr int readingTimeout = -1;
-
-    // A media that ended or failed; `played` tells whether anything of it
-    // was played before.
-    struct Failure
-    {
-        VLC::Media media;
-        bool played;
-    };
-    QVector<Failure> takeFailures();
-    // True once after an entry has started to play: a new pass begins.
-    bool takePassRestart() { return passRestarted.exchange(false); }
-
-    // GUI thread: the volume and mute the user chose, for the engine's
-    // threads to give each new stream.
-    void setWantedAudio(int volume, bool muted);
-
-    // GUI thread: a posted notification of this kind has been delivered.
-    void notificationDelivered(int kind);
-
-    MediaPlayer *const player;
-
-    enum Notification {
-        MediaChangeRefresh,
-        TimeNotification,
-        SeekableNotification,
-        MutedNotification,
-        PlayingNotification,
-        StoppedNotification,
-        VolumeNotification,
-        FailureNotification,
-        MetaNotification,
-        PlaylistNotification,
-        TrackNotification,
-        NotificationCount
-    };
-
-private:
-    // Posts a call unless one of the same kind is still waiting: an engine
-    // that changes state faster than the GUI thread runs (a broken file
-    // restarted in a loop) must not queue work without bound.
-    void post(Notification kind, std::function<void()> call);
-    void recordEnd(bool error);
-    static qint64 clock();
-
-    // How long an entry must have been playing to count as played when its
-    // time never moved.
-    static constexpr qint64 minimumPlayTime = 250;
-
-    std::atomic<bool> pending[NotificationCount];
-    std::atomic<bool> currentPlayed{false};
-    std::atomic<bool> passRestarted{false};
-    // When the current entry started playing (steady clock, ms); -1 before.
-    std::atomic<qint64> playingSince{-1};
-    // -1 until the user has chosen.
-    std::atomic<int> wantedVolume{-1};
-    std::atomic<int> wantedMute{-1};
-    QMutex stateMutex;
-    VLC::Media currentMedia;
-    QVector<Failure> failures;
-
-    std::unique_ptr<VLC::Media> watchedMedia;
-    std::unique_ptr<VLC::EventManager> watchedMediaEvents;
-    // The engine player's track events beyond those its binding offers.
-    std::unique_ptr<VLC::EventManager> trackEvents;
-
-    // GUI thread only. Keyed by a serial number, never by the media's
-    // address, which the engine may reuse once a media is gone.
-    struct ParseWait;
-    void finishParseWait(quint64 serial, bool parsed);
-    std::map<quint64, std::unique_ptr<ParseWait>> parseWaits;
-    quint64 nextParseWait = 0;
 };
 
 } // namespace Korvo

@@ -1,4 +1,5 @@
 #include "mediaplayer_p.h"
+#include "mediaplayereventmanager_p.h"
 
 #include "vlc/eventmanager.h"
 #include "vlc/media.h"

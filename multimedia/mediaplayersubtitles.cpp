@@ -2,7 +2,7 @@
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
-#include "subtitlefinder.h"
+#include "subtitles/subtitlefinder.h"
 
 #include "vlc/media.h"
 #include "vlc/mediaplayer.h"

@@ -1,8 +1,8 @@
 #include "qmlmultimedia_plugin.h"
 
-#include "mediahistory.h"
+#include "history/mediahistory.h"
 #include "mediaplayer.h"
-#include "seekpreview.h"
+#include "preview/seekpreview.h"
 #include "vlc/instance.h"
 
 #include <QtCore/QDebug>

@@ -3,6 +3,7 @@
 #include "eventloopwatch.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "mediaplayereventmanager_p.h"
 #include "vlc/media.h"
 #include "vlc/medialist.h"
 #include "vlc/mediaplayer.h"

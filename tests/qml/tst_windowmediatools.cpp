@@ -2,7 +2,7 @@
 #include "localnetworktypes.h"
 
 #include "qmlmultimedia_plugin.h"
-#include "seekpreview.h"
+#include "preview/seekpreview.h"
 #include "testmedia.h"
 #include "testsubtitles.h"
 #include "testtext.h"

@@ -1,4 +1,5 @@
 #include "mediaplayer_p.h"
+#include "video/mediaplayerrenderer_p.h"
 
 #include "videoimagetexture.h"
 #include "videonode.h"

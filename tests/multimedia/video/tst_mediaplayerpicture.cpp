@@ -5,6 +5,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "video/mediaplayerrenderer_p.h"
 #include "testmedia.h"
 
 #include <QtGui/QGuiApplication>

@@ -2,6 +2,7 @@
 #include "enginemedia.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "video/mediaplayerrenderer_p.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QThread>

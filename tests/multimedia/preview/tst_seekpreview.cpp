@@ -1,7 +1,7 @@
 #include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
-#include "seekpreview.h"
+#include "preview/seekpreview.h"
 #include "testmedia.h"
 
 #include <QtCore/QProcess>

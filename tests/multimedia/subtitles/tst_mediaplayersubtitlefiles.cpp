@@ -2,7 +2,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
-#include "subtitlefinder.h"
+#include "subtitles/subtitlefinder.h"
 #include "testmedia.h"
 #include "testsubtitles.h"
 #include "testtext.h"

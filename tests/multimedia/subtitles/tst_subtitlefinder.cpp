@@ -1,5 +1,5 @@
-#include "languagecodes.h"
-#include "subtitlefinder.h"
+#include "subtitles/languagecodes.h"
+#include "subtitles/subtitlefinder.h"
 #include "testtext.h"
 
 #include <QtCore/QFile>

@@ -1,5 +1,5 @@
 #include "eventloopwatch.h"
-#include "mediahistory.h"
+#include "history/mediahistory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -1,0 +1,140 @@
+#ifndef KORVO_MEDIAPLAYEREVENTMANAGER_P_H
+#define KORVO_MEDIAPLAYEREVENTMANAGER_P_H
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the public interface. It may change from version
+// to version without notice, or even be removed.
+//
+
+#include "mediaplayer_p.h"
+#include "vlc/media.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QVector>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace VLC {
+class EventManager;
+class MediaList;
+class MediaListPlayer;
+class MediaPlayer;
+} // namespace VLC
+
+namespace Korvo {
+
+// The engine's events, delivered on its threads, turned into queued calls on
+// the item's thread.
+class MediaPlayerPrivate::EventManager
+{
+public:
+    explicit EventManager(MediaPlayer *player);
+    virtual ~EventManager();
+
+    void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
+    void attachVlcMediaList(VLC::MediaList *mediaList);
+    void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
+    // Follows the meta-data changes of the current media only.
+    void watchVlcMedia(const VLC::Media &media);
+    // Stops following the engine player's track selection; before it goes.
+    void detachVlcMediaPlayer();
+
+    // GUI thread: asks the engine to read `media`'s meta-data and runs `then`
+    // on the GUI thread once it has (its parsed event), or after `timeout`
+    // milliseconds, whichever comes first; when the reading ends after the
+    // time-out, `late` runs then. Never blocks; a continuation still waiting
+    // when the item or this bridge goes is dropped.
+    void whenParsed(const VLC::Media &media, int timeout, std::function<void()> then,
+                    std::function<void()> late = {});
+    // Drops every waiting continuation and its hold on the engine's media.
+    void cancelParseWaits();
+    int pendingParseWaits() const { return int(parseWaits.size()); }
+
+    // How long an entry's or the current media's meta-data may take to read
+    // before its notifications go out without it (milliseconds).
+    static constexpr int parseTimeout = 100;
+    // How long the engine may take to read it: longer, so that a title that
+    // comes late still comes (the engine's own default).
+    static constexpr int readingTimeout = -1;
+
+    // A media that ended or failed; `played` tells whether anything of it
+    // was played before.
+    struct Failure
+    {
+        VLC::Media media;
+        bool played;
+    };
+    QVector<Failure> takeFailures();
+    // True once after an entry has started to play: a new pass begins.
+    bool takePassRestart() { return passRestarted.exchange(false); }
+
+    // GUI thread: the volume and mute the user chose, for the engine's
+    // threads to give each new stream.
+    void setWantedAudio(int volume, bool muted);
+
+    // GUI thread: a posted notification of this kind has been delivered.
+    void notificationDelivered(int kind);
+
+    MediaPlayer *const player;
+
+    enum Notification {
+        MediaChangeRefresh,
+        TimeNotification,
+        SeekableNotification,
+        MutedNotification,
+        PlayingNotification,
+        StoppedNotification,
+        VolumeNotification,
+        FailureNotification,
+        MetaNotification,
+        PlaylistNotification,
+        TrackNotification,
+        NotificationCount
+    };
+
+private:
+    // Posts a call unless one of the same kind is still waiting: an engine
+    // that changes state faster than the GUI thread runs (a broken file
+    // restarted in a loop) must not queue work without bound.
+    void post(Notification kind, std::function<void()> call);
+    void recordEnd(bool error);
+    static qint64 clock();
+
+    // How long an entry must have been playing to count as played when its
+    // time never moved.
+    static constexpr qint64 minimumPlayTime = 250;
+
+    std::atomic<bool> pending[NotificationCount];
+    std::atomic<bool> currentPlayed{false};
+    std::atomic<bool> passRestarted{false};
+    // When the current entry started playing (steady clock, ms); -1 before.
+    std::atomic<qint64> playingSince{-1};
+    // -1 until the user has chosen.
+    std::atomic<int> wantedVolume{-1};
+    std::atomic<int> wantedMute{-1};
+    QMutex stateMutex;
+    VLC::Media currentMedia;
+    QVector<Failure> failures;
+
+    std::unique_ptr<VLC::Media> watchedMedia;
+    std::unique_ptr<VLC::EventManager> watchedMediaEvents;
+    // The engine player's track events beyond those its binding offers.
+    std::unique_ptr<VLC::EventManager> trackEvents;
+
+    // GUI thread only. Keyed by a serial number, never by the media's
+    // address, which the engine may reuse once a media is gone.
+    struct ParseWait;
+    void finishParseWait(quint64 serial, bool parsed);
+    std::map<quint64, std::unique_ptr<ParseWait>> parseWaits;
+    quint64 nextParseWait = 0;
+};
+
+} // namespace Korvo
+
+#endif // KORVO_MEDIAPLAYEREVENTMANAGER_P_H
