@@ -35,8 +35,14 @@ public:
 
     std::string mrl() const;
     std::string meta(libvlc_meta_t type) const;
+    void setMeta(libvlc_meta_t type, const std::string &value) const;
     libvlc_time_t duration() const;
     bool parseWithOptions(libvlc_media_parse_flag_t flags, int timeout);
+    libvlc_media_parsed_status_t parsedStatus() const;
+    void stopParse() const;
+    // What the engine's reading found inside: the entries of a playlist
+    // file, in order; empty for anything else.
+    std::vector<Media> subitems() const;
 
     // The sample (pixel) aspect ratio of the first video track the engine
     // knows of, as numerator and denominator; 1:1 when it reports none.
