@@ -270,11 +270,14 @@ void tst_MediaHistory::recentFiles()
         QCOMPARE(history.recentFiles(), (QStringList{files.at(0), files.at(2), files.at(1)}));
         history.addRecentFile(files.at(0));
         QCOMPARE(changed.count(), 4);
-        // Not files: left out.
-        history.addRecentFile(QStringLiteral("http://example.com/stream.mp3"));
+        // An address joins, without the user name and password it carries;
+        // what is neither a file nor an address is left out.
+        history.addRecentFile(QStringLiteral("http://user:secret@example.com/stream.mp3"));
+        QCOMPARE(history.recentFiles().constFirst(), QStringLiteral("http://example.com/stream.mp3"));
         history.addRecentFile(QStringLiteral("relative.mp4"));
+        history.addRecentFile(QStringLiteral("screen://"));
         history.addRecentFile(QString());
-        QCOMPARE(history.recentFiles().size(), 3);
+        QCOMPARE(history.recentFiles().size(), 4);
         // Ten at most, the oldest dropped.
         for (const QString &file : files)
             history.addRecentFile(file);
