@@ -23,7 +23,6 @@
 namespace VLC {
 class EventManager;
 class MediaList;
-class MediaListPlayer;
 class MediaPlayer;
 } // namespace VLC
 
@@ -39,7 +38,6 @@ public:
 
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
     void attachVlcMediaList(VLC::MediaList *mediaList);
-    void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
     // Follows the meta-data changes of the current media only.
     void watchVlcMedia(const VLC::Media &media);
     // Stops following the engine player's track selection; before it goes.
@@ -74,6 +72,12 @@ public:
     // True once after an entry has started to play: a new pass begins.
     bool takePassRestart() { return passRestarted.exchange(false); }
 
+    // How full the engine's buffer is while it connects or fills it, in
+    // tenths of a per cent; -1 when it is neither.
+    int bufferingLevel() const { return buffering.load(); }
+    // The current media began to play before the engine knew its length.
+    bool startedWithoutLength() const { return withoutLength.load(); }
+
     // GUI thread: the volume and mute the user chose, for the engine's
     // threads to give each new stream.
     void setWantedAudio(int volume, bool muted);
@@ -95,6 +99,9 @@ public:
         MetaNotification,
         PlaylistNotification,
         TrackNotification,
+        EndNotification,
+        BufferingNotification,
+        LengthNotification,
         NotificationCount
     };
 
@@ -113,6 +120,9 @@ private:
     std::atomic<bool> pending[NotificationCount];
     std::atomic<bool> currentPlayed{false};
     std::atomic<bool> passRestarted{false};
+    std::atomic<int> buffering{-1};
+    std::atomic<bool> lengthKnown{false};
+    std::atomic<bool> withoutLength{false};
     // When the current entry started playing (steady clock, ms); -1 before.
     std::atomic<qint64> playingSince{-1};
     // -1 until the user has chosen.
