@@ -1,10 +1,13 @@
 #include "enginetest.h"
 #include "playlistfixture.h"
 
+#include "history/lastplaylist.h"
+#include "history/mediahistory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -13,6 +16,8 @@
 
 #include <algorithm>
 
+using Korvo::LastPlaylist;
+using Korvo::MediaHistory;
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 
@@ -78,6 +83,11 @@ private Q_SLOTS:
     void removingEntries();
     void removingThePausedEntryCuesTheNext();
     void clearing();
+
+    void lastPlaylistComesBack();
+    void lastPlaylistWithoutItsFirstEntry();
+    void lastPlaylistKeepsNoPassword();
+    void nothingKeptForAnEmptyPlaylist();
 
 private:
     // `count` copies of a five-second tone, named "0.ogg" and on.
@@ -364,6 +374,159 @@ void tst_MediaPlayerPlaylistOrder::clearing()
     player.appendMedia(folder.fileUrl(QStringLiteral("2.ogg")));
     player.play();
     QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("2.ogg")));
+}
+
+void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
+{
+    PlaylistFolder folder;
+    QTemporaryDir settingsDir;
+    const QString settings = QDir(settingsDir.path()).filePath(QStringLiteral("Orvella/orvellaplayer.ini"));
+    // The second entry was left at a minute of its length, worth resuming.
+    MediaHistory history;
+    history.setFileName(settings);
+    LastPlaylist last;
+    last.setFileName(settings);
+    QCOMPARE(last.playlistFileName(), QDir(settingsDir.path()).filePath(QStringLiteral("Orvella/orvellaplayer.playlist.m3u8")));
+
+    QStringList sources;
+    QStringList titles;
+    const QString longTone = TestMedia::ensure(
+        QStringLiteral("tone-200s.ogg"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=22050:duration=200"), QStringLiteral("-c:a"),
+         QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("0")});
+    QVERIFY(!longTone.isEmpty());
+    {
+        MediaPlayer player;
+        player.setMuted(true);
+        addTones(folder, player, 3);
+        folder.add(QStringLiteral("long.ogg"), longTone);
+        player.insertMedia(folder.fileUrl(QStringLiteral("long.ogg")), 1);
+        player.removeMediaAt(2);
+        QVERIFY(settle(player, 3));
+        player.play(1);
+        QTRY_VERIFY(player.isPlaying() && player.time() > 0);
+        sources = PlaylistInspection::sources(player);
+        titles = player.playlist();
+        QVERIFY(last.save(&player));
+        QVERIFY(last.isKept());
+        QVERIFY(history.leave(player.source(), 61000, player.duration()));
+    }
+
+    MediaPlayer player;
+    player.setMuted(true);
+    QVERIFY(last.restore(&player, &history));
+    QVERIFY(settle(player, 3));
+    QCOMPARE(PlaylistInspection::sources(player), sources);
+    QTRY_COMPARE(player.playlist(), titles);
+    QTRY_COMPARE(player.currentIndex(), 1);
+    QTRY_VERIFY(player.isPaused());
+    QCOMPARE(player.time(), qint64(61000));
+    QTest::qWait(500);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(player.time(), qint64(61000));
+
+    // It goes on from there, and later plays of it from their start.
+    player.play();
+    QTRY_VERIFY(player.isPlaying() && player.time() >= 61000);
+    player.next();
+    QTRY_COMPARE(player.currentIndex(), 2);
+    player.previous();
+    QTRY_COMPARE(player.currentIndex(), 1);
+    QTRY_VERIFY(player.isPlaying());
+    QTRY_VERIFY(player.time() > 0);
+    QVERIFY(player.time() < 2500);
+
+    // Without the history (resuming turned off) it waits at the start.
+    MediaPlayer again;
+    QVERIFY(last.restore(&again));
+    QTRY_COMPARE(again.currentIndex(), 1);
+    QTRY_VERIFY(again.isPaused());
+    QCOMPARE(again.time(), qint64(0));
+}
+
+void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
+{
+    PlaylistFolder folder;
+    QTemporaryDir settingsDir;
+    const QString settings = QDir(settingsDir.path()).filePath(QStringLiteral("orvellaplayer.ini"));
+    LastPlaylist last;
+    last.setFileName(settings);
+    {
+        MediaPlayer player;
+        player.setMuted(true);
+        addTones(folder, player, 3);
+        QVERIFY(settle(player, 3));
+        player.play(2);
+        QTRY_COMPARE(player.currentIndex(), 2);
+        QVERIFY(last.save(&player));
+    }
+    // Gone since: the entry that was current is still the one that comes back.
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("0.ogg"))));
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    QVERIFY(last.restore(&player));
+    QVERIFY(settle(player, 2));
+    QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("2.ogg")));
+    QCOMPARE(player.currentIndex(), 1);
+    QTRY_COMPARE(unable.count(), 1);
+
+    // A stored entry that cannot be read counts as the first.
+    {
+        QSettings stored(settings, QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Player/lastPlaylistEntry"), QStringLiteral("not a number"));
+        stored.remove(QStringLiteral("Player/lastPlaylistSource"));
+    }
+    MediaPlayer other;
+    QVERIFY(last.restore(&other));
+    QTRY_COMPARE(other.currentIndex(), 0);
+}
+
+void tst_MediaPlayerPlaylistOrder::lastPlaylistKeepsNoPassword()
+{
+    PlaylistFolder folder;
+    QTemporaryDir settingsDir;
+    const QString settings = QDir(settingsDir.path()).filePath(QStringLiteral("orvellaplayer.ini"));
+    LastPlaylist last;
+    last.setFileName(settings);
+    MediaPlayer player;
+    player.appendMedia(folder.fileUrl(QStringLiteral("a.ogg")));
+    player.appendMedia(QStringLiteral("http://user:secret@127.0.0.1:9/radio.mp3"));
+    QVERIFY(settle(player, 2));
+    QVERIFY(last.save(&player));
+    for (const QString &file : {settings, last.playlistFileName()}) {
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray text = stored.readAll();
+        QVERIFY2(!text.contains("secret") && !text.contains("user"), text.constData());
+    }
+    QFile stored(last.playlistFileName());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().contains("http://127.0.0.1:9/radio.mp3"));
+}
+
+void tst_MediaPlayerPlaylistOrder::nothingKeptForAnEmptyPlaylist()
+{
+    QTemporaryDir settingsDir;
+    const QString settings = QDir(settingsDir.path()).filePath(QStringLiteral("orvellaplayer.ini"));
+    LastPlaylist last;
+    last.setFileName(settings);
+    PlaylistFolder folder;
+    {
+        MediaPlayer player;
+        player.appendMedia(folder.fileUrl(QStringLiteral("a.ogg")));
+        QVERIFY(settle(player, 1));
+        QVERIFY(last.save(&player));
+        QVERIFY(last.isKept());
+    }
+    MediaPlayer empty;
+    QVERIFY(last.save(&empty));
+    QVERIFY(!last.isKept());
+    QVERIFY(!QSettings(settings, QSettings::IniFormat).contains(QStringLiteral("Player/lastPlaylistEntry")));
+    MediaPlayer player;
+    QVERIFY(!last.restore(&player));
+    QTest::qWait(200);
+    QCOMPARE(player.playlist(), QStringList());
 }
 
 QTEST_MAIN(tst_MediaPlayerPlaylistOrder)
