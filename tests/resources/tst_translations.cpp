@@ -74,6 +74,20 @@ struct ComponentMessage
 };
 
 const ComponentMessage componentMessages[] = {
+    {"BufferingIndicator", "Buffering %1 %", "Memuat %1 %"},
+    {"BufferingIndicator", "Connecting...", "Menghubungkan..."},
+    {"LiveStreamTime", "Live", "Langsung"},
+    {"OpenLocationDialog", "Address, such as https://example.com/stream.m3u8, or a file path",
+     "Alamat, seperti https://example.com/stream.m3u8, atau jalur berkas"},
+    {"OpenLocationDialog", "Cancel", "Batal"},
+    {"OpenLocationDialog",
+     "Not an address the player opens: it takes http, https, rtsp, rtmp, mms, udp, ftp and smb, or a whole file path",
+     "Bukan alamat yang dapat dibuka pemutar: gunakan http, https, rtsp, rtmp, mms, udp, ftp atau smb, atau jalur berkas "
+     "lengkap"},
+    {"OpenLocationDialog", "Open", "Buka"},
+    {"OpenLocationDialog", "Open location", "Buka lokasi"},
+    {"OpenLocationDialog", "Streams, HLS and DASH playlists, files on a server or a share",
+     "Siaran, daftar putar HLS dan DASH, berkas di server atau folder berbagi"},
     {"PlaybackNotice", "Cannot play %1", "Tidak dapat memutar %1"},
     {"PlaybackNotice", "Close", "Tutup"},
     {"PlaybackNotice", "and %1 more", "dan %1 lainnya"},
@@ -87,6 +101,10 @@ const ComponentMessage componentMessages[] = {
     {"RecentFilesMenu", "Recent files", "Berkas terbaru"},
     {"ResumePlayback", "Resumed at %1", "Dilanjutkan dari %1"},
     {"ResumePlayback", "Start over", "Mulai dari awal"},
+    {"SavePlaylistDialog", "Close", "Tutup"},
+    {"SavePlaylistDialog", "Playlist (*.m3u8)", "Daftar putar (*.m3u8)"},
+    {"SavePlaylistDialog", "Save playlist", "Simpan daftar putar"},
+    {"SavePlaylistDialog", "The playlist could not be saved to %1: %2", "Daftar putar tidak dapat disimpan ke %1: %2"},
     {"SnapshotNotice", "Snapshot saved: %1", "Cuplikan disimpan: %1"},
     {"SubtitleNaming", "English", "Bahasa Inggris"},
     {"SubtitleNaming", "Indonesian", "Bahasa Indonesia"},
