@@ -130,6 +130,8 @@ private Q_SLOTS:
     void twoProcessesKeepBothChanges();
     void sources_data();
     void sources();
+    void entries_data();
+    void entries();
     void unreadableValues_data();
     void unreadableValues();
     void hostileHistoryLeavesEventLoopFree_data();
@@ -453,6 +455,43 @@ void tst_MediaHistory::sources()
     QFETCH(QString, source);
     QFETCH(QString, path);
     QCOMPARE(MediaHistory::pathOf(source), path);
+}
+
+void tst_MediaHistory::entries_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("path") << QStringLiteral("/media/a b.mkv") << QStringLiteral("/media/a b.mkv");
+    QTest::newRow("file URL") << QStringLiteral("file:///media/a%20b.mkv") << QStringLiteral("/media/a b.mkv");
+    QTest::newRow("address") << QStringLiteral("https://example.com/a.mkv") << QStringLiteral("https://example.com/a.mkv");
+    QTest::newRow("address with a password") << QStringLiteral("rtsp://admin:secret@10.0.0.1:554/s?x=1")
+                                             << QStringLiteral("rtsp://10.0.0.1:554/s?x=1");
+    QTest::newRow("address with a space") << QStringLiteral("http://example.com/a b.mp3")
+                                          << QStringLiteral("http://example.com/a%20b.mp3");
+    QTest::newRow("not an address the player opens") << QStringLiteral("screen://") << QString();
+    QTest::newRow("relative path") << QStringLiteral("a.mkv") << QString();
+}
+
+void tst_MediaHistory::entries()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, entry);
+    QCOMPARE(MediaHistory::entryOf(source), entry);
+
+    // Kept as such, and read back so.
+    {
+        MediaHistory history;
+        history.setFileName(settingsFile());
+        history.addRecentFile(source);
+        QCOMPARE(history.recentFiles(), entry.isEmpty() ? QStringList() : QStringList{entry});
+        history.leave(source, 61000, 400000);
+        QCOMPARE(history.resumePosition(source), entry.isEmpty() ? 0 : 61000);
+    }
+    MediaHistory next;
+    next.setFileName(settingsFile());
+    QCOMPARE(next.recentFiles(), entry.isEmpty() ? QStringList() : QStringList{entry});
+    QCOMPARE(next.resumePosition(entry.isEmpty() ? source : entry), entry.isEmpty() ? 0 : 61000);
 }
 
 void tst_MediaHistory::unreadableValues_data()
