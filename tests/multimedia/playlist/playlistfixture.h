@@ -9,11 +9,14 @@
 #include "vlc/media.h"
 #include "vlc/medialist.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtTest/QtTest>
 
 // A folder of short untagged sounds (each titled by its file name), in
 // which playlist files are written.
@@ -94,6 +97,22 @@ inline bool settled(Korvo::MediaPlayer &player)
     Korvo::MediaPlayerPrivate *d = Korvo::MediaPlayerPrivate::get(&player);
     return d->eventManager->pendingParseWaits() == 0 && !d->waitingChanges.size()
         && (!d->playlistReader || !d->playlistReader->isReading());
+}
+
+// Lets the event loop run until the playlist holds `count` entries, all of
+// them read; false when that takes too long.
+inline bool waitForEntries(Korvo::MediaPlayer &player, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(settled(player) && player.playlist().size() == count)) {
+        if (clock.elapsed() > 15000) {
+            qWarning() << "entries:" << player.playlist() << "expected" << count;
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
 }
 
 } // namespace PlaylistInspection

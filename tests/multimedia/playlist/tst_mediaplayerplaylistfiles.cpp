@@ -6,7 +6,6 @@
 #include "playlist/playlistreader.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtTest/QSignalSpy>
@@ -119,9 +118,6 @@ private Q_SLOTS:
     void savedPlaylist();
     void saveAndOpenAgain();
     void failedSaveKeepsTheOldFile();
-
-private:
-    static bool waitForEntries(MediaPlayer &player, int count);
 };
 
 void tst_MediaPlayerPlaylistFiles::initTestCase()
@@ -129,20 +125,6 @@ void tst_MediaPlayerPlaylistFiles::initTestCase()
     keepEnginePluginsLoaded();
     QVERIFY(!PlaylistFolder::sound().isEmpty());
     QVERIFY(!TestMedia::tone().isEmpty());
-}
-
-bool tst_MediaPlayerPlaylistFiles::waitForEntries(MediaPlayer &player, int count)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!(PlaylistInspection::settled(player) && player.playlist().size() == count)) {
-        if (clock.elapsed() > 15000) {
-            qWarning() << "entries:" << player.playlist() << "expected" << count;
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 void tst_MediaPlayerPlaylistFiles::playlistFiles_data()
@@ -213,7 +195,7 @@ void tst_MediaPlayerPlaylistFiles::playlistFiles()
     }
     }
 
-    QVERIFY(waitForEntries(player, sources.size()));
+    QVERIFY(PlaylistInspection::waitForEntries(player, sources.size()));
     QCOMPARE(PlaylistInspection::sources(player), sources);
     QTRY_COMPARE(player.playlist(), titles);
     QTRY_COMPARE(unable.count(), entry.notices);
@@ -257,7 +239,7 @@ void tst_MediaPlayerPlaylistFiles::laterChangesWaitForThePlaylist()
     player.appendMedia(folder.fileUrl(QStringLiteral("two.m3u")));
     player.removeMediaAt(0);
     player.insertMedia(folder.fileUrl(QStringLiteral("a.ogg")), 2);
-    QVERIFY(waitForEntries(player, 4));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 4));
     QCOMPARE(PlaylistInspection::sources(player),
              (QStringList{folder.filePath(QStringLiteral("b b.ogg")), folder.filePath(QStringLiteral("existing.ogg")),
                           folder.filePath(QStringLiteral("a.ogg")), folder.filePath(text("sub dir/ç ü.ogg"))}));
@@ -319,7 +301,7 @@ void tst_MediaPlayerPlaylistFiles::savedPlaylist()
                  "</trackList></playlist>\n");
     MediaPlayer player;
     player.appendMedia(folder.fileUrl(QStringLiteral("source.xspf")));
-    QVERIFY(waitForEntries(player, 6));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 6));
 
     const QString saved = QDir(folder.path()).filePath(QStringLiteral("saved.m3u8"));
     QVERIFY(player.savePlaylist(QUrl::fromLocalFile(saved).toString()));
@@ -354,7 +336,7 @@ void tst_MediaPlayerPlaylistFiles::saveAndOpenAgain()
     MediaPlayer player;
     player.appendMedia(folder.fileUrl(QStringLiteral("a.ogg")));
     player.appendMedia(folder.fileUrl(QStringLiteral("list.xspf")));
-    QVERIFY(waitForEntries(player, 6));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 6));
     QTRY_COMPARE(player.playlist().value(2), QStringLiteral("Tone"));
     const QStringList sources = PlaylistInspection::sources(player);
     const QStringList titles = player.playlist();
@@ -369,7 +351,7 @@ void tst_MediaPlayerPlaylistFiles::saveAndOpenAgain()
         QVERIFY(player.savePlaylist(target));
         MediaPlayer reopened;
         reopened.appendMedia(QUrl::fromLocalFile(target).toString());
-        QVERIFY(waitForEntries(reopened, 6));
+        QVERIFY(PlaylistInspection::waitForEntries(reopened, 6));
         QCOMPARE(PlaylistInspection::sources(reopened), sources);
         QTRY_COMPARE(reopened.playlist(), titles);
     }
@@ -381,7 +363,7 @@ void tst_MediaPlayerPlaylistFiles::failedSaveKeepsTheOldFile()
     MediaPlayer player;
     for (const QString &name : PlaylistFolder::mediaNames())
         player.appendMedia(folder.fileUrl(name));
-    QVERIFY(waitForEntries(player, PlaylistFolder::mediaNames().size()));
+    QVERIFY(PlaylistInspection::waitForEntries(player, PlaylistFolder::mediaNames().size()));
 
     const QString target = QDir(folder.path()).filePath(QStringLiteral("kept.m3u8"));
     const QByteArray old = "#EXTM3U\n#EXTINF:1,Old\nold.ogg\n";

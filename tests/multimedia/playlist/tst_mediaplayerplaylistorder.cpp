@@ -66,6 +66,25 @@ bool keptPlaying(MediaPlayer &player, const MessageLog &log, int mediaChanges)
     return player.isPlaying() && log.messages().filter(QStringLiteral("media changed")).size() == mediaChanges;
 }
 
+// A muted player with a playlist of `count` copies of a five-second tone in
+// `folder`, named "0.ogg" and on, all read.
+struct Tones
+{
+    Tones(PlaylistFolder &folder, int count)
+    {
+        player.setMuted(true);
+        for (int index = 0; index < count; ++index) {
+            const QString name = QStringLiteral("%1.ogg").arg(index);
+            folder.add(name, TestMedia::tone());
+            player.appendMedia(folder.fileUrl(name));
+        }
+        ready = PlaylistInspection::waitForEntries(player, count);
+    }
+
+    MediaPlayer player;
+    bool ready = false;
+};
+
 } // namespace
 
 class tst_MediaPlayerPlaylistOrder : public QObject
@@ -88,11 +107,6 @@ private Q_SLOTS:
     void lastPlaylistWithoutItsFirstEntry();
     void lastPlaylistKeepsNoPassword();
     void nothingKeptForAnEmptyPlaylist();
-
-private:
-    // `count` copies of a five-second tone, named "0.ogg" and on.
-    void addTones(PlaylistFolder &folder, MediaPlayer &player, int count);
-    static bool settle(MediaPlayer &player, int count);
 };
 
 void tst_MediaPlayerPlaylistOrder::initTestCase()
@@ -100,27 +114,6 @@ void tst_MediaPlayerPlaylistOrder::initTestCase()
     keepEnginePluginsLoaded();
     QVERIFY(!PlaylistFolder::sound().isEmpty());
     QVERIFY(!TestMedia::tone().isEmpty());
-}
-
-bool tst_MediaPlayerPlaylistOrder::settle(MediaPlayer &player, int count)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!(PlaylistInspection::settled(player) && player.playlist().size() == count)) {
-        if (clock.elapsed() > 15000)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-void tst_MediaPlayerPlaylistOrder::addTones(PlaylistFolder &folder, MediaPlayer &player, int count)
-{
-    for (int index = 0; index < count; ++index) {
-        const QString name = QStringLiteral("%1.ogg").arg(index);
-        folder.add(name, TestMedia::tone());
-        player.appendMedia(folder.fileUrl(name));
-    }
 }
 
 void tst_MediaPlayerPlaylistOrder::shuffledRoundsPlayEachEntryOnce()
@@ -135,7 +128,7 @@ void tst_MediaPlayerPlaylistOrder::shuffledRoundsPlayEachEntryOnce()
         folder.add(name, PlaylistFolder::sound());
         player.appendMedia(folder.fileUrl(name));
     }
-    QVERIFY(settle(player, count));
+    QVERIFY(PlaylistInspection::waitForEntries(player, count));
     QSignalSpy shuffled(&player, &MediaPlayer::shuffleChanged);
     player.setShuffle(true);
     player.setShuffle(true);
@@ -156,10 +149,9 @@ void tst_MediaPlayerPlaylistOrder::shuffledRoundsPlayEachEntryOnce()
 void tst_MediaPlayerPlaylistOrder::nextAndPreviousFollowTheShuffledOrder()
 {
     PlaylistFolder folder;
-    MediaPlayer player;
-    player.setMuted(true);
-    addTones(folder, player, 6);
-    QVERIFY(settle(player, 6));
+    Tones tones(folder, 6);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     player.setShuffle(true);
     // Chosen, an entry leads what is left of the round.
     player.play(2);
@@ -206,10 +198,9 @@ void tst_MediaPlayerPlaylistOrder::nextAndPreviousFollowTheShuffledOrder()
 void tst_MediaPlayerPlaylistOrder::shuffleOffGoesOnInListOrder()
 {
     PlaylistFolder folder;
-    MediaPlayer player;
-    player.setMuted(true);
-    addTones(folder, player, 5);
-    QVERIFY(settle(player, 5));
+    Tones tones(folder, 5);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     player.setShuffle(true);
     player.play(3);
     QTRY_COMPARE(player.currentIndex(), 3);
@@ -226,12 +217,11 @@ void tst_MediaPlayerPlaylistOrder::shuffleOffGoesOnInListOrder()
 
 void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
 {
-    PlaylistFolder folder;
     MessageLog log;
-    MediaPlayer player;
-    player.setMuted(true);
-    addTones(folder, player, 4);
-    QVERIFY(settle(player, 4));
+    PlaylistFolder folder;
+    Tones tones(folder, 4);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     QSignalSpy currentChanged(&player, &MediaPlayer::currentIndexChanged);
     player.play(1);
     QTRY_VERIFY(player.isPlaying() && player.time() > 0);
@@ -301,11 +291,10 @@ void tst_MediaPlayerPlaylistOrder::removingEntries()
     QFETCH(int, nextIndex);
 
     PlaylistFolder folder;
-    MediaPlayer player;
-    player.setMuted(true);
+    Tones tones(folder, 5);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     player.setPlaybackMode(mode);
-    addTones(folder, player, 5);
-    QVERIFY(settle(player, 5));
     player.play(current);
     QTRY_VERIFY(player.isPlaying() && player.currentIndex() == current);
 
@@ -334,10 +323,9 @@ void tst_MediaPlayerPlaylistOrder::removingEntries()
 void tst_MediaPlayerPlaylistOrder::removingThePausedEntryCuesTheNext()
 {
     PlaylistFolder folder;
-    MediaPlayer player;
-    player.setMuted(true);
-    addTones(folder, player, 3);
-    QVERIFY(settle(player, 3));
+    Tones tones(folder, 3);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     player.play(0);
     QTRY_VERIFY(player.isPlaying() && player.time() > 0);
     player.pause();
@@ -356,10 +344,9 @@ void tst_MediaPlayerPlaylistOrder::removingThePausedEntryCuesTheNext()
 void tst_MediaPlayerPlaylistOrder::clearing()
 {
     PlaylistFolder folder;
-    MediaPlayer player;
-    player.setMuted(true);
-    addTones(folder, player, 3);
-    QVERIFY(settle(player, 3));
+    Tones tones(folder, 3);
+    QVERIFY(tones.ready);
+    MediaPlayer &player = tones.player;
     player.setShuffle(true);
     player.play(1);
     QTRY_VERIFY(player.isPlaying());
@@ -397,13 +384,13 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
          QStringLiteral("libvorbis"), QStringLiteral("-q:a"), QStringLiteral("0")});
     QVERIFY(!longTone.isEmpty());
     {
-        MediaPlayer player;
-        player.setMuted(true);
-        addTones(folder, player, 3);
+        Tones tones(folder, 3);
+        QVERIFY(tones.ready);
+        MediaPlayer &player = tones.player;
         folder.add(QStringLiteral("long.ogg"), longTone);
         player.insertMedia(folder.fileUrl(QStringLiteral("long.ogg")), 1);
         player.removeMediaAt(2);
-        QVERIFY(settle(player, 3));
+        QVERIFY(PlaylistInspection::waitForEntries(player, 3));
         player.play(1);
         QTRY_VERIFY(player.isPlaying() && player.time() > 0);
         sources = PlaylistInspection::sources(player);
@@ -416,7 +403,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
     MediaPlayer player;
     player.setMuted(true);
     QVERIFY(last.restore(&player, &history));
-    QVERIFY(settle(player, 3));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 3));
     QCOMPARE(PlaylistInspection::sources(player), sources);
     QTRY_COMPARE(player.playlist(), titles);
     QTRY_COMPARE(player.currentIndex(), 1);
@@ -453,10 +440,9 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
     LastPlaylist last;
     last.setFileName(settings);
     {
-        MediaPlayer player;
-        player.setMuted(true);
-        addTones(folder, player, 3);
-        QVERIFY(settle(player, 3));
+        Tones tones(folder, 3);
+        QVERIFY(tones.ready);
+        MediaPlayer &player = tones.player;
         player.play(2);
         QTRY_COMPARE(player.currentIndex(), 2);
         QVERIFY(last.save(&player));
@@ -466,7 +452,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
     MediaPlayer player;
     QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
     QVERIFY(last.restore(&player));
-    QVERIFY(settle(player, 2));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 2));
     QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("2.ogg")));
     QCOMPARE(player.currentIndex(), 1);
     QTRY_COMPARE(unable.count(), 1);
@@ -492,7 +478,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistKeepsNoPassword()
     MediaPlayer player;
     player.appendMedia(folder.fileUrl(QStringLiteral("a.ogg")));
     player.appendMedia(QStringLiteral("http://user:secret@127.0.0.1:9/radio.mp3"));
-    QVERIFY(settle(player, 2));
+    QVERIFY(PlaylistInspection::waitForEntries(player, 2));
     QVERIFY(last.save(&player));
     for (const QString &file : {settings, last.playlistFileName()}) {
         QFile stored(file);
@@ -515,7 +501,7 @@ void tst_MediaPlayerPlaylistOrder::nothingKeptForAnEmptyPlaylist()
     {
         MediaPlayer player;
         player.appendMedia(folder.fileUrl(QStringLiteral("a.ogg")));
-        QVERIFY(settle(player, 1));
+        QVERIFY(PlaylistInspection::waitForEntries(player, 1));
         QVERIFY(last.save(&player));
         QVERIFY(last.isKept());
     }
