@@ -181,6 +181,18 @@ bool makePrivate(const QTemporaryDir &folder)
            && QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A window that listens in a runtime folder of its own, and what it was
+// handed.
+struct ListeningWindow
+{
+    bool start() { return makePrivate(runtime) && instance.start({}) == SingleInstance::Primary; }
+
+    QTemporaryDir runtime;
+    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
+    SingleInstance instance{name, nullptr};
+    QSignalSpy received{&instance, &SingleInstance::filesReceived};
+};
+
 } // namespace
 
 class tst_SingleInstance : public QObject
@@ -365,12 +377,10 @@ void tst_SingleInstance::replacedSocketSurvives()
 
 void tst_SingleInstance::slowRequests()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivate(runtime));
-    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
-    SingleInstance window(name, nullptr);
-    QCOMPARE(window.start({}), SingleInstance::Primary);
-    QSignalSpy received(&window, &SingleInstance::filesReceived);
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
 
     // One connection says nothing, one stops halfway, one takes its time
     // but ends within the limit.
@@ -423,12 +433,10 @@ void tst_SingleInstance::requestLimit()
     QFETCH(qint64, size);
     QFETCH(bool, taken);
 
-    QTemporaryDir runtime;
-    QVERIFY(makePrivate(runtime));
-    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
-    SingleInstance window(name, nullptr);
-    QCOMPARE(window.start({}), SingleInstance::Primary);
-    QSignalSpy received(&window, &SingleInstance::filesReceived);
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
 
     // One file whose name fills the request, newline and all.
     const QByteArray head = "[\"file:///";
@@ -463,12 +471,10 @@ void tst_SingleInstance::requestLimit()
 
 void tst_SingleInstance::tooManyFilesStayHere()
 {
-    QTemporaryDir runtime;
-    QVERIFY(makePrivate(runtime));
-    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
-    SingleInstance window(name, nullptr);
-    QCOMPARE(window.start({}), SingleInstance::Primary);
-    QSignalSpy received(&window, &SingleInstance::filesReceived);
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
 
     // More than a request may hold: the later start opens them itself, and
     // does not take the name either.
