@@ -125,8 +125,8 @@ void tst_TranslatedWindow::texts()
                                       Q_ARG(QString, QStringLiteral("0.7.0"))));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("updaterPopup.opened")).toBool());
     const QRectF content = m_document.evaluate(QStringLiteral(
-        "updaterPopupContent.mapToItem(updaterPopup.background, 0, 0, "
-        "updaterPopupContent.width, updaterPopupContent.height)")).toRectF();
+        "updaterPopup.content.mapToItem(updaterPopup.background, 0, 0, "
+        "updaterPopup.content.width, updaterPopup.content.height)")).toRectF();
     const QSizeF background(m_document.evaluate(QStringLiteral("updaterPopup.background.width")).toReal(),
                             m_document.evaluate(QStringLiteral("updaterPopup.background.height")).toReal());
     QVERIFY2(QRectF(QPointF(), background).contains(content),
@@ -240,9 +240,9 @@ void tst_TranslatedWindow::menusFitTheirEntries()
         open(menuId);
         check(menuId);
         if (menuId == QLatin1String("mediaPlayerSettingsContextMenu")) {
-            open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-            check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-            close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+            check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+            close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
         }
         close(menuId);
     }
@@ -254,19 +254,20 @@ void tst_TranslatedWindow::menusFitTheirEntries()
     check(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     close(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     // A narrow window caps them at its width.
     m_document.window()->setWidth(750);
     QTRY_COMPARE(m_document.window()->width(), 750);
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.opened")).toBool());
-    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.width")).toReal() <= 750);
-    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.opened")).toBool());
+    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.width")).toReal()
+            <= 750);
+    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
