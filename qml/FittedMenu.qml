@@ -10,6 +10,19 @@ Menu {
     property real minimumWidth: 0
     property real maximumWidth: Number.POSITIVE_INFINITY
 
+    // Puts `entry`, made by `instantiator` for its model's entry `index`,
+    // among the entries it made, in the model's order. While the menu is
+    // itself made asynchronously, the instantiator finishes its entries in
+    // any order.
+    function insertEntry(instantiator, index, entry) {
+        var position = 0
+        for (var i = 0; i < index; ++i) {
+            if (instantiator.objectAt(i))
+                ++position
+        }
+        menu.insertItem(position, entry)
+    }
+
     width: {
         var widest = 0
         for (var i = 0; i < menu.count; ++i) {

@@ -47,6 +47,8 @@ FittedMenu {
     title: qsTr("Playback speed")
 
     Instantiator {
+        id: speedMenuEntries
+
         model: speedMenu.rates
         delegate: Component {
             MenuItem {
@@ -56,6 +58,6 @@ FittedMenu {
                 onTriggered: speedMenu.rateChosen(modelData)
             }
         }
-        onObjectAdded: speedMenu.insertItem(index, object)
+        onObjectAdded: speedMenu.insertEntry(speedMenuEntries, index, object)
     }
 }

@@ -26,6 +26,8 @@ FittedMenu {
     }
 
     Instantiator {
+        id: recentFilesEntries
+
         model: recentFiles.history ? recentFiles.history.recentFiles : []
         delegate: Component {
             MenuItem {
@@ -34,7 +36,7 @@ FittedMenu {
                 onTriggered: recentFiles.fileChosen(modelData)
             }
         }
-        onObjectAdded: recentFiles.insertItem(index, object)
+        onObjectAdded: recentFiles.insertEntry(recentFilesEntries, index, object)
         onObjectRemoved: recentFiles.removeItem(object)
     }
 

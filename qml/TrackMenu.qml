@@ -20,6 +20,8 @@ FittedMenu {
     signal addRequested()
 
     Instantiator {
+        id: trackMenuEntries
+
         model: trackMenu.tracks
         delegate: Component {
             MenuItem {
@@ -30,7 +32,7 @@ FittedMenu {
         }
         // Before the placeholder, in the media's order. A changed list
         // destroys the old entries, which the menu drops by itself.
-        onObjectAdded: trackMenu.insertItem(index, object)
+        onObjectAdded: trackMenu.insertEntry(trackMenuEntries, index, object)
     }
 
     MenuItem {

@@ -9,31 +9,57 @@ import Korvo.Network 1.0
 
 // The window: the media item, the controls around it and what ties them
 // together. The controls show what they are given and report what the user
-// did; the window acts on the media item.
+// did; the window acts on the media item. The window, the media item and
+// what acts on the first playback (the settings, resuming, the command line)
+// are made first; the controls come right after, asynchronously, so that the
+// picture does not wait for them.
 ApplicationWindow {
     id: root
 
     readonly property int implicitWidth: 1024
     readonly property int implicitHeight: 640
 
+    // The controls, each null until it is in place.
+    readonly property TitleBar mediaPlayerTitleBar: titleBarLoader.item
+    readonly property StartScreen mediaPlayerStartScreen: startScreenLoader.item
+    readonly property PlayerToolBar mediaPlayerToolBar: toolBarLoader.item
+    readonly property SnapshotNotice mediaPlayerSnapshotNotice: snapshotNoticeLoader.item
+    readonly property PlaylistDrawer mediaPlayerPlaylistDrawer: playlistDrawerLoader.item
+    readonly property TitleBarMenu mediaPlayerTitleBarContextMenu: titleBarMenuLoader.item
+    readonly property SubtitlesMenu mediaPlayerSubtitlesContextMenu: subtitlesMenuLoader.item
+    readonly property SettingsMenu mediaPlayerSettingsContextMenu: settingsMenuLoader.item
+    readonly property FileDialogs mediaPlayerFileDialogs: fileDialogsLoader.item
+    readonly property UpdatePrompt updaterPopup: updatePromptLoader.item
+    // Whether every control is in place.
+    readonly property bool controlsReady: titleBarLoader.ready && fullScreenHintLoader.ready
+                                          && startScreenLoader.ready && toolBarLoader.ready
+                                          && snapshotNoticeLoader.ready && playlistDrawerLoader.ready
+                                          && titleBarMenuLoader.ready && subtitlesMenuLoader.ready
+                                          && settingsMenuLoader.ready && fileDialogsLoader.ready
+                                          && updatePromptLoader.ready
+
     // Parts of the controls by the names the window has always given them,
     // for whatever drives the window from outside.
-    readonly property Item mediaPlayerSeekSlider: mediaPlayerToolBar.seekBar.slider
-    readonly property Item mediaPlayerSeekBarPreview: mediaPlayerToolBar.seekBar.preview
-    readonly property Item mediaPlayerPlayPauseButton: mediaPlayerToolBar.playPauseButton
-    readonly property Item mediaPlayerSubtitlesButton: mediaPlayerToolBar.subtitlesButton
-    readonly property Item mediaPlayerSettingsButton: mediaPlayerToolBar.settingsButton
-    readonly property Item mediaPlayerDropAreaButton: mediaPlayerStartScreen.dropButton
-    readonly property Item mediaPlayerPlaylistView: mediaPlayerPlaylistDrawer.view
-    readonly property QtObject mediaPlayerRecentFilesMenu: mediaPlayerTitleBarContextMenu.recentFilesMenu
-    readonly property QtObject mediaPlayerAudioTracksContextMenu: mediaPlayerSettingsContextMenu.audioTracksMenu
-    readonly property QtObject mediaPlayerSpeedMenu: mediaPlayerSettingsContextMenu.speedMenu
-    readonly property QtObject mediaFinder: mediaPlayerFileDialogs.mediaFinder
-    readonly property QtObject mediaFinder2: mediaPlayerFileDialogs.mediaFinder2
-    readonly property QtObject audioTrackFinder: mediaPlayerFileDialogs.audioTrackFinder
-    readonly property QtObject subtitlesFinder: mediaPlayerFileDialogs.subtitlesFinder
-    readonly property Item updaterPopupContent: updaterPopup.content
-    readonly property Item updaterProgressBar: updaterPopup.progressBar
+    readonly property Item mediaPlayerSeekSlider: mediaPlayerToolBar ? mediaPlayerToolBar.seekBar.slider : null
+    readonly property Item mediaPlayerSeekBarPreview: mediaPlayerToolBar ? mediaPlayerToolBar.seekBar.preview : null
+    readonly property Item mediaPlayerPlayPauseButton: mediaPlayerToolBar ? mediaPlayerToolBar.playPauseButton : null
+    readonly property Item mediaPlayerSubtitlesButton: mediaPlayerToolBar ? mediaPlayerToolBar.subtitlesButton : null
+    readonly property Item mediaPlayerSettingsButton: mediaPlayerToolBar ? mediaPlayerToolBar.settingsButton : null
+    readonly property Item mediaPlayerDropAreaButton: mediaPlayerStartScreen ? mediaPlayerStartScreen.dropButton : null
+    readonly property Item mediaPlayerPlaylistView: mediaPlayerPlaylistDrawer ? mediaPlayerPlaylistDrawer.view : null
+    readonly property QtObject mediaPlayerRecentFilesMenu: mediaPlayerTitleBarContextMenu
+                                                           ? mediaPlayerTitleBarContextMenu.recentFilesMenu : null
+    readonly property QtObject mediaPlayerAudioTracksContextMenu: mediaPlayerSettingsContextMenu
+                                                                  ? mediaPlayerSettingsContextMenu.audioTracksMenu
+                                                                  : null
+    readonly property QtObject mediaPlayerSpeedMenu: mediaPlayerSettingsContextMenu
+                                                     ? mediaPlayerSettingsContextMenu.speedMenu : null
+    readonly property QtObject mediaFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder : null
+    readonly property QtObject mediaFinder2: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder2 : null
+    readonly property QtObject audioTrackFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.audioTrackFinder : null
+    readonly property QtObject subtitlesFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.subtitlesFinder : null
+    readonly property Item updaterPopupContent: updaterPopup ? updaterPopup.content : null
+    readonly property Item updaterProgressBar: updaterPopup ? updaterPopup.progressBar : null
 
     function bringToFront() {
         root.show()
@@ -77,7 +103,7 @@ ApplicationWindow {
 
     function takeSnapshot() {
         var path = player.takeSnapshot()
-        if (path.length > 0)
+        if (path.length > 0 && mediaPlayerSnapshotNotice)
             mediaPlayerSnapshotNotice.show(path)
     }
 
@@ -91,7 +117,7 @@ ApplicationWindow {
     // What the tool bar's buttons do; the keys do the same.
     function togglePlayback() {
         if (player.source.length === 0)
-            mediaPlayerFileDialogs.openMedia()
+            root.openMediaFinder()
         player[player.playing ? "pause" : "play"]()
     }
 
@@ -119,9 +145,14 @@ ApplicationWindow {
         player.muted = !player.muted
     }
 
+    function openMediaFinder() {
+        if (mediaPlayerFileDialogs)
+            mediaPlayerFileDialogs.openMedia()
+    }
+
     // Opens a popup unless it shows already.
     function openPopup(popup) {
-        if (!popup.visible)
+        if (popup && !popup.visible)
             popup.open()
     }
 
@@ -225,97 +256,119 @@ ApplicationWindow {
         mediaPlayer: player
     }
 
-    TitleBar {
-        id: mediaPlayerTitleBar
+    // The bars sit in their loaders where they show; a hidden bar moves out
+    // of the window by its own height.
+    ControlLoader {
+        id: titleBarLoader
 
         anchors.top: parent.top
-        anchors.topMargin: _m.keepTitleBarVisible ? 0 : -mediaPlayerTitleBar.height
         anchors.left: parent.left
         anchors.right: parent.right
-        title: player.title
-        mediaLoaded: player.source.length > 0
-        backgroundColor: root.color
-        onMenuRequested: root.openPopup(mediaPlayerTitleBarContextMenu)
-    }
-
-    FullScreenHint {
-        anchors.top: mediaPlayerTitleBar.bottom
-        anchors.topMargin: 8
-        anchors.horizontalCenter: parent.horizontalCenter
-        visible: {
-            if (root.visibility !== ApplicationWindow.FullScreen)
-                return false
-            if (player.source.length === 0)
-                return true
-            return _m.keepTitleBarVisible
+        sourceComponent: TitleBar {
+            anchors.top: parent.top
+            anchors.topMargin: _m.keepTitleBarVisible ? 0 : -height
+            anchors.left: parent.left
+            anchors.right: parent.right
+            title: player.title
+            mediaLoaded: player.source.length > 0
+            backgroundColor: root.color
+            onMenuRequested: root.openPopup(mediaPlayerTitleBarContextMenu)
         }
     }
 
-    StartScreen {
-        id: mediaPlayerStartScreen
+    // Below the title bar, or where it comes in.
+    ControlLoader {
+        id: fullScreenHintLoader
 
-        anchors.fill: parent
-        visible: player.source.length === 0
-        dragActive: mediaPlayerDropArea.containsDrag
-        onOpenRequested: mediaPlayerFileDialogs.openMedia()
+        anchors.top: titleBarLoader.bottom
+        anchors.topMargin: _m.keepTitleBarVisible ? 8 : 8 - titleBarLoader.height
+        anchors.horizontalCenter: parent.horizontalCenter
+        sourceComponent: FullScreenHint {
+            visible: {
+                if (root.visibility !== ApplicationWindow.FullScreen)
+                    return false
+                if (player.source.length === 0)
+                    return true
+                return _m.keepTitleBarVisible
+            }
+        }
     }
 
-    PlayerToolBar {
-        id: mediaPlayerToolBar
+    ControlLoader {
+        id: startScreenLoader
+
+        anchors.fill: parent
+        sourceComponent: StartScreen {
+            visible: player.source.length === 0
+            dragActive: mediaPlayerDropArea.containsDrag
+            onOpenRequested: root.openMediaFinder()
+        }
+    }
+
+    ControlLoader {
+        id: toolBarLoader
 
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: _m.keepToolBarVisible ? 0 : -mediaPlayerToolBar.height
-        source: player.source
-        hasVideo: player.hasVideo
-        time: player.time
-        duration: player.duration
-        playing: player.playing
-        volume: player.volume
-        muted: player.muted
-        repeat: player.playbackMode === MediaPlayer.Repeat
-        fullScreen: root.visibility === ApplicationWindow.FullScreen
-        subtitlesMenuOpen: mediaPlayerSubtitlesContextMenu.visible
-        settingsMenuOpen: mediaPlayerSettingsContextMenu.visible
-        backgroundColor: root.color
-        formatTime: _m.convertMillisecondsToDigitalClock
+        sourceComponent: PlayerToolBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: _m.keepToolBarVisible ? 0 : -height
+            source: player.source
+            hasVideo: player.hasVideo
+            time: player.time
+            duration: player.duration
+            playing: player.playing
+            volume: player.volume
+            muted: player.muted
+            repeat: player.playbackMode === MediaPlayer.Repeat
+            fullScreen: root.visibility === ApplicationWindow.FullScreen
+            subtitlesMenuOpen: _m.isOpen(mediaPlayerSubtitlesContextMenu)
+            settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
+            backgroundColor: root.color
+            formatTime: _m.convertMillisecondsToDigitalClock
 
-        onSeekRequested: player.time = time
-        onPlaylistRequested: root.openPopup(mediaPlayerPlaylistDrawer)
-        onRepeatToggled: player.playbackMode = on ? MediaPlayer.Repeat : MediaPlayer.Loop
-        onPreviousRequested: root.playPrevious()
-        onRewindRequested: root.rewind()
-        onPlayPauseRequested: root.togglePlayback()
-        onFastForwardRequested: root.fastForward()
-        onNextRequested: root.playNext()
-        onMuteRequested: root.toggleMute()
-        onVolumeMoved: {
-            player.muted = false
-            player.volume = volume
+            onSeekRequested: player.time = time
+            onPlaylistRequested: root.openPopup(mediaPlayerPlaylistDrawer)
+            onRepeatToggled: player.playbackMode = on ? MediaPlayer.Repeat : MediaPlayer.Loop
+            onPreviousRequested: root.playPrevious()
+            onRewindRequested: root.rewind()
+            onPlayPauseRequested: root.togglePlayback()
+            onFastForwardRequested: root.fastForward()
+            onNextRequested: root.playNext()
+            onMuteRequested: root.toggleMute()
+            onVolumeMoved: {
+                player.muted = false
+                player.volume = volume
+            }
+            onSubtitlesMenuRequested: root.openPopup(mediaPlayerSubtitlesContextMenu)
+            onSettingsMenuRequested: root.openPopup(mediaPlayerSettingsContextMenu)
+            onFullScreenRequested: root.toggleFullScreen()
         }
-        onSubtitlesMenuRequested: root.openPopup(mediaPlayerSubtitlesContextMenu)
-        onSettingsMenuRequested: root.openPopup(mediaPlayerSettingsContextMenu)
-        onFullScreenRequested: root.toggleFullScreen()
     }
 
     SubtitleNaming {
         id: mediaPlayerSubtitleNaming
     }
 
-    SnapshotNotice {
-        id: mediaPlayerSnapshotNotice
+    ControlLoader {
+        id: snapshotNoticeLoader
 
         anchors.top: parent.top
         anchors.topMargin: 64
         anchors.horizontalCenter: parent.horizontalCenter
+        sourceComponent: SnapshotNotice {}
     }
 
+    // The notices that answer the playback are there for the first: above
+    // the tool bar, or where it comes in.
     PlaybackNotice {
         id: mediaPlayerPlaybackNotice
 
-        anchors.bottom: mediaPlayerToolBar.top
-        anchors.bottomMargin: 8
+        anchors.bottom: toolBarLoader.top
+        anchors.bottomMargin: _m.keepToolBarVisible ? 8 : 8 - toolBarLoader.height
         anchors.horizontalCenter: parent.horizontalCenter
 
         Connections {
@@ -329,8 +382,8 @@ ApplicationWindow {
     ResumePlayback {
         id: mediaPlayerResumeNotice
 
-        anchors.bottom: mediaPlayerToolBar.top
-        anchors.bottomMargin: 8
+        anchors.bottom: toolBarLoader.top
+        anchors.bottomMargin: _m.keepToolBarVisible ? 8 : 8 - toolBarLoader.height
         anchors.left: parent.left
         anchors.leftMargin: 8
         mediaPlayer: player
@@ -353,63 +406,81 @@ ApplicationWindow {
         history: settings.history
     }
 
-    PlaylistDrawer {
-        id: mediaPlayerPlaylistDrawer
+    ControlLoader {
+        id: playlistDrawerLoader
 
-        height: root.height
-        // Read only while the drawer shows: each change of the playlist
-        // makes the list anew, which a closed drawer need not pay for.
-        entries: visible ? player.playlist : []
-        onEntryChosen: player.play(index)
-        onEntryRemoved: player.removeMediaAt(index)
-        onAddRequested: mediaPlayerFileDialogs.addToPlaylist()
-    }
-
-    TitleBarMenu {
-        id: mediaPlayerTitleBarContextMenu
-
-        parent: mediaPlayerTitleBar.menuButton
-        maximumWidth: root.width - 16
-        history: settings.history
-        onOpenRequested: mediaPlayerFileDialogs.openMedia()
-        onFileChosen: root.openMedia([path])
-        onCloseRequested: player.cleanup()
-    }
-
-    SubtitlesMenu {
-        id: mediaPlayerSubtitlesContextMenu
-
-        parent: mediaPlayerToolBar.subtitlesButton
-        maximumWidth: root.width - 16
-        tracks: {
-            var names = []
-            for (var i = 0; i < player.availableSubtitles.length; ++i)
-                names.push(mediaPlayerSubtitleNaming.name(player.subtitleSources[i], player.availableSubtitles[i]))
-            return names
+        sourceComponent: PlaylistDrawer {
+            height: root.height
+            // Read only while the drawer shows: each change of the playlist
+            // makes the list anew, which a closed drawer need not pay for.
+            entries: visible ? player.playlist : []
+            onEntryChosen: player.play(index)
+            onEntryRemoved: player.removeMediaAt(index)
+            onAddRequested: {
+                if (mediaPlayerFileDialogs)
+                    mediaPlayerFileDialogs.addToPlaylist()
+            }
         }
-        currentTrack: player.subtitles
-        canAdd: player.source.length > 0
-        onTrackChosen: player.subtitles = index
-        onAddRequested: mediaPlayerFileDialogs.addSubtitles()
     }
 
-    SettingsMenu {
-        id: mediaPlayerSettingsContextMenu
+    // The menus open from the buttons they belong to.
+    ControlLoader {
+        id: titleBarMenuLoader
 
-        parent: mediaPlayerToolBar.settingsButton
-        maximumWidth: root.width - 16
-        audioTracks: player.availableAudioTracks
-        currentAudioTrack: player.audioTrack
-        mediaLoaded: player.source.length > 0
-        playbackRate: player.playbackRate
-        resumePlayback: settings.remembered.resumePlayback
-        version: Qt.application.version
-        onAudioTrackChosen: player.audioTrack = index
-        onAddAudioTrackRequested: mediaPlayerFileDialogs.addAudioTrack()
-        onPlaybackRateChosen: player.playbackRate = rate
-        onResumePlaybackToggled: settings.remembered.resumePlayback = on
-        onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
-        onFeedbackRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=My%20feedback")
+        sourceComponent: TitleBarMenu {
+            parent: mediaPlayerTitleBar ? mediaPlayerTitleBar.menuButton : null
+            maximumWidth: root.width - 16
+            history: settings.history
+            onOpenRequested: root.openMediaFinder()
+            onFileChosen: root.openMedia([path])
+            onCloseRequested: player.cleanup()
+        }
+    }
+
+    ControlLoader {
+        id: subtitlesMenuLoader
+
+        sourceComponent: SubtitlesMenu {
+            parent: mediaPlayerToolBar ? mediaPlayerToolBar.subtitlesButton : null
+            maximumWidth: root.width - 16
+            tracks: {
+                var names = []
+                for (var i = 0; i < player.availableSubtitles.length; ++i)
+                    names.push(mediaPlayerSubtitleNaming.name(player.subtitleSources[i], player.availableSubtitles[i]))
+                return names
+            }
+            currentTrack: player.subtitles
+            canAdd: player.source.length > 0
+            onTrackChosen: player.subtitles = index
+            onAddRequested: {
+                if (mediaPlayerFileDialogs)
+                    mediaPlayerFileDialogs.addSubtitles()
+            }
+        }
+    }
+
+    ControlLoader {
+        id: settingsMenuLoader
+
+        sourceComponent: SettingsMenu {
+            parent: mediaPlayerToolBar ? mediaPlayerToolBar.settingsButton : null
+            maximumWidth: root.width - 16
+            audioTracks: player.availableAudioTracks
+            currentAudioTrack: player.audioTrack
+            mediaLoaded: player.source.length > 0
+            playbackRate: player.playbackRate
+            resumePlayback: settings.remembered.resumePlayback
+            version: Qt.application.version
+            onAudioTrackChosen: player.audioTrack = index
+            onAddAudioTrackRequested: {
+                if (mediaPlayerFileDialogs)
+                    mediaPlayerFileDialogs.addAudioTrack()
+            }
+            onPlaybackRateChosen: player.playbackRate = rate
+            onResumePlaybackToggled: settings.remembered.resumePlayback = on
+            onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
+            onFeedbackRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=My%20feedback")
+        }
     }
 
     DropArea {
@@ -432,14 +503,16 @@ ApplicationWindow {
         }
     }
 
-    FileDialogs {
-        id: mediaPlayerFileDialogs
+    ControlLoader {
+        id: fileDialogsLoader
 
-        subtitleNameFilters: player.subtitleNameFilters
-        onMediaChosen: player.play(root.appendToPlaylist(urls))
-        onPlaylistFilesChosen: root.appendToPlaylist(urls)
-        onAudioTrackChosen: player.addAudioTrack(url)
-        onSubtitlesChosen: player.addSubtitles(url)
+        sourceComponent: FileDialogs {
+            subtitleNameFilters: player.subtitleNameFilters
+            onMediaChosen: player.play(root.appendToPlaylist(urls))
+            onPlaylistFilesChosen: root.appendToPlaylist(urls)
+            onAudioTrackChosen: player.addAudioTrack(url)
+            onSubtitlesChosen: player.addSubtitles(url)
+        }
     }
 
     // An open menu, the drawer or a prompt takes Esc first; two takers at
@@ -456,9 +529,9 @@ ApplicationWindow {
 
         mediaPlayer: player
         // Inside a menu, the drawer or a dialog the keys keep their meaning.
-        enabled: !mediaPlayerTitleBarContextMenu.visible && !mediaPlayerSubtitlesContextMenu.visible
-                 && !mediaPlayerSettingsContextMenu.visible && !mediaPlayerPlaylistDrawer.visible
-                 && !updaterPopup.visible && !mediaPlayerFileDialogs.showing
+        enabled: !_m.isOpen(mediaPlayerTitleBarContextMenu) && !_m.isOpen(mediaPlayerSubtitlesContextMenu)
+                 && !_m.isOpen(mediaPlayerSettingsContextMenu) && !_m.isOpen(mediaPlayerPlaylistDrawer)
+                 && !_m.isOpen(updaterPopup) && !(mediaPlayerFileDialogs && mediaPlayerFileDialogs.showing)
 
         onActivated: mediaPlayerActivityTimer.restart()
         onPlayPauseRequested: root.togglePlayback()
@@ -469,11 +542,21 @@ ApplicationWindow {
         onSnapshotRequested: root.takeSnapshot()
         onNextRequested: root.playNext()
         onPreviousRequested: root.playPrevious()
-        onOpenRequested: mediaPlayerFileDialogs.openMedia()
+        onOpenRequested: root.openMediaFinder()
         onQuitRequested: root.close()
-        onSlowerRequested: mediaPlayerSpeedMenu.step(-1)
-        onFasterRequested: mediaPlayerSpeedMenu.step(1)
-        onNormalSpeedRequested: mediaPlayerSpeedMenu.reset()
+        // The speeds are the speed menu's.
+        onSlowerRequested: {
+            if (mediaPlayerSpeedMenu)
+                mediaPlayerSpeedMenu.step(-1)
+        }
+        onFasterRequested: {
+            if (mediaPlayerSpeedMenu)
+                mediaPlayerSpeedMenu.step(1)
+        }
+        onNormalSpeedRequested: {
+            if (mediaPlayerSpeedMenu)
+                mediaPlayerSpeedMenu.reset()
+        }
         onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
         onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
     }
@@ -531,11 +614,16 @@ ApplicationWindow {
         }
     }
 
-    UpdatePrompt {
-        id: updaterPopup
+    // The release check goes out once the prompt that answers it is there.
+    ControlLoader {
+        id: updatePromptLoader
 
-        onDownloadRequested: updater.downloadUpdate()
-        onDismissed: updater.cancelUpdate()
+        anchors.fill: parent
+        sourceComponent: UpdatePrompt {
+            onDownloadRequested: updater.downloadUpdate()
+            onDismissed: updater.cancelUpdate()
+        }
+        onLoaded: updater.checkForUpdates()
     }
 
     GoogleAnalytics {
@@ -549,8 +637,6 @@ ApplicationWindow {
 
     SilentUpdater {
         id: updater
-
-        Component.onCompleted: updater.checkForUpdates()
 
         onUpdateAvailable: updaterPopup.offer(currentVersion, newVersion)
         onUpdateDownloadProgress: updaterPopup.showProgress(bytesReceived, bytesTotal)
@@ -580,16 +666,25 @@ ApplicationWindow {
             if (!player.playing)
                 return true
             // Read all six, so each is a dependency of the binding.
-            var titleBarHovered = mediaPlayerTitleBar.containsMouse
-            var toolBarHovered = mediaPlayerToolBar.containsMouse
-            var titleBarMenuOpen = mediaPlayerTitleBarContextMenu.visible
-            var subtitlesMenuOpen = mediaPlayerSubtitlesContextMenu.visible
-            var settingsMenuOpen = mediaPlayerSettingsContextMenu.visible
-            var playlistOpen = mediaPlayerPlaylistDrawer.visible
+            var titleBarHovered = _m.isHovered(mediaPlayerTitleBar)
+            var toolBarHovered = _m.isHovered(mediaPlayerToolBar)
+            var titleBarMenuOpen = _m.isOpen(mediaPlayerTitleBarContextMenu)
+            var subtitlesMenuOpen = _m.isOpen(mediaPlayerSubtitlesContextMenu)
+            var settingsMenuOpen = _m.isOpen(mediaPlayerSettingsContextMenu)
+            var playlistOpen = _m.isOpen(mediaPlayerPlaylistDrawer)
             if (titleBarHovered || toolBarHovered || titleBarMenuOpen
                     || subtitlesMenuOpen || settingsMenuOpen || playlistOpen)
                 return true
             return mediaPlayerBackgroundMouseArea.containsActiveMouse
+        }
+
+        // A control that is not there yet is neither open nor hovered.
+        function isOpen(popup) {
+            return popup !== null && popup.visible
+        }
+
+        function isHovered(bar) {
+            return bar !== null && bar.containsMouse
         }
 
         function convertMillisecondsToDigitalClock(ms) {

@@ -99,6 +99,11 @@ void DocumentFixture::unload()
     m_root = nullptr;
 }
 
+bool DocumentFixture::controlsReady() const
+{
+    return m_root && m_root->property("controlsReady").toBool();
+}
+
 QQuickWindow *DocumentFixture::window() const
 {
     return qobject_cast<QQuickWindow *>(m_root);

@@ -40,6 +40,9 @@ public:
     void unload();
 
     QObject *root() const { return m_root; }
+    // Whether the window's controls are in place: they are made after its
+    // picture, asynchronously, so a test that touches one waits for this.
+    bool controlsReady() const;
     QQuickWindow *window() const;
 
     // Evaluates `code` in the document's context (ids resolve), with `scope`

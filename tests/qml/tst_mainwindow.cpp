@@ -271,6 +271,7 @@ void TestMainWindow::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome));
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
     // The pointer rests on the video, clear of the bars, for real and for
     // the synthetic events alike.
     QCursor::setPos(m_document.window()->mapToGlobal(videoCentre()));
@@ -1602,9 +1603,10 @@ void TestMainWindow::updateFromUpdateHost()
     TestUpdater::manifestUrl() = QUrl(QStringLiteral("https://127.0.0.1:1/version.txt"));
     QVERIFY(loaded);
 
-    // The window asks at once.
+    // The window asks at once, once its prompt is there to answer.
     QTRY_COMPARE(host.requests().size(), 1);
     QCOMPARE(host.requests().constFirst().path, QByteArray("/version.txt"));
+    QTRY_VERIFY(m_document.controlsReady());
     QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
     if (!offered) {
         QTest::qWait(1000);

@@ -103,6 +103,7 @@ void tst_PlaybackMemory::init()
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
 }
 
 void tst_PlaybackMemory::cleanup()
@@ -132,6 +133,7 @@ void tst_PlaybackMemory::moveTo(qint64 position)
 
 void tst_PlaybackMemory::openRecentFilesMenu()
 {
+    QTRY_VERIFY(m_document.controlsReady());
     if (eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool()) {
         eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
         QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool());
@@ -317,6 +319,7 @@ void tst_PlaybackMemory::resumeSwitch()
              QStringLiteral("false"));
     QVERIFY(m_document.loadShown());
     QVERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
+    QTRY_VERIFY(m_document.controlsReady());
     QVERIFY(!buttonWithText(QStringLiteral("Resume where I left off"))->property("checked").toBool());
 
     // On again: the position from before the switch went off is still there.

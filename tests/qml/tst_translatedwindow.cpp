@@ -101,6 +101,7 @@ void tst_TranslatedWindow::texts()
 
     DocumentFixture::clearMessages();
     QVERIFY(m_document.load());
+    QTRY_VERIFY(m_document.controlsReady());
     QQuickItem *playlistButton = m_document.buttonWithIcon(QStringLiteral("format_list_bulleted"));
     QVERIFY(playlistButton);
     QCOMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), playlistButton).toString(),
@@ -213,6 +214,7 @@ void tst_TranslatedWindow::menusFitTheirEntries()
     DocumentFixture::clearMessages();
     QVERIFY(m_document.load());
     QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    QTRY_VERIFY(m_document.controlsReady());
     const qreal windowWidth = m_document.window()->width();
 
     auto check = [&](const QString &menuId) {

@@ -42,7 +42,7 @@ public:
         if (m_engine->rootObjects().size() != 1)
             return false;
         m_root = m_engine->rootObjects().constFirst();
-        return subject() && QTest::qWaitForWindowExposed(window());
+        return QTest::qWaitForWindowExposed(window()) && QTest::qWaitFor([this] { return subject(); });
     }
 
     void unload()
@@ -121,6 +121,8 @@ private Q_SLOTS:
     void trackMenuMarksTheTrackInUse_data();
     void trackMenuMarksTheTrackInUse();
     void trackMenuFollowsTheTracks();
+    void menusMadeAsynchronouslyKeepTheirOrder_data();
+    void menusMadeAsynchronouslyKeepTheirOrder();
     void speedMenuSteps_data();
     void speedMenuSteps();
     void settingsMenuResumeSwitch();
@@ -456,6 +458,40 @@ void tst_WindowComponents::trackMenuFollowsTheTracks()
     trackMenu->setProperty("tracks", QStringList());
     QTRY_COMPARE(texts(), (QStringList{QStringLiteral("No subtitles available"), QString(),
                                        QStringLiteral("Add subtitles...")}));
+}
+
+void tst_WindowComponents::menusMadeAsynchronouslyKeepTheirOrder_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("subtitles")
+        << QStringLiteral("SubtitlesMenu { objectName: 'subject'; tracks: ['A', 'B', 'C', 'D', 'E', 'F'] }")
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                       QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("No subtitles available"), QString(),
+                       QStringLiteral("Add subtitles...")};
+    QTest::newRow("speeds")
+        << QStringLiteral("PlaybackSpeedMenu { objectName: 'subject' }")
+        << QStringList{QStringLiteral("0.5\u00d7"), QStringLiteral("0.75\u00d7"), QStringLiteral("Normal"),
+                       QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")};
+}
+
+// The window makes its menus asynchronously, which finishes the entries of a
+// menu's list in any order: they still show in the list's.
+void tst_WindowComponents::menusMadeAsynchronouslyKeepTheirOrder()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, texts);
+
+    QVERIFY(m_window.load(QStringLiteral("Loader {\n"
+                                         "    asynchronous: true\n"
+                                         "    sourceComponent: %1\n"
+                                         "}").arg(menu)));
+    QTRY_COMPARE(m_window.evaluate(QStringLiteral("count")).toInt(), texts.size());
+    QStringList shown;
+    for (int i = 0; i < texts.size(); ++i)
+        shown.append(m_window.evaluate(QStringLiteral("itemAt(%1).text || ''").arg(i)).toString());
+    QCOMPARE(shown, texts);
 }
 
 void tst_WindowComponents::speedMenuSteps_data()

@@ -126,6 +126,7 @@ void tst_WindowMediaTools::init()
     QVERIFY(QDir(m_pictures).removeRecursively());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
 }
 
 void tst_WindowMediaTools::cleanup()
@@ -242,6 +243,7 @@ void tst_WindowMediaTools::subtitlesMenu()
                                 QStringLiteral(":/resources/l10n")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QVERIFY(m_document.loadShown(true));
+        QTRY_VERIFY(m_document.controlsReady());
     }
     const auto removeTranslator = qScopeGuard([&] {
         if (!catalogue)
