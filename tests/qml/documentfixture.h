@@ -48,6 +48,8 @@ public:
     // Evaluates `code` in the document's context (ids resolve), with `scope`
     // as the scope object when given.
     QVariant evaluate(const QString &code, QObject *scope = nullptr) const;
+    // The same in the context of any loaded document's `root`.
+    static QVariant evaluate(QObject *root, const QString &code, QObject *scope = nullptr);
     QObject *object(const QString &id) const;
     QQuickItem *item(const QString &id) const;
 

@@ -4,10 +4,7 @@
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtQml/QJSValue>
 #include <QtQml/QQmlApplicationEngine>
-#include <QtQml/QQmlContext>
-#include <QtQml/QQmlExpression>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
@@ -55,16 +52,7 @@ public:
     QObject *subject() const { return m_root->findChild<QObject *>(QStringLiteral("subject")); }
 
     // Evaluates `code` with the test document's ids and the subject as the scope.
-    QVariant evaluate(const QString &code) const
-    {
-        QQmlExpression expression(qmlContext(m_root), subject(), code);
-        QVariant value = expression.evaluate();
-        if (expression.hasError())
-            qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(expression.error().toString()));
-        if (value.userType() == qMetaTypeId<QJSValue>())
-            value = value.value<QJSValue>().toVariant();
-        return value;
-    }
+    QVariant evaluate(const QString &code) const { return DocumentFixture::evaluate(m_root, code, subject()); }
 
     QQuickItem *item(const QString &code) const { return evaluate(code).value<QQuickItem *>(); }
 
