@@ -1,16 +1,13 @@
 #include "enginetest.h"
-#include "httpserver.h"
 #include "playlistfixture.h"
+#include "streamserver.h"
 
 #include "history/mediahistory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QLockFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
@@ -22,42 +19,6 @@ using Korvo::MediaHistory;
 using Korvo::MediaPlayer;
 
 namespace {
-
-// A six-second HLS stream of one-second segments, made by ffmpeg's hls
-// muxer; `live` leaves out the end of the list, as a live stream does.
-QString hlsFolder(bool live)
-{
-    const QString folder = QDir(TestMedia::dataDirectory()).filePath(live ? QStringLiteral("hls-live") : QStringLiteral("hls-vod"));
-    QLockFile lock(folder + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    lock.lock();
-    if (QFileInfo::exists(folder + QStringLiteral("/index.m3u8")))
-        return folder;
-    const QString partial = folder + QStringLiteral(".part");
-    QDir(partial).removeRecursively();
-    QDir().mkpath(partial);
-    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("testsrc=size=160x120:rate=25:duration=6"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                          QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=6"), QStringLiteral("-c:v"),
-                          QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25"),
-                          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), QStringLiteral("-f"),
-                          QStringLiteral("hls"), QStringLiteral("-hls_time"), QStringLiteral("1"), QStringLiteral("-hls_list_size"),
-                          QStringLiteral("0")};
-    arguments << (live ? QStringList{QStringLiteral("-hls_flags"), QStringLiteral("omit_endlist")}
-                       : QStringList{QStringLiteral("-hls_playlist_type"), QStringLiteral("vod")});
-    arguments << QStringLiteral("-hls_segment_filename") << partial + QStringLiteral("/segment%d.ts")
-              << partial + QStringLiteral("/index.m3u8");
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
-        qWarning().noquote() << "ffmpeg failed:" << ffmpeg.readAll();
-        return QString();
-    }
-    return QDir().rename(partial, folder) ? folder : QString();
-}
 
 QByteArray contents(const QString &path)
 {
@@ -120,7 +81,7 @@ private Q_SLOTS:
     void passwordStaysWithTheServer();
 
 private:
-    HttpServer m_server;
+    StreamServer m_server;
     QByteArray m_clip;
     QString m_vod;
     QString m_live;
@@ -129,43 +90,12 @@ private:
 void tst_MediaPlayerStreams::initTestCase()
 {
     keepEnginePluginsLoaded();
+    QVERIFY(m_server.isValid());
     m_clip = contents(TestMedia::clip());
-    m_vod = hlsFolder(false);
-    m_live = hlsFolder(true);
-    QVERIFY(!m_clip.isEmpty());
-    QVERIFY(!m_vod.isEmpty() && !m_live.isEmpty());
+    m_vod = m_server.vodFolder();
+    m_live = m_server.liveFolder();
     QVERIFY(!contents(m_live + QStringLiteral("/index.m3u8")).contains("#EXT-X-ENDLIST"));
     QVERIFY(contents(m_vod + QStringLiteral("/index.m3u8")).contains("#EXT-X-ENDLIST"));
-
-    m_server.setHandler([this](const HttpRequest &request, QTcpSocket *socket) {
-        const QByteArray path = request.path;
-        if (path == "/clip.mp4") {
-            HttpServer::respondWithRanges(request, socket, m_clip, "video/mp4");
-        } else if (path == "/slow/clip.mp4") {
-            QTimer::singleShot(1500, socket, [request, socket, this] {
-                HttpServer::respondWithRanges(request, socket, m_clip, "video/mp4");
-            });
-        } else if (path == "/private/clip.mp4") {
-            if (request.header("Authorization") == "Basic " + QByteArray("user:secret").toBase64())
-                HttpServer::respondWithRanges(request, socket, m_clip, "video/mp4");
-            else
-                socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"clips\"\r\n"
-                              "Content-Length: 0\r\nConnection: close\r\n\r\n"),
-                    socket->disconnectFromHost();
-        } else if (path.startsWith("/vod/") || path.startsWith("/live/")) {
-            const QString folder = path.startsWith("/vod/") ? m_vod : m_live;
-            const QString name = QString::fromUtf8(path.mid(path.indexOf('/', 1) + 1));
-            const QByteArray body = contents(QDir(folder).filePath(name));
-            if (body.isEmpty() || name.contains(QLatin1Char('/')))
-                HttpServer::respondStatus(socket, "404 Not Found");
-            else
-                HttpServer::respondWithRanges(request, socket, body,
-                                              name.endsWith(QLatin1String(".m3u8")) ? "application/vnd.apple.mpegurl"
-                                                                                    : "video/mp2t");
-        } else {
-            HttpServer::respondStatus(socket, "404 Not Found");
-        }
-    });
     QVERIFY(m_server.start());
 }
 
