@@ -9,12 +9,12 @@ import QtQuick.Layouts 1.12
 Dialog {
     id: dialog
 
-    // Checks a typed text: the media item's locationFromText().
-    property var mediaPlayer: null
+    // Checks a typed text: the location it names, in the form the media item
+    // takes, or empty (the media item's locationFromText()).
+    property var locationOf: function(text) { return "" }
     property alias text: dialogField.text
-    // The location the text names, in the form the media item takes; empty
-    // while the text names none.
-    readonly property string location: dialog.mediaPlayer ? dialog.mediaPlayer.locationFromText(dialogField.text) : ""
+    // The location the text names; empty while the text names none.
+    readonly property string location: dialog.locationOf(dialogField.text)
     readonly property bool acceptable: dialog.location.length > 0
 
     // The user chose to open `location`.

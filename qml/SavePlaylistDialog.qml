@@ -4,20 +4,20 @@ import QtQuick.Controls.Material 2.12
 import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.12
 
-// Saves the playlist: asks where, in a file dialog, writes an extended M3U8
-// there through the media item and says so when that failed. The file that
-// was there stays as it was then.
+// Saves the playlist: asks where, in a file dialog, asks for the playlist
+// to be written there, and says so when that failed (showFailure). The file
+// that was there stays as it was then.
 Item {
     id: flow
 
-    property var mediaPlayer: null
     property alias folder: flowFinder.folder
-    // Why the last save failed; empty after one that worked.
+    // Why the last save failed; empty after a save asked for since.
     property string errorText: ""
     readonly property alias finderVisible: flowFinder.visible
+    readonly property bool showing: flowFinder.visible || flowError.visible
 
-    // The playlist was written to `path`.
-    signal saved(string path)
+    // The playlist is to be written to `path`, a file URL ending in ".m3u8".
+    signal saveRequested(string path)
 
     function open() {
         if (!flowFinder.visible)
@@ -31,23 +31,15 @@ Item {
     }
 
     function save(url) {
-        if (!flow.mediaPlayer)
-            return false
-        var target = flow.targetOf(url)
-        flow.errorText = ""
-        if (!flow.mediaPlayer.savePlaylist(target))
-            return false
         flowError.close()
-        flow.saved(target)
-        return true
+        flow.errorText = ""
+        flow.saveRequested(flow.targetOf(url))
     }
 
-    Connections {
-        target: flow.mediaPlayer
-        function onPlaylistSaveFailed(path, reason) {
-            flow.errorText = qsTr("The playlist could not be saved to %1: %2").arg(path).arg(reason)
-            flowError.open()
-        }
+    // Writing to `path` failed for `reason`.
+    function showFailure(path, reason) {
+        flow.errorText = qsTr("The playlist could not be saved to %1: %2").arg(path).arg(reason)
+        flowError.open()
     }
 
     Dialogs.FileDialog {

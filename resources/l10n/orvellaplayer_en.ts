@@ -62,6 +62,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Playlists (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Subtitles (%1)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -218,11 +222,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Playlist</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Playlist is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the last playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save playlist...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -361,6 +381,10 @@
     </message>
     <message>
         <source>Open audio or video file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open location...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -62,6 +62,10 @@
         <translation>Buka berkas audio atau video</translation>
     </message>
     <message>
+        <source>Playlists (%1)</source>
+        <translation>Daftar putar (%1)</translation>
+    </message>
+    <message>
         <source>Subtitles (%1)</source>
         <translation>Subtitles (%1)</translation>
     </message>
@@ -218,12 +222,28 @@
         <translation>Tambahkan berkas audio atau video ke daftar putar</translation>
     </message>
     <message>
+        <source>Clear</source>
+        <translation>Kosongkan</translation>
+    </message>
+    <message>
         <source>Playlist</source>
         <translation>Daftar putar</translation>
     </message>
     <message>
         <source>Playlist is empty</source>
         <translation>Daftar putar kosong</translation>
+    </message>
+    <message>
+        <source>Restore the last playlist</source>
+        <translation>Pulihkan daftar putar terakhir</translation>
+    </message>
+    <message>
+        <source>Save playlist...</source>
+        <translation>Simpan daftar putar...</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Acak</translation>
     </message>
 </context>
 <context>
@@ -362,6 +382,10 @@
     <message>
         <source>Open audio or video file...</source>
         <translation>Buka berkas audio atau video...</translation>
+    </message>
+    <message>
+        <source>Open location...</source>
+        <translation>Buka lokasi...</translation>
     </message>
 </context>
 <context>
