@@ -4,7 +4,8 @@ import QtQml 2.12
 // Choices kept between runs, in a section of their own of the settings file
 // that holds the identity: volume, mute, the open-files dialog's folder,
 // the playback mode and whether long files resume where they were left. Each stored value is checked by hand; one that is
-// missing, empty or unusable gives way to the default.
+// missing, empty or unusable gives way to the default. Shuffle, and whether
+// the last playlist comes back at start, are kept the same way.
 QtObject {
     id: remembered
 
@@ -21,6 +22,8 @@ QtObject {
     property bool restored: false
     // On unless the user turned it off.
     property bool resumePlayback: true
+    // Off unless the user turned it on.
+    property bool restoreLastPlaylist: false
 
     readonly property Settings store: Settings {
         category: "Player"
@@ -49,6 +52,8 @@ QtObject {
         remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
+        remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
+        remembered.restoreLastPlaylist = remembered.storedBoolean("restoreLastPlaylist", false)
     }
 
     // Gives the dialog the stored folder, then keeps each folder it shows.
@@ -68,6 +73,7 @@ QtObject {
     onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
+    onRestoreLastPlaylistChanged: remembered.store.setValue("restoreLastPlaylist", remembered.restoreLastPlaylist)
 
     Component.onCompleted: {
         if (!remembered.mediaPlayer)
@@ -83,6 +89,9 @@ QtObject {
         })
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
+        })
+        remembered.mediaPlayer.shuffleChanged.connect(function() {
+            remembered.store.setValue("shuffle", remembered.mediaPlayer.shuffle)
         })
         remembered.restored = true
         remembered.followFileDialog()
