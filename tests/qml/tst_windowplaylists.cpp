@@ -75,6 +75,7 @@ private Q_SLOTS:
     void savedAndOpenedAgain();
     void shuffleFromTheWindow();
     void reorderAndRemoveWhilePlaying();
+    void lastPlaylistKeptOnlyWhenWanted();
 
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
@@ -506,6 +507,48 @@ void tst_WindowPlaylists::reorderAndRemoveWhilePlaying()
     QTRY_COMPARE_WITH_TIMEOUT(playingFile(), song(QStringLiteral("D")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.currentIndex")).toInt(), 0);
+}
+
+void tst_WindowPlaylists::lastPlaylistKeptOnlyWhenWanted()
+{
+    if (!eval(QStringLiteral("commandLine.sources")).toStringList().isEmpty())
+        QSKIP("the test's own arguments are the window's command line: a start without files needs none");
+    const QString kept = m_home.filePath(QStringLiteral(".config/Orvella/orvellaplayer.playlist.m3u8"));
+    QFile::remove(kept);
+    playSongs(3);
+    eval(QStringLiteral("player.play(1)"));
+    QTRY_COMPARE_WITH_TIMEOUT(playingFile(), song(QStringLiteral("B")), 20000);
+
+    // The drawer's switch turns it on, and it is remembered.
+    QVERIFY(openDrawer());
+    click(drawerButton("text", QStringLiteral("Restore the last playlist")));
+    QTRY_VERIFY(eval(QStringLiteral("settings.remembered.restoreLastPlaylist")).toBool());
+    QTRY_VERIFY(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Player/restoreLastPlaylist")).toBool());
+    QVERIFY(eval(QStringLiteral("mediaPlayerPlaylistDrawer.restoreLastPlaylist")).toBool());
+
+    // Closed on the second entry, started again without files: all three,
+    // the second current and paused.
+    QVERIFY(QMetaObject::invokeMethod(m_document.root(), "close"));
+    QTRY_VERIFY(QFile::exists(kept));
+    QVERIFY(m_document.loadShown(true));
+    const QStringList titles{QStringLiteral("Song A"), QStringLiteral("Song B"), QStringLiteral("Song C")};
+    QTRY_COMPARE_WITH_TIMEOUT(playlist(), titles, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(playingFile(), song(QStringLiteral("B")), 20000);
+    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 1);
+    QTest::qWait(500);
+    QVERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY(m_document.controlsReady());
+
+    // Turned off, the next close forgets it; the start after is empty.
+    QVERIFY(openDrawer());
+    click(drawerButton("text", QStringLiteral("Restore the last playlist")));
+    QTRY_VERIFY(!eval(QStringLiteral("settings.remembered.restoreLastPlaylist")).toBool());
+    QVERIFY(QMetaObject::invokeMethod(m_document.root(), "close"));
+    QTRY_VERIFY(!QFile::exists(kept));
+    QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
+    QTest::qWait(500);
+    QCOMPARE(playlist(), QStringList());
 }
 
 QTEST_MAIN(tst_WindowPlaylists)
