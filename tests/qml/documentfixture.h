@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtCore/QVariant>
 
 QT_BEGIN_NAMESPACE
@@ -56,6 +57,9 @@ public:
     // The tool bar and title bar buttons carry no ids: find one by icon name.
     QQuickItem *buttonWithIcon(const QString &iconName) const;
     QPoint centreOf(QQuickItem *item) const;
+    // Drags `urls` onto the middle of the window and drops them there;
+    // whether the window took them.
+    bool drop(const QList<QUrl> &urls) const;
 
     // Log lines since the last clear.
     static QStringList messages();

@@ -9,11 +9,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QMimeData>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
-#include <QtGui/QDropEvent>
 #include <QtQml/QQmlProperty>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -94,7 +92,6 @@ private:
     QQuickItem *drawerButton(const char *property, const QString &value) const;
     void click(QQuickItem *item);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void drop(const QList<QUrl> &urls);
     QString settingsFile() const
     {
         return m_home.filePath(QStringLiteral(".config/Orvella/orvellaplayer.ini"));
@@ -189,19 +186,6 @@ void tst_WindowPlaylists::click(QQuickItem *item)
 void tst_WindowPlaylists::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_document.window(), key, modifiers);
-}
-
-void tst_WindowPlaylists::drop(const QList<QUrl> &urls)
-{
-    QMimeData mime;
-    mime.setUrls(urls);
-    QQuickWindow *window = m_document.window();
-    const QPoint centre(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &dropped);
-    QVERIFY(dropped.isAccepted());
 }
 
 void tst_WindowPlaylists::openLocation_data()
@@ -320,7 +304,7 @@ void tst_WindowPlaylists::playlistFileByEveryRoad()
     else if (road == QLatin1String("add dialog"))
         eval(QStringLiteral("mediaPlayerFileDialogs.playlistFilesChosen(%1)").arg(list));
     else if (road == QLatin1String("drop"))
-        drop({QUrl(url)});
+        QVERIFY(m_document.drop({QUrl(url)}));
     else
         eval(QStringLiteral("root.openMedia(%1)").arg(list));  // what a second start hands over
 
