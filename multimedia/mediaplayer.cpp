@@ -318,6 +318,7 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     videoSize = QSize();
     pausedSeekTime = -1;
+    handleChaptersOnMediaChange();
     if (!eventManager)
         return;
 
@@ -541,6 +542,7 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
+    d->handleChaptersOnMediaChange();
 }
 
 void MediaPlayer::next()

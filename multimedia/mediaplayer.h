@@ -36,6 +36,8 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
     Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
     Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
+    Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -134,6 +136,21 @@ public:
     // returns its path; empty, with nothing written, without a picture.
     Q_INVOKABLE QString takeSnapshot();
 
+    // Chapters of the current entry, each a map with its "name" (as the
+    // media gives it, possibly empty), "time" and "duration" in
+    // milliseconds; empty for media without chapters. `chapter` is the one
+    // the time shown lies in, -1 without chapters.
+    QVariantList chapters() const;
+    int chapter() const;
+    void setChapter(int index);
+    // The previous chapter's start within this long of a chapter's start;
+    // later, the start of the chapter itself (milliseconds).
+    static constexpr qint64 chapterRestartTime = 3000;
+    Q_INVOKABLE void nextChapter();
+    Q_INVOKABLE void previousChapter();
+    // The chapter that holds `time`, -1 for none.
+    Q_INVOKABLE int chapterAt(qint64 time) const;
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -167,6 +184,8 @@ Q_SIGNALS:
     void audioDelayChanged();
     void subtitleDelayChanged();
     void subtitleLanguageChanged();
+    void chaptersChanged();
+    void chapterChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

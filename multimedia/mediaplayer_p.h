@@ -205,6 +205,29 @@ public:
 
     QString subtitleLanguage;
     SubtitleTrackFiles subtitleTrackFiles;
+
+    // Chapters, as the engine lists them once the media is open.
+    struct Chapter
+    {
+        QString name;
+        qint64 time;
+        qint64 duration;
+        bool operator==(const Chapter &other) const
+        {
+            return name == other.name && time == other.time && duration == other.duration;
+        }
+    };
+    QVector<Chapter> chapterList;
+    // The chapter last announced, and whether times are followed for it.
+    int shownChapter = -1;
+    bool followingChapters = false;
+    // Reads the list again; true when it changed.
+    bool refreshChapters();
+    void handleChapterTime();
+    int chapter() const;
+    bool setChapter(int index);
+    int chapterAt(qint64 time) const;
+    void handleChaptersOnMediaChange();
 };
 
 } // namespace Korvo

@@ -95,6 +95,7 @@ public:
         MetaNotification,
         PlaylistNotification,
         TrackNotification,
+        ChapterNotification,
         NotificationCount
     };
 

@@ -189,6 +189,26 @@ bool MediaPlayer::setSpuDelay(int64_t delay)
     return libvlc_video_set_spu_delay(m_mediaPlayer, delay) == 0;
 }
 
+std::vector<MediaPlayer::Chapter> MediaPlayer::chapters() const
+{
+    std::vector<Chapter> result;
+    libvlc_chapter_description_t **descriptions = nullptr;
+    const int count = libvlc_media_player_get_full_chapter_descriptions(m_mediaPlayer, -1, &descriptions);
+    for (int index = 0; index < count; ++index) {
+        const libvlc_chapter_description_t *description = descriptions[index];
+        result.push_back({description->i_time_offset, description->i_duration,
+                          description->psz_name ? std::string(description->psz_name) : std::string()});
+    }
+    if (count > 0)
+        libvlc_chapter_descriptions_release(descriptions, unsigned(count));
+    return result;
+}
+
+void MediaPlayer::setChapter(int chapter)
+{
+    libvlc_media_player_set_chapter(m_mediaPlayer, chapter);
+}
+
 bool MediaPlayer::takeSnapshot(const std::string &path)
 {
     return libvlc_video_take_snapshot(m_mediaPlayer, 0, path.c_str(), 0, 0) == 0;

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QProcess>
+#include <QtCore/QSaveFile>
 #include <QtCore/QDebug>
 
 namespace TestMedia {
@@ -72,6 +73,43 @@ QString largeClip(int seconds, int fps)
                   {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                    QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(fps).arg(seconds),
                    QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+}
+
+QStringList chapterNames()
+{
+    return {QStringLiteral("Opening"), QStringLiteral("Middle Part"), QStringLiteral("Ending")};
+}
+
+QList<qint64> chapterStarts()
+{
+    return {0, 4000, 8000};
+}
+
+QString chapterClip(const QString &container)
+{
+    // ffmpeg takes chapters from a metadata file, written whole or not at
+    // all: tests may run in parallel.
+    const QString metadata = QDir(dataDirectory()).filePath(QStringLiteral("chapters.ffmetadata"));
+    QSaveFile file(metadata);
+    if (!QFileInfo::exists(metadata) && file.open(QIODevice::WriteOnly)) {
+        QByteArray text = ";FFMETADATA1\ntitle=Chapters\n";
+        const QStringList names = chapterNames();
+        const QList<qint64> starts = chapterStarts();
+        for (int index = 0; index < names.size(); ++index) {
+            const qint64 end = index + 1 < starts.size() ? starts.at(index + 1) : 12000;
+            text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + QByteArray::number(starts.at(index)) + "\nEND="
+                + QByteArray::number(end) + "\ntitle=" + names.at(index).toUtf8() + "\n";
+        }
+        file.write(text);
+        file.commit();
+    }
+    return ensure(QStringLiteral("chapters-12s.%1").arg(container),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc=size=320x240:rate=25:duration=12"), QStringLiteral("-i"), metadata,
+                   QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map_metadata"), QStringLiteral("1"),
+                   QStringLiteral("-map_chapters"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                   QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-pix_fmt"),
                    QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
 }
 

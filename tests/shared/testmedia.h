@@ -1,6 +1,7 @@
 #ifndef ORVELLA_TESTMEDIA_H
 #define ORVELLA_TESTMEDIA_H
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -24,6 +25,13 @@ QString tone();
 
 // A 1920x1080 H.264 clip of `seconds` length at `fps` frames per second.
 QString largeClip(int seconds = 2, int fps = 25);
+
+// A 12-second 320x240 H.264 clip (its pictures tell their time) in
+// `container` ("mkv" or "mp4") with three named chapters, listed by
+// chapterNames() and starting at chapterStarts() (milliseconds).
+QString chapterClip(const QString &container);
+QStringList chapterNames();
+QList<qint64> chapterStarts();
 
 } // namespace TestMedia
 
