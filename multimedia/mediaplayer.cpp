@@ -252,6 +252,7 @@ bool MediaPlayerPrivate::setTime(qint64 time)
     if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !vlcMediaPlayer->isSeekable())
         return false;
 
+    noteSeek(time);
     if (vlcMediaPlayer->isPlaying()) {
         // The engine resumes at the key frame after the sought time; starting
         // a little early lands playback where the user pointed.
@@ -319,6 +320,7 @@ void MediaPlayerPrivate::handleMediaChanged()
     videoSize = QSize();
     pausedSeekTime = -1;
     handleChaptersOnMediaChange();
+    handleLoopOnMediaChange();
     if (!eventManager)
         return;
 
@@ -543,6 +545,7 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
     d->handleChaptersOnMediaChange();
+    d->handleLoopOnMediaChange();
 }
 
 void MediaPlayer::next()

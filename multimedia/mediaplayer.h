@@ -38,6 +38,8 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
     Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
+    Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
+    Q_PROPERTY(qlonglong loopEnd READ loopEnd NOTIFY loopChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -151,6 +153,16 @@ public:
     // The chapter that holds `time`, -1 for none.
     Q_INVOKABLE int chapterAt(qint64 time) const;
 
+    // The A-B loop: while both points are set (-1 for none), playback that
+    // reaches the end returns to the start. Seeking elsewhere keeps it;
+    // another entry ends it.
+    qint64 loopStart() const;
+    qint64 loopEnd() const;
+    // Sets the start at the time shown, then the end, then clears both.
+    Q_INVOKABLE void markLoopPoint();
+    Q_INVOKABLE void setLoop(qint64 start, qint64 end);
+    Q_INVOKABLE void clearLoop();
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -186,6 +198,7 @@ Q_SIGNALS:
     void subtitleLanguageChanged();
     void chaptersChanged();
     void chapterChanged();
+    void loopChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -23,6 +23,7 @@
 #include <string>
 
 class QSGNode;
+class QTimer;
 
 namespace VLC {
 class Instance;
@@ -228,6 +229,22 @@ public:
     bool setChapter(int index);
     int chapterAt(qint64 time) const;
     void handleChaptersOnMediaChange();
+
+    // The A-B loop, -1 for a point not set; `loopReference` is the last time
+    // seen inside playback, to tell playing through the end from a seek.
+    qint64 loopStart = -1;
+    qint64 loopEnd = -1;
+    qint64 loopReference = -1;
+    QTimer *loopTimer = nullptr;
+    // The longest the engine waits between two readings of the time while
+    // it plays, in wall-clock milliseconds.
+    static constexpr qint64 loopTimeStep = 400;
+    bool setLoop(qint64 start, qint64 end);
+    bool clearLoop();
+    void noteSeek(qint64 time);
+    void handleLoopTime();
+    void handleLoopTimer();
+    void handleLoopOnMediaChange();
 };
 
 } // namespace Korvo

@@ -56,6 +56,7 @@ bool MediaPlayerPrivate::setChapter(int index)
         return setTime(start);
     // Playing, the engine goes to the chapter itself: a time sought a little
     // early, as other seeks are, would start in the chapter before.
+    noteSeek(start);
     pausedSeekTime = -1;
     vlcMediaPlayer->setChapter(index);
     return true;
