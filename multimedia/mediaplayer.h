@@ -40,6 +40,7 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
     Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
     Q_PROPERTY(qlonglong loopEnd READ loopEnd NOTIFY loopChanged)
+    Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -162,6 +163,12 @@ public:
     Q_INVOKABLE void markLoopPoint();
     Q_INVOKABLE void setLoop(qint64 start, qint64 end);
     Q_INVOKABLE void clearLoop();
+
+    // Shows the next picture and holds there, pausing first if playing.
+    Q_INVOKABLE void stepForward();
+    // Whether the previous picture can be shown exactly: the engine's seeks
+    // land a picture early but on key frames, so never.
+    bool canStepBackward() const { return false; }
 
     void paint(QPainter *painter) override;
 

@@ -245,6 +245,11 @@ public:
     void handleLoopTime();
     void handleLoopTimer();
     void handleLoopOnMediaChange();
+
+    // Frame step.
+    bool stepForward();
+    // How long one picture of the current video stays (milliseconds).
+    qint64 frameDuration() const;
 };
 
 } // namespace Korvo

@@ -113,4 +113,29 @@ QString chapterClip(const QString &container)
                    QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
 }
 
+QString indexCodedClip()
+{
+    return ensure(QStringLiteral("index-coded-10s.mp4"),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("color=c=black:size=320x240:rate=25:duration=10,format=gray,"
+                                  "geq=lum='if(bitand(N,pow(2,floor(X/40))),235,16)',format=yuv420p"),
+                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"),
+                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-preset"),
+                   QStringLiteral("ultrafast")});
+}
+
+int pictureIndex(const uchar *luma, int pitch, int width, int height)
+{
+    int index = 0;
+    const int y = height / 2;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int value = luma[y * pitch + (2 * bit + 1) * width / 16];
+        if (value > 200)
+            index |= 1 << bit;
+        else if (value > 50)
+            return -1;
+    }
+    return index;
+}
+
 } // namespace TestMedia

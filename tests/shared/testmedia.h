@@ -33,6 +33,15 @@ QString chapterClip(const QString &container);
 QStringList chapterNames();
 QList<qint64> chapterStarts();
 
+// A 10-second 320x240 H.264 clip, 25 pictures a second and a key frame
+// every second, whose pictures tell their own index, modulo 256: the
+// picture is eight columns 40 pixels wide, column b white when bit b of the
+// index is set and black otherwise.
+QString indexCodedClip();
+// The index read from the luma of a picture of that clip, -1 when a column
+// is neither white nor black.
+int pictureIndex(const uchar *luma, int pitch, int width, int height);
+
 } // namespace TestMedia
 
 #endif // ORVELLA_TESTMEDIA_H
