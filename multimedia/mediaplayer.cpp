@@ -321,6 +321,7 @@ void MediaPlayerPrivate::handleMediaChanged()
     pausedSeekTime = -1;
     handleChaptersOnMediaChange();
     handleLoopOnMediaChange();
+    handleVideoLayoutOnMediaChange();
     if (!eventManager)
         return;
 

@@ -41,6 +41,8 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
     Q_PROPERTY(qlonglong loopEnd READ loopEnd NOTIFY loopChanged)
     Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
+    Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
+    Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -49,6 +51,29 @@ public:
         Sequential = 2
     };
     Q_ENUM(MediaPlaybackMode)
+
+    // The shape the picture is shown at: its own (as the stream says), a
+    // fixed display aspect ratio, or its stored pixels taken as square.
+    enum VideoAspect : quint8 {
+        AutomaticAspect = 0,
+        Aspect16x9 = 1,
+        Aspect4x3 = 2,
+        Aspect185x100 = 3,
+        Aspect235x100 = 4,
+        SquarePixels = 5
+    };
+    Q_ENUM(VideoAspect)
+
+    // The picture's size in the item: all of it inside (fit), the item
+    // covered with the rest cropped (fill), or a share of its own size.
+    enum VideoZoom : quint8 {
+        ZoomFit = 0,
+        ZoomFill = 1,
+        Zoom50 = 2,
+        Zoom100 = 3,
+        Zoom200 = 4
+    };
+    Q_ENUM(VideoZoom)
 
     explicit MediaPlayer(QQuickItem *parent = nullptr);
     ~MediaPlayer() override;
@@ -170,6 +195,13 @@ public:
     // land a picture early but on key frames, so never.
     bool canStepBackward() const { return false; }
 
+    // Both hold until another entry starts; snapshots keep the picture as
+    // decoded.
+    VideoAspect videoAspect() const;
+    void setVideoAspect(VideoAspect aspect);
+    VideoZoom videoZoom() const;
+    void setVideoZoom(VideoZoom zoom);
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -206,6 +238,8 @@ Q_SIGNALS:
     void chaptersChanged();
     void chapterChanged();
     void loopChanged();
+    void videoAspectChanged();
+    void videoZoomChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -250,6 +250,10 @@ public:
     bool stepForward();
     // How long one picture of the current video stays (milliseconds).
     qint64 frameDuration() const;
+
+    MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
+    MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
+    void handleVideoLayoutOnMediaChange();
 };
 
 } // namespace Korvo
