@@ -16,6 +16,7 @@
 #include <QtGui/QPainter>
 
 #include <exception>
+#include <string>
 
 namespace Korvo {
 
@@ -87,6 +88,7 @@ void MediaPlayerPrivate::initialize()
     eventManager = new EventManager(q);
     renderer = new Renderer(q);
 
+    static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
         "--no-video-title-show",
         "--no-snapshot-preview",
@@ -104,6 +106,9 @@ void MediaPlayerPrivate::initialize()
         // engine's converter: bilinear, not its default bicubic, which costs
         // more and is filtered away by the drawing's own scaling.
         "--swscale-mode=1",
+        // Whenever the engine deinterlaces (by default only video flagged
+        // interlaced), one picture per field, so motion stays as smooth.
+        deinterlaceArgument.c_str(),
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
     // The sound server and the desktop's mixer show the application, not the engine.

@@ -43,6 +43,7 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
     Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
     Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
+    Q_PROPERTY(Deinterlacing deinterlacing READ deinterlacing WRITE setDeinterlacing NOTIFY deinterlacingChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -74,6 +75,14 @@ public:
         Zoom200 = 4
     };
     Q_ENUM(VideoZoom)
+
+    // Automatic deinterlaces only video the stream flags as interlaced.
+    enum Deinterlacing : quint8 {
+        DeinterlacingOff = 0,
+        DeinterlacingAutomatic = 1,
+        DeinterlacingOn = 2
+    };
+    Q_ENUM(Deinterlacing)
 
     explicit MediaPlayer(QQuickItem *parent = nullptr);
     ~MediaPlayer() override;
@@ -202,6 +211,9 @@ public:
     VideoZoom videoZoom() const;
     void setVideoZoom(VideoZoom zoom);
 
+    Deinterlacing deinterlacing() const;
+    void setDeinterlacing(Deinterlacing mode);
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -240,6 +252,7 @@ Q_SIGNALS:
     void loopChanged();
     void videoAspectChanged();
     void videoZoomChanged();
+    void deinterlacingChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -254,6 +254,11 @@ public:
     MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
     MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
     void handleVideoLayoutOnMediaChange();
+
+    // The engine's method, one picture per field, whenever it deinterlaces.
+    static constexpr char deinterlaceMethod[] = "yadif2x";
+    MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;
+    bool setDeinterlacing(MediaPlayer::Deinterlacing mode);
 };
 
 } // namespace Korvo

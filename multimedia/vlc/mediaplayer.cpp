@@ -3,6 +3,11 @@
 #include "error.h"
 #include "instance.h"
 
+// The engine's own object API, for the one setting its library interface
+// cannot make (automatic deinterlacing, below).
+#include <vlc_common.h>
+#include <vlc_variables.h>
+
 namespace VLC {
 
 namespace {
@@ -207,6 +212,30 @@ std::vector<MediaPlayer::Chapter> MediaPlayer::chapters() const
 void MediaPlayer::setChapter(int chapter)
 {
     libvlc_media_player_set_chapter(m_mediaPlayer, chapter);
+}
+
+void MediaPlayer::setDeinterlace(const std::string &mode)
+{
+    libvlc_video_set_deinterlace(m_mediaPlayer, mode.empty() ? nullptr : mode.c_str());
+}
+
+void MediaPlayer::setAutomaticDeinterlace()
+{
+    // libVLC 3 switches deinterlacing on or off, but has no call that gives
+    // it back to the engine's choice, its "deinterlace" variable at -1: the
+    // player holds that variable for the video outputs it makes, and each
+    // video output (a child object of the player) for itself.
+    auto *player = reinterpret_cast<vlc_object_t *>(m_mediaPlayer);
+    var_SetInteger(player, "deinterlace", -1);
+    vlc_list_t *children = vlc_list_children(player);
+    if (!children)
+        return;
+    for (int index = 0; index < children->i_count; ++index) {
+        auto *child = static_cast<vlc_object_t *>(children->p_values[index].p_address);
+        if (child && (var_Type(child, "deinterlace") & VLC_VAR_CLASS) == VLC_VAR_INTEGER)
+            var_SetInteger(child, "deinterlace", -1);
+    }
+    vlc_list_release(children);
 }
 
 bool MediaPlayer::takeSnapshot(const std::string &path)

@@ -85,6 +85,12 @@ public:
     std::vector<Chapter> chapters() const;
     void setChapter(int chapter);
 
+    // Deinterlacing of the pictures: never (an empty mode), always with
+    // `mode`, or only the pictures the stream flags as interlaced, with the
+    // mode the engine was started with.
+    void setDeinterlace(const std::string &mode);
+    void setAutomaticDeinterlace();
+
     // Writes the picture on show, at the video's own size, to `path`; the
     // file's type follows the engine's snapshot format (PNG by default).
     bool takeSnapshot(const std::string &path);

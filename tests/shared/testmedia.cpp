@@ -138,4 +138,32 @@ int pictureIndex(const uchar *luma, int pitch, int width, int height)
     return index;
 }
 
+QString sweepClip(const QSize &size, int seconds, bool interlaced)
+{
+    // The bar moves 1/64 of the width per picture (each field's own, when
+    // interlaced), wrapping around.
+    const QString source =
+        QStringLiteral("color=c=black:size=%1x%2:rate=50:duration=%3,format=gray,"
+                       "geq=lum='if(between(X-mod(N*W/64,W),0,W/8-1),180,16)',format=yuv420p")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(seconds);
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+    if (interlaced) {
+        arguments << QStringLiteral("-vf") << QStringLiteral("interlace=scan=tff:lowpass=off,setfield=tff")
+                  << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme") << QStringLiteral("-x264opts")
+                  << QStringLiteral("tff=1");
+    } else {
+        arguments << QStringLiteral("-r") << QStringLiteral("25");
+    }
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p") << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+    return ensure(QStringLiteral("sweep-%1x%2-%3s-%4.mp4")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(seconds)
+                      .arg(interlaced ? QStringLiteral("tff") : QStringLiteral("progressive")),
+                  arguments);
+}
+
 } // namespace TestMedia

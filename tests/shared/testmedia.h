@@ -2,6 +2,7 @@
 #define ORVELLA_TESTMEDIA_H
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -41,6 +42,12 @@ QString indexCodedClip();
 // The index read from the luma of a picture of that clip, -1 when a column
 // is neither white nor black.
 int pictureIndex(const uchar *luma, int pitch, int width, int height);
+
+// `seconds` of a grey bar 1/8 of the width wide sweeping across a black
+// picture of `size`, 50 pictures a second. Interlaced: each frame holds two
+// of those pictures, one per field, top field first, and is flagged so
+// (25 frames a second); otherwise progressive at 25 pictures a second.
+QString sweepClip(const QSize &size, int seconds, bool interlaced);
 
 } // namespace TestMedia
 
