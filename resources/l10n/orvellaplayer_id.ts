@@ -182,6 +182,66 @@
     </message>
 </context>
 <context>
+    <name>ChaptersMenu</name>
+    <message>
+        <source>Chapter %1</source>
+        <translation>Bab %1</translation>
+    </message>
+    <message>
+        <source>Chapters</source>
+        <translation>Bab</translation>
+    </message>
+</context>
+<context>
+    <name>DeinterlacingMenu</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Otomatis</translation>
+    </message>
+    <message>
+        <source>Deinterlacing</source>
+        <translation>Deinterlace</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Mati</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Nyala</translation>
+    </message>
+</context>
+<context>
+    <name>LoopMenuItem</name>
+    <message>
+        <source>Clear A-B loop</source>
+        <translation>Hapus pengulangan A-B</translation>
+    </message>
+    <message>
+        <source>Set loop end</source>
+        <translation>Tetapkan akhir pengulangan</translation>
+    </message>
+    <message>
+        <source>Set loop start</source>
+        <translation>Tetapkan awal pengulangan</translation>
+    </message>
+</context>
+<context>
+    <name>LoopNotice</name>
+    <message>
+        <source>A-B loop off</source>
+        <translation>Pengulangan A-B mati</translation>
+    </message>
+    <message>
+        <source>A-B loop: %1 to %2</source>
+        <translation>Pengulangan A-B: %1 sampai %2</translation>
+    </message>
+    <message>
+        <source>Loop start: %1</source>
+        <translation>Awal pengulangan: %1</translation>
+    </message>
+</context>
+<context>
     <name>PlaybackNotice</name>
     <message>
         <source>Cannot play %1</source>
@@ -280,6 +340,37 @@
     <message>
         <source>hearing impaired</source>
         <translation>untuk tunarungu</translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenu</name>
+    <message>
+        <source>1:1 (square pixels)</source>
+        <translation>1:1 (piksel persegi)</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Rasio aspek</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Otomatis</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Penuhi</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Sesuaikan</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Perbesaran</translation>
     </message>
 </context>
 </TS>

@@ -74,6 +74,18 @@ struct ComponentMessage
 };
 
 const ComponentMessage componentMessages[] = {
+    {"ChaptersMenu", "Chapter %1", "Bab %1"},
+    {"ChaptersMenu", "Chapters", "Bab"},
+    {"DeinterlacingMenu", "Automatic", "Otomatis"},
+    {"DeinterlacingMenu", "Deinterlacing", "Deinterlace"},
+    {"DeinterlacingMenu", "Off", "Mati"},
+    {"DeinterlacingMenu", "On", "Nyala"},
+    {"LoopMenuItem", "Clear A-B loop", "Hapus pengulangan A-B"},
+    {"LoopMenuItem", "Set loop end", "Tetapkan akhir pengulangan"},
+    {"LoopMenuItem", "Set loop start", "Tetapkan awal pengulangan"},
+    {"LoopNotice", "A-B loop off", "Pengulangan A-B mati"},
+    {"LoopNotice", "A-B loop: %1 to %2", "Pengulangan A-B: %1 sampai %2"},
+    {"LoopNotice", "Loop start: %1", "Awal pengulangan: %1"},
     {"PlaybackNotice", "Cannot play %1", "Tidak dapat memutar %1"},
     {"PlaybackNotice", "Close", "Tutup"},
     {"PlaybackNotice", "and %1 more", "dan %1 lainnya"},
@@ -94,6 +106,13 @@ const ComponentMessage componentMessages[] = {
     {"SubtitleNaming", "default", "bawaan"},
     {"SubtitleNaming", "forced", "paksa"},
     {"SubtitleNaming", "hearing impaired", "untuk tunarungu"},
+    {"VideoMenu", "1:1 (square pixels)", "1:1 (piksel persegi)"},
+    {"VideoMenu", "Aspect ratio", "Rasio aspek"},
+    {"VideoMenu", "Automatic", "Otomatis"},
+    {"VideoMenu", "Fill", "Penuhi"},
+    {"VideoMenu", "Fit", "Sesuaikan"},
+    {"VideoMenu", "Video", "Video"},
+    {"VideoMenu", "Zoom", "Perbesaran"},
 };
 
 QString translate(const QTranslator &translator, const char *source, const char *context = "main")

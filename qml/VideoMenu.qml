@@ -1,0 +1,85 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import Korvo.Multimedia 1.0
+
+// The picture's aspect ratio and zoom, the ones in force marked. The aspect
+// and zoom keys step through the same lists.
+Menu {
+    id: videoMenu
+
+    property int aspect: MediaPlayer.AutomaticAspect
+    property int zoom: MediaPlayer.ZoomFit
+
+    signal aspectChosen(int aspect)
+    signal zoomChosen(int zoom)
+
+    readonly property var aspects: [
+        { value: MediaPlayer.AutomaticAspect, text: qsTr("Automatic") },
+        { value: MediaPlayer.Aspect16x9, text: "16:9" },
+        { value: MediaPlayer.Aspect4x3, text: "4:3" },
+        { value: MediaPlayer.Aspect185x100, text: "1.85:1" },
+        { value: MediaPlayer.Aspect235x100, text: "2.35:1" },
+        { value: MediaPlayer.SquarePixels, text: qsTr("1:1 (square pixels)") }
+    ]
+    readonly property var zooms: [
+        { value: MediaPlayer.ZoomFit, text: qsTr("Fit") },
+        { value: MediaPlayer.ZoomFill, text: qsTr("Fill") },
+        { value: MediaPlayer.Zoom50, text: "50 %" },
+        { value: MediaPlayer.Zoom100, text: "100 %" },
+        { value: MediaPlayer.Zoom200, text: "200 %" }
+    ]
+
+    // The aspect after `aspect`, round the whole list.
+    function nextAspect(aspect) {
+        for (var i = 0; i < videoMenu.aspects.length; ++i) {
+            if (videoMenu.aspects[i].value === aspect)
+                return videoMenu.aspects[(i + 1) % videoMenu.aspects.length].value
+        }
+        return MediaPlayer.AutomaticAspect
+    }
+
+    // Fit and fill in turn; from any other zoom, fit.
+    function nextZoom(zoom) {
+        return zoom === MediaPlayer.ZoomFit ? MediaPlayer.ZoomFill : MediaPlayer.ZoomFit
+    }
+
+    title: qsTr("Video")
+
+    Menu {
+        id: videoAspectMenu
+
+        title: qsTr("Aspect ratio")
+
+        Instantiator {
+            model: videoMenu.aspects
+            delegate: Component {
+                MenuItem {
+                    text: modelData.text
+                    icon.name: modelData.value === videoMenu.aspect ? "radio_button_checked"
+                                                                     : "radio_button_unchecked"
+                    onTriggered: videoMenu.aspectChosen(modelData.value)
+                }
+            }
+            onObjectAdded: videoAspectMenu.insertItem(index, object)
+        }
+    }
+
+    Menu {
+        id: videoZoomMenu
+
+        title: qsTr("Zoom")
+
+        Instantiator {
+            model: videoMenu.zooms
+            delegate: Component {
+                MenuItem {
+                    text: modelData.text
+                    icon.name: modelData.value === videoMenu.zoom ? "radio_button_checked"
+                                                                   : "radio_button_unchecked"
+                    onTriggered: videoMenu.zoomChosen(modelData.value)
+                }
+            }
+            onObjectAdded: videoZoomMenu.insertItem(index, object)
+        }
+    }
+}
