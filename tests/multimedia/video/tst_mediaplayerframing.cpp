@@ -5,6 +5,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "picturewindow.h"
 #include "testmedia.h"
 
 #include <QtCore/QTemporaryDir>
@@ -18,10 +19,11 @@
 
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
+using PictureWindow::distance;
+using PictureWindow::fill;
+using PictureWindow::pictureArea;
 
 namespace {
-
-const QColor fill(32, 64, 96);
 
 // White, crossed by a grey column from 1/4 to 5/16 of the width and a grey
 // row from 1/4 to 5/16 of the height, so that where each part of the
@@ -43,11 +45,6 @@ QString crossClip(const QSize &size, const QString &sampleAspect)
              .arg(sampleAspect),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
-}
-
-int distance(QRgb a, const QColor &b)
-{
-    return qMax(qAbs(qRed(a) - b.red()), qMax(qAbs(qGreen(a) - b.green()), qAbs(qBlue(a) - b.blue())));
 }
 
 enum Part { Fill, White, Grey, Edge };
@@ -104,19 +101,6 @@ QString mismatches(const QImage &grab, const QRect &picture)
     return found.join(QStringLiteral("; "));
 }
 
-// The bounding rectangle of what is not the fill colour.
-QRect pictureArea(const QImage &grab)
-{
-    QRect area;
-    for (int y = 0; y < grab.height(); ++y) {
-        for (int x = 0; x < grab.width(); ++x) {
-            if (distance(grab.pixel(x, y), fill) > 24)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 } // namespace
 
 class tst_MediaPlayerFraming : public QObject
@@ -135,7 +119,7 @@ private Q_SLOTS:
     void outOfRangeChoicesIgnored();
 
 private:
-    QImage grab() { return m_window->grabWindow().convertToFormat(QImage::Format_RGB32); }
+    QImage grab() { return PictureWindow::grab(*m_window); }
     void showWindow(const QSize &size);
 
     std::unique_ptr<QQuickWindow> m_window;
@@ -153,14 +137,7 @@ void tst_MediaPlayerFraming::initTestCase()
 
 void tst_MediaPlayerFraming::init()
 {
-    m_window.reset(new QQuickWindow);
-    m_window->setColor(Qt::white);
-    m_player = new MediaPlayer(m_window->contentItem());
-    m_player->setFillColor(fill);
-    m_player->setMuted(true);
-    m_player->setPlaybackMode(MediaPlayer::Sequential);
-    // The shader, which every GPU runs, not the CPU rasteriser's own path.
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = true;
+    m_player = PictureWindow::newItem(m_window);
 }
 
 void tst_MediaPlayerFraming::cleanup()
@@ -172,11 +149,7 @@ void tst_MediaPlayerFraming::cleanup()
 
 void tst_MediaPlayerFraming::showWindow(const QSize &size)
 {
-    m_window->resize(size);
-    m_player->setSize(size);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY(!grab().isNull());
+    QVERIFY(PictureWindow::show(*m_window, m_player, size));
 }
 
 void tst_MediaPlayerFraming::placed_data()
