@@ -161,44 +161,57 @@ void tst_MediaPlayerFraming::placed_data()
     QTest::addColumn<QSize>("window");
     // The whole picture, which may reach beyond the window.
     QTest::addColumn<QRect>("picture");
+    QTest::addColumn<bool>("shader");
 
     const QSize hd(1920, 1080), pal(720, 576), vga(640, 480), small(320, 240);
     const QString square = QStringLiteral("1"), wide = QStringLiteral("64/45");
     const QSize window(1024, 640);
     QTest::newRow("16:9, automatic, fit") << hd << square << int(MediaPlayer::AutomaticAspect)
-                                          << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576);
+                                          << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
     QTest::newRow("16:9 as 4:3") << hd << square << int(MediaPlayer::Aspect4x3) << int(MediaPlayer::ZoomFit)
-                                 << window << QRect(85, 0, 853, 640);
+                                 << window << QRect(85, 0, 853, 640) << true;
     QTest::newRow("16:9 as 1.85:1") << hd << square << int(MediaPlayer::Aspect185x100)
-                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 43, 1024, 553);
+                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 43, 1024, 553) << true;
     QTest::newRow("16:9 as 2.35:1") << hd << square << int(MediaPlayer::Aspect235x100)
-                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 102, 1024, 435);
+                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 102, 1024, 435) << true;
     QTest::newRow("4:3 as 16:9") << vga << square << int(MediaPlayer::Aspect16x9) << int(MediaPlayer::ZoomFit)
-                                 << window << QRect(0, 32, 1024, 576);
+                                 << window << QRect(0, 32, 1024, 576) << true;
     QTest::newRow("anamorphic, automatic") << pal << wide << int(MediaPlayer::AutomaticAspect)
-                                           << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576);
+                                           << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
     QTest::newRow("anamorphic, square pixels") << pal << wide << int(MediaPlayer::SquarePixels)
-                                               << int(MediaPlayer::ZoomFit) << window << QRect(112, 0, 800, 640);
+                                               << int(MediaPlayer::ZoomFit) << window << QRect(112, 0, 800, 640) << true;
     QTest::newRow("16:9 as 4:3, 800x600") << hd << square << int(MediaPlayer::Aspect4x3)
-                                          << int(MediaPlayer::ZoomFit) << QSize(800, 600) << QRect(0, 0, 800, 600);
+                                          << int(MediaPlayer::ZoomFit) << QSize(800, 600) << QRect(0, 0, 800, 600) << true;
     QTest::newRow("16:9, fill") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::ZoomFill)
-                                << window << QRect(-56, 0, 1137, 640);
+                                << window << QRect(-56, 0, 1137, 640) << true;
     QTest::newRow("16:9, fill, square window") << hd << square << int(MediaPlayer::AutomaticAspect)
                                                << int(MediaPlayer::ZoomFill) << QSize(640, 640)
-                                               << QRect(-248, 0, 1137, 640);
+                                               << QRect(-248, 0, 1137, 640) << true;
     QTest::newRow("16:9 as 4:3, fill") << hd << square << int(MediaPlayer::Aspect4x3)
-                                       << int(MediaPlayer::ZoomFill) << window << QRect(0, -64, 1024, 768);
+                                       << int(MediaPlayer::ZoomFill) << window << QRect(0, -64, 1024, 768) << true;
     QTest::newRow("16:9, 100 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom100)
-                                 << window << QRect(-448, -220, 1920, 1080);
+                                 << window << QRect(-448, -220, 1920, 1080) << true;
     QTest::newRow("16:9, 50 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom50)
-                                << window << QRect(32, 50, 960, 540);
+                                << window << QRect(32, 50, 960, 540) << true;
     QTest::newRow("small, 200 %") << small << square << int(MediaPlayer::AutomaticAspect)
-                                  << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480);
+                                  << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480) << true;
     QTest::newRow("anamorphic, 100 %") << pal << wide << int(MediaPlayer::AutomaticAspect)
-                                       << int(MediaPlayer::Zoom100) << window << QRect(0, 32, 1024, 576);
+                                       << int(MediaPlayer::Zoom100) << window << QRect(0, 32, 1024, 576) << true;
     QTest::newRow("anamorphic, square pixels, 50 %") << pal << wide << int(MediaPlayer::SquarePixels)
                                                      << int(MediaPlayer::Zoom50) << window
-                                                     << QRect(332, 176, 360, 288);
+                                                     << QRect(332, 176, 360, 288) << true;
+#ifndef ORVELLA_SOFTWARE_SCENE_GRAPH
+    // OpenGL on the CPU: converted by the item, drawn as an image.
+    QTest::newRow("16:9, 100 %, CPU OpenGL") << hd << square << int(MediaPlayer::AutomaticAspect)
+                                             << int(MediaPlayer::Zoom100) << window
+                                             << QRect(-448, -220, 1920, 1080) << false;
+    QTest::newRow("16:9 as 4:3, fill, CPU OpenGL") << hd << square << int(MediaPlayer::Aspect4x3)
+                                                   << int(MediaPlayer::ZoomFill) << window
+                                                   << QRect(0, -64, 1024, 768) << false;
+    QTest::newRow("small, 200 %, CPU OpenGL") << small << square << int(MediaPlayer::AutomaticAspect)
+                                              << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480)
+                                              << false;
+#endif
 }
 
 void tst_MediaPlayerFraming::placed()
@@ -209,7 +222,9 @@ void tst_MediaPlayerFraming::placed()
     QFETCH(int, zoom);
     QFETCH(QSize, window);
     QFETCH(QRect, picture);
+    QFETCH(bool, shader);
 
+    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = shader;
     showWindow(window);
     m_player->play(crossClip(stored, sampleAspect));
     QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
@@ -223,6 +238,10 @@ void tst_MediaPlayerFraming::placed()
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), visible, 10000);
     const QString wrong = mismatches(grab(), picture);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The converting path was the one taken where it applies.
+    const MediaPlayerPrivate *d = MediaPlayerPrivate::get(m_player);
+    const bool software = m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    QCOMPARE(!d->softwareImage.isNull(), software || (d->cpuRasteriser && !shader));
 }
 
 void tst_MediaPlayerFraming::anotherEntryStartsAsItIs()
