@@ -19,6 +19,7 @@ private Q_SLOTS:
 
     void staysInsideTheSpan();
     void clearingLetsItRunOn();
+    void toTheEnd();
     void seekingOutsideKeepsIt();
     void anotherEntryEndsIt();
     void markedAtTheTimeShown();
@@ -91,6 +92,22 @@ void tst_MediaPlayerLoop::staysInsideTheSpan()
              qPrintable(QStringLiteral("%1 to %2").arg(samples.lowest).arg(samples.highest)));
     QVERIFY2(samples.returns >= 3, qPrintable(QString::number(samples.returns)));
     QVERIFY(player.isPlaying());
+}
+
+void tst_MediaPlayerLoop::toTheEnd()
+{
+    // A loop that ends where the entry does returns before the entry ends.
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(9000, player.duration() + 1000);
+    QCOMPARE(player.loopEnd(), player.duration());
+    player.setTime(9000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 9000, 5000);
+    const Samples samples = sample(player, 8000);
+    QVERIFY2(samples.lowest >= 9000 && samples.returns >= 2,
+             qPrintable(QStringLiteral("%1 to %2, %3 returns").arg(samples.lowest).arg(samples.highest).arg(samples.returns)));
+    QVERIFY(player.isPlaying());
+    QCOMPARE(player.loopStart(), qint64(9000));
 }
 
 void tst_MediaPlayerLoop::clearingLetsItRunOn()
