@@ -27,6 +27,7 @@ test_packages=(
     dbus dbus-daemon playerctl
     g++-mingw-w64-x86-64
     openbox
+    mpv
 )
 
 wanted=("${build_packages[@]}")
