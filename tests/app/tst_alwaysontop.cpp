@@ -2,98 +2,14 @@
 // state a real window manager (Openbox, started here) gives the window for
 // Qt's stays-on-top hint, and the hint itself where no window manager runs.
 
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
+#include "x11session.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QRasterWindow>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
-#include <xcb/xcb.h>
-
-#include <sys/prctl.h>
-#include <csignal>
-#include <cstdlib>
 #include <memory>
-
-namespace {
-
-// A child that ends with the test, even when the test does not end well:
-// the other tests on this X display must not find a window manager.
-class ChildProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGTERM); }
-};
-
-// The window's properties as the X server holds them, on a connection of
-// the test's own.
-class XServer
-{
-public:
-    XServer()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~XServer() { xcb_disconnect(m_connection); }
-
-    bool isValid() const { return !xcb_connection_has_error(m_connection); }
-
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return atom;
-    }
-
-    // The atoms of a list property: the window's _NET_WM_STATE.
-    QVector<xcb_atom_t> atoms(xcb_window_t window, const char *property)
-    {
-        QVector<xcb_atom_t> result;
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_ATOM_ATOM, 0, 64), nullptr);
-        if (reply) {
-            const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-            for (int index = 0; index < xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)); ++index)
-                result.append(values[index]);
-            std::free(reply);
-        }
-        return result;
-    }
-
-    bool hasState(xcb_window_t window, const char *state)
-    {
-        return atoms(window, "_NET_WM_STATE").contains(atom(state));
-    }
-
-    // A window manager that follows the desktop's conventions says so on
-    // the root window.
-    bool hasWindowManager()
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const xcb_window_t check = windowProperty(root, "_NET_SUPPORTING_WM_CHECK");
-        // The mark outlives a window manager that has gone; its window not.
-        return check != XCB_WINDOW_NONE && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
-    }
-
-private:
-    xcb_window_t windowProperty(xcb_window_t window, const char *property)
-    {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t value = XCB_WINDOW_NONE;
-        if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-            value = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-        std::free(reply);
-        return value;
-    }
-
-    xcb_connection_t *m_connection;
-};
-
-} // namespace
 
 class tst_AlwaysOnTop : public QObject
 {
@@ -114,8 +30,8 @@ private:
     void stopWindowManager();
     bool showWindow(Qt::WindowFlags flags);
 
-    XServer m_server;
-    std::unique_ptr<ChildProcess> m_windowManager;
+    X11Display m_server;
+    std::unique_ptr<TestWindowManager> m_windowManager;
     std::unique_ptr<QRasterWindow> m_window;
 };
 
@@ -146,28 +62,19 @@ void tst_AlwaysOnTop::cleanup()
 
 void tst_AlwaysOnTop::startWindowManager()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+    if (!TestWindowManager::isInstalled())
         QSKIP("Openbox is not installed (scripts/setup.sh --test installs it)");
-    m_windowManager.reset(new ChildProcess);
-    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windowManager->setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.hasWindowManager(), 10000);
-    // It marks the root window before it takes the first window in.
-    QTest::qWait(500);
+    m_windowManager.reset(new TestWindowManager);
+    QVERIFY(m_windowManager->start(m_server));
 }
 
 void tst_AlwaysOnTop::stopWindowManager()
 {
     if (!m_windowManager)
         return;
-    m_windowManager->terminate();
-    if (!m_windowManager->waitForFinished(5000))
-        m_windowManager->kill();
-    m_windowManager.reset();
     // Its mark on the root window goes with it.
-    QTRY_VERIFY(!m_server.hasWindowManager());
+    QVERIFY(m_windowManager->stop(m_server));
+    m_windowManager.reset();
 }
 
 bool tst_AlwaysOnTop::showWindow(Qt::WindowFlags flags)
