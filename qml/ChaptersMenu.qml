@@ -3,7 +3,7 @@ import QtQuick.Controls 2.12
 
 // The chapters of the media, each by its name and start time, the one
 // playing checked. Choosing one reports its position in the list.
-Menu {
+FittedMenu {
     id: chaptersMenu
 
     // As the media item lists them: maps with "name" and "time".
@@ -14,22 +14,20 @@ Menu {
 
     signal chapterChosen(int index)
 
-    // A chapter the media left unnamed is called by its number.
-    function chapterName(index) {
-        var chapter = chaptersMenu.chapters[index]
-        var name = chapter && chapter.name ? String(chapter.name).trim() : ""
-        return name.length > 0 ? name : qsTr("Chapter %1").arg(index + 1)
-    }
+    readonly property ChapterNaming naming: ChapterNaming {}
 
     function chapterText(index) {
         var chapter = chaptersMenu.chapters[index]
-        return chaptersMenu.chapterName(index) + "  \u00b7  " + chaptersMenu.formatTime(chapter ? chapter.time : 0)
+        return chaptersMenu.naming.name(chaptersMenu.chapters, index) + "  \u00b7  "
+                + chaptersMenu.formatTime(chapter ? chapter.time : 0)
     }
 
     title: qsTr("Chapters")
     enabled: chaptersMenu.chapters.length > 0
 
     Instantiator {
+        id: chaptersMenuEntries
+
         model: chaptersMenu.chapters.length
         delegate: Component {
             MenuItem {
@@ -38,7 +36,7 @@ Menu {
                 onTriggered: chaptersMenu.chapterChosen(index)
             }
         }
-        onObjectAdded: chaptersMenu.insertItem(index, object)
+        onObjectAdded: chaptersMenu.insertEntry(chaptersMenuEntries, index, object)
         onObjectRemoved: chaptersMenu.removeItem(object)
     }
 }

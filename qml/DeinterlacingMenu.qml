@@ -4,7 +4,7 @@ import Korvo.Multimedia 1.0
 
 // Whether interlaced video is deinterlaced: never, when the stream says it
 // is interlaced, or always; the choice in force marked.
-Menu {
+FittedMenu {
     id: deinterlacingMenu
 
     property int mode: MediaPlayer.DeinterlacingAutomatic
@@ -20,6 +20,8 @@ Menu {
     title: qsTr("Deinterlacing")
 
     Instantiator {
+        id: deinterlacingMenuEntries
+
         model: deinterlacingMenu.modes
         delegate: Component {
             MenuItem {
@@ -29,6 +31,6 @@ Menu {
                 onTriggered: deinterlacingMenu.modeChosen(modelData.value)
             }
         }
-        onObjectAdded: deinterlacingMenu.insertItem(index, object)
+        onObjectAdded: deinterlacingMenu.insertEntry(deinterlacingMenuEntries, index, object)
     }
 }

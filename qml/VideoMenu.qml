@@ -4,11 +4,13 @@ import Korvo.Multimedia 1.0
 
 // The picture's aspect ratio and zoom, the ones in force marked. The aspect
 // and zoom keys step through the same lists.
-Menu {
+FittedMenu {
     id: videoMenu
 
     property int aspect: MediaPlayer.AutomaticAspect
     property int zoom: MediaPlayer.ZoomFit
+    readonly property alias aspectMenu: videoAspectMenu
+    readonly property alias zoomMenu: videoZoomMenu
 
     signal aspectChosen(int aspect)
     signal zoomChosen(int zoom)
@@ -45,12 +47,16 @@ Menu {
 
     title: qsTr("Video")
 
-    Menu {
+    FittedMenu {
         id: videoAspectMenu
 
+        minimumWidth: videoMenu.minimumWidth
+        maximumWidth: videoMenu.maximumWidth
         title: qsTr("Aspect ratio")
 
         Instantiator {
+            id: videoAspectEntries
+
             model: videoMenu.aspects
             delegate: Component {
                 MenuItem {
@@ -60,16 +66,20 @@ Menu {
                     onTriggered: videoMenu.aspectChosen(modelData.value)
                 }
             }
-            onObjectAdded: videoAspectMenu.insertItem(index, object)
+            onObjectAdded: videoAspectMenu.insertEntry(videoAspectEntries, index, object)
         }
     }
 
-    Menu {
+    FittedMenu {
         id: videoZoomMenu
 
+        minimumWidth: videoMenu.minimumWidth
+        maximumWidth: videoMenu.maximumWidth
         title: qsTr("Zoom")
 
         Instantiator {
+            id: videoZoomEntries
+
             model: videoMenu.zooms
             delegate: Component {
                 MenuItem {
@@ -79,7 +89,7 @@ Menu {
                     onTriggered: videoMenu.zoomChosen(modelData.value)
                 }
             }
-            onObjectAdded: videoZoomMenu.insertItem(index, object)
+            onObjectAdded: videoZoomMenu.insertEntry(videoZoomEntries, index, object)
         }
     }
 }

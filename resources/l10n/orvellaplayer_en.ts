@@ -25,11 +25,14 @@
     </message>
 </context>
 <context>
-    <name>ChaptersMenu</name>
+    <name>ChapterNaming</name>
     <message>
         <source>Chapter %1</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>ChaptersMenu</name>
     <message>
         <source>Chapters</source>
         <translation type="unfinished"></translation>

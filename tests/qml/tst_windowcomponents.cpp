@@ -462,6 +462,25 @@ void tst_WindowComponents::menusMadeAsynchronouslyKeepTheirOrder_data()
         << QStringLiteral("PlaybackSpeedMenu { objectName: 'subject' }")
         << QStringList{QStringLiteral("0.5\u00d7"), QStringLiteral("0.75\u00d7"), QStringLiteral("Normal"),
                        QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")};
+    QTest::newRow("chapters")
+        << QStringLiteral("ChaptersMenu { objectName: 'subject'; formatTime: function(ms) { return ms / 1000 }\n"
+                          "    chapters: [{ name: 'A', time: 0 }, { name: 'B', time: 1000 },\n"
+                          "               { name: '', time: 2000 }, { name: 'D', time: 3000 },\n"
+                          "               { name: 'E', time: 4000 }] }")
+        << QStringList{QStringLiteral("A  \u00b7  0"), QStringLiteral("B  \u00b7  1"),
+                       QStringLiteral("Chapter 3  \u00b7  2"), QStringLiteral("D  \u00b7  3"),
+                       QStringLiteral("E  \u00b7  4")};
+    QTest::newRow("aspect ratios")
+        << QStringLiteral("VideoMenu { aspectMenu.objectName: 'subject' }")
+        << QStringList{QStringLiteral("Automatic"), QStringLiteral("16:9"), QStringLiteral("4:3"),
+                       QStringLiteral("1.85:1"), QStringLiteral("2.35:1"), QStringLiteral("1:1 (square pixels)")};
+    QTest::newRow("zooms")
+        << QStringLiteral("VideoMenu { zoomMenu.objectName: 'subject' }")
+        << QStringList{QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("50 %"), QStringLiteral("100 %"),
+                       QStringLiteral("200 %")};
+    QTest::newRow("deinterlacing")
+        << QStringLiteral("DeinterlacingMenu { objectName: 'subject' }")
+        << QStringList{QStringLiteral("Off"), QStringLiteral("Automatic"), QStringLiteral("On")};
 }
 
 // The window makes its menus asynchronously, which finishes the entries of a

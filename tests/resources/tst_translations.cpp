@@ -35,7 +35,7 @@ const ComponentMessage componentMessages[] = {
     {"AudioTracksMenu", "Add audio track...", "Tambahkan trek audio..."},
     {"AudioTracksMenu", "Audio Tracks", "Trek audio"},
     {"AudioTracksMenu", "No audio tracks available", "Tidak ada trek audio yang tersedia"},
-    {"ChaptersMenu", "Chapter %1", "Bab %1"},
+    {"ChapterNaming", "Chapter %1", "Bab %1"},
     {"ChaptersMenu", "Chapters", "Bab"},
     {"DeinterlacingMenu", "Automatic", "Otomatis"},
     {"DeinterlacingMenu", "Deinterlacing", "Deinterlace"},
