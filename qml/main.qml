@@ -320,6 +320,9 @@ ApplicationWindow {
             hasVideo: player.hasVideo
             time: player.time
             duration: player.duration
+            chapters: player.chapters
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
             playing: player.playing
             volume: player.volume
             muted: player.muted
