@@ -24,6 +24,7 @@ ApplicationWindow {
     readonly property StartScreen mediaPlayerStartScreen: startScreenLoader.item
     readonly property PlayerToolBar mediaPlayerToolBar: toolBarLoader.item
     readonly property SnapshotNotice mediaPlayerSnapshotNotice: snapshotNoticeLoader.item
+    readonly property LoopNotice mediaPlayerLoopNotice: loopNoticeLoader.item
     readonly property PlaylistDrawer mediaPlayerPlaylistDrawer: playlistDrawerLoader.item
     readonly property TitleBarMenu mediaPlayerTitleBarContextMenu: titleBarMenuLoader.item
     readonly property SubtitlesMenu mediaPlayerSubtitlesContextMenu: subtitlesMenuLoader.item
@@ -33,7 +34,8 @@ ApplicationWindow {
     // Whether every control is in place.
     readonly property bool controlsReady: titleBarLoader.ready && fullScreenHintLoader.ready
                                           && startScreenLoader.ready && toolBarLoader.ready
-                                          && snapshotNoticeLoader.ready && playlistDrawerLoader.ready
+                                          && snapshotNoticeLoader.ready && loopNoticeLoader.ready
+                                          && playlistDrawerLoader.ready
                                           && titleBarMenuLoader.ready && subtitlesMenuLoader.ready
                                           && settingsMenuLoader.ready && fileDialogsLoader.ready
                                           && updatePromptLoader.ready
@@ -363,6 +365,20 @@ ApplicationWindow {
         anchors.topMargin: 64
         anchors.horizontalCenter: parent.horizontalCenter
         sourceComponent: SnapshotNotice {}
+    }
+
+    ControlLoader {
+        id: loopNoticeLoader
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        sourceComponent: LoopNotice {
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
+            formatTime: _m.convertMillisecondsToDigitalClock
+        }
     }
 
     // The notices that answer the playback are there for the first: above
