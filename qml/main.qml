@@ -56,6 +56,13 @@ ApplicationWindow {
                                                                   : null
     readonly property QtObject mediaPlayerSpeedMenu: mediaPlayerSettingsContextMenu
                                                      ? mediaPlayerSettingsContextMenu.speedMenu : null
+    readonly property QtObject mediaPlayerVideoMenu: mediaPlayerSettingsContextMenu
+                                                     ? mediaPlayerSettingsContextMenu.videoMenu : null
+    readonly property QtObject mediaPlayerChaptersMenu: mediaPlayerSettingsContextMenu
+                                                        ? mediaPlayerSettingsContextMenu.chaptersMenu : null
+    readonly property QtObject mediaPlayerDeinterlacingMenu: mediaPlayerSettingsContextMenu
+                                                             ? mediaPlayerSettingsContextMenu.deinterlacingMenu
+                                                             : null
     readonly property QtObject mediaFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder : null
     readonly property QtObject mediaFinder2: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder2 : null
     readonly property QtObject audioTrackFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.audioTrackFinder : null
@@ -166,6 +173,9 @@ ApplicationWindow {
     locale: Qt.locale("id_ID")
     title: Qt.application.displayName
     visible: true
+    // Above the other windows while the user wants it; full screen is the
+    // window manager's either way.
+    flags: settings.remembered.alwaysOnTop ? Qt.Window | Qt.WindowStaysOnTopHint : Qt.Window
 
     Material.theme: Material.Dark
     Material.accent: "#FFC107"
@@ -488,15 +498,32 @@ ApplicationWindow {
             currentAudioTrack: player.audioTrack
             mediaLoaded: player.source.length > 0
             playbackRate: player.playbackRate
+            hasVideo: player.hasVideo
+            videoAspect: player.videoAspect
+            videoZoom: player.videoZoom
+            deinterlacing: player.deinterlacing
+            chapters: player.chapters
+            currentChapter: player.chapter
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
+            canLoop: player.seekable && player.duration > 0
             resumePlayback: settings.remembered.resumePlayback
+            alwaysOnTop: settings.remembered.alwaysOnTop
             version: Qt.application.version
+            formatTime: _m.convertMillisecondsToDigitalClock
             onAudioTrackChosen: player.audioTrack = index
             onAddAudioTrackRequested: {
                 if (mediaPlayerFileDialogs)
                     mediaPlayerFileDialogs.addAudioTrack()
             }
             onPlaybackRateChosen: player.playbackRate = rate
+            onVideoAspectChosen: player.videoAspect = aspect
+            onVideoZoomChosen: player.videoZoom = zoom
+            onChapterChosen: player.chapter = index
+            onLoopPointRequested: player.markLoopPoint()
+            onDeinterlacingChosen: player.deinterlacing = mode
             onResumePlaybackToggled: settings.remembered.resumePlayback = on
+            onAlwaysOnTopToggled: settings.remembered.alwaysOnTop = on
             onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
             onFeedbackRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=My%20feedback")
         }

@@ -273,6 +273,10 @@
 <context>
     <name>SettingsMenu</name>
     <message>
+        <source>Always on top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>

@@ -273,6 +273,10 @@
 <context>
     <name>SettingsMenu</name>
     <message>
+        <source>Always on top</source>
+        <translation>Selalu di atas</translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation>Bantuan</translation>
     </message>

@@ -86,6 +86,7 @@ const ComponentMessage componentMessages[] = {
     {"RecentFilesMenu", "Recent files", "Berkas terbaru"},
     {"ResumePlayback", "Resumed at %1", "Dilanjutkan dari %1"},
     {"ResumePlayback", "Start over", "Mulai dari awal"},
+    {"SettingsMenu", "Always on top", "Selalu di atas"},
     {"SettingsMenu", "Help", "Bantuan"},
     {"SettingsMenu", "Resume where I left off", "Lanjutkan dari posisi terakhir"},
     {"SettingsMenu", "Send feedback", "Kirimkan balasan"},
