@@ -45,6 +45,15 @@ FittedMenu {
         return zoom === MediaPlayer.ZoomFit ? MediaPlayer.ZoomFill : MediaPlayer.ZoomFit
     }
 
+    // What the keys choose: the aspect or the zoom after the one in force.
+    function stepAspect() {
+        videoMenu.aspectChosen(videoMenu.nextAspect(videoMenu.aspect))
+    }
+
+    function stepZoom() {
+        videoMenu.zoomChosen(videoMenu.nextZoom(videoMenu.zoom))
+    }
+
     title: qsTr("Video")
 
     FittedMenu {

@@ -154,6 +154,18 @@ ApplicationWindow {
         player.muted = !player.muted
     }
 
+    // The aspect and zoom keys step through the video menu's lists, for
+    // media with a picture.
+    function stepVideoAspect() {
+        if (player.hasVideo && mediaPlayerVideoMenu)
+            mediaPlayerVideoMenu.stepAspect()
+    }
+
+    function stepVideoZoom() {
+        if (player.hasVideo && mediaPlayerVideoMenu)
+            mediaPlayerVideoMenu.stepZoom()
+    }
+
     function openMediaFinder() {
         if (mediaPlayerFileDialogs)
             mediaPlayerFileDialogs.openMedia()
@@ -605,6 +617,12 @@ ApplicationWindow {
         }
         onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
         onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
+        onNextChapterRequested: player.nextChapter()
+        onPreviousChapterRequested: player.previousChapter()
+        onLoopPointRequested: player.markLoopPoint()
+        onFrameStepRequested: player.stepForward()
+        onAspectStepRequested: root.stepVideoAspect()
+        onZoomStepRequested: root.stepVideoZoom()
     }
 
     QtObject {

@@ -252,10 +252,14 @@ void tst_WindowControls::keysInsideMenus()
     eval(popup + QStringLiteral(".open()"));
     QTRY_VERIFY(eval(popup + QStringLiteral(".opened")).toBool());
     const QString source = eval(QStringLiteral("player.source")).toString();
-    for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right})
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right, Qt::Key_L, Qt::Key_Period,
+                        Qt::Key_A, Qt::Key_Z, Qt::Key_PageDown})
         QTest::keyClick(m_document.window(), key);
     QTest::qWait(500);
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
+    QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
     QVERIFY(!eval(QStringLiteral("player.muted")).toBool());
     QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
