@@ -154,6 +154,45 @@ QPoint DocumentFixture::centreOf(QQuickItem *item) const
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+QQuickItem *DocumentFixture::menuEntry(QObject *menu, const QString &text)
+{
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && entry->property("text").toString() == text)
+            return entry;
+    }
+    return nullptr;
+}
+
+bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)
+{
+    QQuickItem *button = item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
+    QObject *menu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    if (!button || !menu)
+        return false;
+    // The pointer brings the bars in on its way to the button.
+    QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+    if (!QTest::qWaitFor([this] { return evaluate(QStringLiteral("_m.keepToolBarVisible")).toBool(); }))
+        return false;
+    QTest::mouseMove(window(), centreOf(button));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(button));
+    for (int step = 0; step < path.size(); ++step) {
+        if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+            return false;
+        QQuickItem *entry = menuEntry(menu, path.at(step));
+        if (!entry || !entry->isVisible() || !entry->isEnabled())
+            return false;
+        QTest::mouseMove(window(), centreOf(entry));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(entry));
+        menu = entry->property("subMenu").value<QObject *>();
+    }
+    // A choice closes the menus; until they have gone, the keys wait.
+    QObject *settingsMenu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    return path.isEmpty() || QTest::qWaitFor([settingsMenu] { return !settingsMenu->property("visible").toBool(); });
+}
+
 QStringList DocumentFixture::messages()
 {
     QMutexLocker locker(&messageMutex);

@@ -56,6 +56,14 @@ public:
     // The tool bar and title bar buttons carry no ids: find one by icon name.
     QQuickItem *buttonWithIcon(const QString &iconName) const;
     QPoint centreOf(QQuickItem *item) const;
+    // The entry of `menu` that reads `text`; null for none.
+    static QQuickItem *menuEntry(QObject *menu, const QString &text);
+    // Opens the settings menu with a click on its button, then clicks
+    // through the entries that read `path` (sub-menus, then the choice), as
+    // a user would, and waits until the choice has closed the menus; false
+    // where an entry is missing or a sub-menu does not open. An empty path
+    // only opens the menu.
+    bool chooseInSettingsMenu(const QStringList &path);
 
     // Log lines since the last clear.
     static QStringList messages();
