@@ -1,9 +1,14 @@
 #include "documentfixture.h"
 
 #include "applicationdelegate.h"
+#include "localnetworktypes.h"
+#include "qmlmultimedia_plugin.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtGui/QGuiApplication>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
@@ -66,6 +71,20 @@ void DocumentFixture::installMessageHandler()
     const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     if (previous != collectMessage)
         previousHandler = previous;
+}
+
+void DocumentFixture::initializeMediaWindowTest(const QString &home)
+{
+    installMessageHandler();
+    const QDir folder(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral(".cache"))));
+    initializeApplication();
+    Korvo::Multimedia::initialize();
+    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
+                                     QStringLiteral("http://127.0.0.1:1"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 bool DocumentFixture::load()
@@ -164,6 +183,18 @@ QQuickItem *DocumentFixture::menuEntry(QObject *menu, const QString &text)
             return entry;
     }
     return nullptr;
+}
+
+int DocumentFixture::markedEntry(QObject *menu)
+{
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && evaluate(entry, QStringLiteral("icon.name")).toString() == QLatin1String("radio_button_checked"))
+            return index;
+    }
+    return -1;
 }
 
 bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)

@@ -1,11 +1,7 @@
 #include "documentfixture.h"
-#include "localnetworktypes.h"
-
-#include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
@@ -81,16 +77,8 @@ private:
 
 void tst_WindowNavigation::initTestCase()
 {
-    DocumentFixture::installMessageHandler();
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".cache"))));
-    DocumentFixture::initializeApplication();
-    Korvo::Multimedia::initialize();
-    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
-                                     QStringLiteral("http://127.0.0.1:1"));
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    DocumentFixture::initializeMediaWindowTest(m_home.path());
     QVERIFY(!TestMedia::chapterClip(QStringLiteral("mkv")).isEmpty());
     QVERIFY(!TestMedia::chapterClip(QStringLiteral("mp4")).isEmpty());
     QVERIFY(!TestMedia::indexCodedClip().isEmpty());

@@ -5,12 +5,8 @@
 // CPU.
 
 #include "documentfixture.h"
-#include "localnetworktypes.h"
-
-#include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
@@ -74,16 +70,8 @@ private:
 
 void tst_WindowPicture::initTestCase()
 {
-    DocumentFixture::installMessageHandler();
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".cache"))));
-    DocumentFixture::initializeApplication();
-    Korvo::Multimedia::initialize();
-    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
-                                     QStringLiteral("http://127.0.0.1:1"));
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    DocumentFixture::initializeMediaWindowTest(m_home.path());
     QVERIFY(!whiteClip(wide).isEmpty());
     QVERIFY(!whiteClip(standard).isEmpty());
     QVERIFY(!TestMedia::tone().isEmpty());
@@ -195,19 +183,12 @@ void tst_WindowPicture::aspectAndZoom()
     QTRY_COMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), zoom);
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(drawnWidth() - width) <= 2, qPrintable(QString::number(drawnWidth())), 10000);
     // The menu marks what is in force.
-    const auto marked = [this](const QString &menuName) {
-        QObject *subMenu = m_document.object(QStringLiteral("mediaPlayerVideoMenu.") + menuName);
-        for (int index = 0; index < subMenu->property("count").toInt(); ++index) {
-            QQuickItem *entry = nullptr;
-            QMetaObject::invokeMethod(subMenu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
-            if (DocumentFixture::evaluate(entry, QStringLiteral("icon.name")).toString()
-                == QLatin1String("radio_button_checked"))
-                return index;
-        }
-        return -1;
+    const auto marked = [this](const char *menu) {
+        const QString subMenu = QStringLiteral("mediaPlayerVideoMenu.") + QLatin1String(menu);
+        return DocumentFixture::markedEntry(m_document.object(subMenu));
     };
-    QCOMPARE(marked(QStringLiteral("aspectMenu")), aspect);
-    QCOMPARE(marked(QStringLiteral("zoomMenu")), zoom);
+    QCOMPARE(marked("aspectMenu"), aspect);
+    QCOMPARE(marked("zoomMenu"), zoom);
 }
 
 void tst_WindowPicture::keysNeedAPicture()

@@ -3,10 +3,7 @@
 // hold across a restart of the document.
 
 #include "documentfixture.h"
-#include "localnetworktypes.h"
 #include "x11session.h"
-
-#include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
@@ -60,16 +57,8 @@ private:
 
 void tst_WindowSettings::initTestCase()
 {
-    DocumentFixture::installMessageHandler();
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".cache"))));
-    DocumentFixture::initializeApplication();
-    Korvo::Multimedia::initialize();
-    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
-                                     QStringLiteral("http://127.0.0.1:1"));
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+    DocumentFixture::initializeMediaWindowTest(m_home.path());
 }
 
 void tst_WindowSettings::init()
@@ -99,15 +88,7 @@ bool tst_WindowSettings::restart()
 
 int tst_WindowSettings::markedDeinterlacing() const
 {
-    QObject *menu = m_document.object(QStringLiteral("mediaPlayerDeinterlacingMenu"));
-    for (int index = 0; menu && index < menu->property("count").toInt(); ++index) {
-        QQuickItem *entry = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
-        if (DocumentFixture::evaluate(entry, QStringLiteral("icon.name")).toString()
-            == QLatin1String("radio_button_checked"))
-            return index;
-    }
-    return -1;
+    return DocumentFixture::markedEntry(m_document.object(QStringLiteral("mediaPlayerDeinterlacingMenu")));
 }
 
 void tst_WindowSettings::deinterlacing_data()
