@@ -53,6 +53,8 @@ private Q_SLOTS:
     void pictureOfTheTime();
     void nothingUntilAsked();
     void newSourceLetsThePlayerGo();
+    void turnedVideo_data();
+    void turnedVideo();
     void mainPlaybackUndisturbed();
     void goesWithItsPlayerAnyTime_data();
     void goesWithItsPlayerAnyTime();
@@ -155,6 +157,50 @@ void tst_SeekPreview::newSourceLetsThePlayerGo()
 
     preview.setSource(QString());
     QCOMPARE(preview.pictureTime(), qint64(-1));
+}
+
+void tst_SeekPreview::turnedVideo_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QSize>("size");
+
+    // 640x360 as stored; turned a quarter, 360x640 as shown.
+    QTest::newRow("90") << 90 << QSize(60, 108);
+    QTest::newRow("180") << 180 << QSize(192, 108);
+    QTest::newRow("270") << 270 << QSize(60, 108);
+}
+
+void tst_SeekPreview::turnedVideo()
+{
+    QFETCH(int, degrees);
+    QFETCH(QSize, size);
+
+    const QString clip = EngineMedia::turnedClip(degrees);
+    QVERIFY(!clip.isEmpty());
+    QImage reference;
+    QVERIFY(reference.load(EngineMedia::pictureAsShown(clip)));
+
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(192, 108));
+    preview.setSource(clip);
+    preview.setPosition(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.pictureTime() >= 0, 20000);
+    // In the shape shown, upright: the red corner where ffmpeg shows it.
+    const QImage picture = preview.picture();
+    QCOMPARE(picture.size(), size);
+    const auto corners = [](const QRect &rect) {
+        const QRect inner = rect.adjusted(3, 3, -3, -3);
+        return QVector<QPoint>{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
+    };
+    const QVector<QPoint> seen = corners(picture.rect());
+    const QVector<QPoint> wanted = corners(reference.rect());
+    for (int index = 0; index < 4; ++index) {
+        const QColor expected = reference.pixelColor(wanted.at(index));
+        QVERIFY2(EngineMedia::nearColour(picture.pixelColor(seen.at(index)), expected, 40),
+                 qPrintable(QStringLiteral("corner %1: %2, ffmpeg shows %3")
+                                .arg(index)
+                                .arg(picture.pixelColor(seen.at(index)).name(), expected.name())));
+    }
 }
 
 void tst_SeekPreview::mainPlaybackUndisturbed()
