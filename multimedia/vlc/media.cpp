@@ -91,7 +91,8 @@ std::vector<Media::VideoTrack> Media::videoTracks() const
         if (track->i_type != libvlc_track_video || !track->video)
             continue;
         const libvlc_video_track_t &video = *track->video;
-        result.push_back({video.i_width, video.i_height, video.i_sar_num, video.i_sar_den, video.i_orientation});
+        result.push_back({track->i_id, video.i_width, video.i_height, video.i_sar_num, video.i_sar_den,
+                          video.i_orientation});
     }
     if (tracks)
         libvlc_media_tracks_release(tracks, count);

@@ -43,6 +43,8 @@ public:
     // picture is the stored one with width and height swapped.
     struct VideoTrack
     {
+        // The engine's stream id (as libvlc_video_get_track() reports it).
+        int id = -1;
         unsigned width = 0;
         unsigned height = 0;
         // 0 when the engine reports none.
