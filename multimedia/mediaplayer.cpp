@@ -85,6 +85,9 @@ void MediaPlayerPrivate::initialize()
     Q_Q(MediaPlayer);
 
     eventManager = new EventManager(q);
+    // Every stream starts at the item's level and mute, not at one the sound
+    // server restores for it.
+    eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q);
 
     static const char *const arguments[] = {

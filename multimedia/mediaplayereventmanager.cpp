@@ -123,9 +123,12 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
             currentPlayed.store(false);
             playingSince.store(-1);
         }
+        // The new stream's first report is never merged into one of the
+        // last entry's still waiting: it is checked after the change.
+        pending[VolumeNotification].store(false);
         post(MediaChangeRefresh, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            d->handleAudioOutputGone();
+            d->handleAudioStreamChange();
             d->handleMediaChanged();
         });
     });
@@ -137,8 +140,11 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     events.onSeekableChanged([this, emitter](bool) {
         post(SeekableNotification, emitter(&MediaPlayer::seekableChanged));
     });
-    events.onMuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
-    events.onUnmuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
+    const auto notifyMuted = [this, item] {
+        post(MutedNotification, [item] { MediaPlayerPrivate::get(item)->announceMuted(); });
+    };
+    events.onMuted(notifyMuted);
+    events.onUnmuted(notifyMuted);
     events.onPlaying([this, emitter] {
         qint64 notYet = -1;
         playingSince.compare_exchange_strong(notYet, clock());

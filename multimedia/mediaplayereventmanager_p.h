@@ -75,7 +75,7 @@ public:
     bool takePassRestart() { return passRestarted.exchange(false); }
 
     // GUI thread: the volume and mute the user chose, for the engine's
-    // threads to give each new stream.
+    // threads to give each new entry's stream before it starts.
     void setWantedAudio(int volume, bool muted);
 
     // GUI thread: a posted notification of this kind has been delivered.
@@ -115,7 +115,7 @@ private:
     std::atomic<bool> passRestarted{false};
     // When the current entry started playing (steady clock, ms); -1 before.
     std::atomic<qint64> playingSince{-1};
-    // -1 until the user has chosen.
+    // -1 until the item has said.
     std::atomic<int> wantedVolume{-1};
     std::atomic<int> wantedMute{-1};
     QMutex stateMutex;

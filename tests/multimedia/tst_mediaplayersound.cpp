@@ -6,6 +6,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void toneReachesTheSink();
     void volumeFollowsTheOutput();
     void chosenVolumeOutlivesTheStream();
+    void muteHoldsAcrossStreams_data();
     void muteHoldsAcrossStreams();
 };
 
@@ -227,8 +229,21 @@ void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
     QVERIFY2(rms > 50 && rms < 1800, qPrintable(QString::number(rms)));
 }
 
+void tst_MediaPlayerSound::muteHoldsAcrossStreams_data()
+{
+    QTest::addColumn<bool>("asStreamStarts");
+
+    QTest::newRow("muted after a hand-over") << false;
+    // The stream is there and plays at the sound server's level, and the
+    // engine may make a change to it only once it has played what it holds
+    // (all of so short an entry): muted is told once it is so.
+    QTest::newRow("muted as a stream starts") << true;
+}
+
 void tst_MediaPlayerSound::muteHoldsAcrossStreams()
 {
+    QFETCH(bool, asStreamStarts);
+
     if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
         QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
     const QString shortTone = TestMedia::ensure(
@@ -252,7 +267,23 @@ void tst_MediaPlayerSound::muteHoldsAcrossStreams()
     QTRY_VERIFY_WITH_TIMEOUT(sources >= 2, 10000);
     QTRY_VERIFY(player.isPlaying());
 
-    player.setMuted(true);
+    if (asStreamStarts) {
+        // At the next entry's start, with the window busy a moment: its
+        // stream is there by then, and its first report still waits.
+        bool muted = false;
+        const QMetaObject::Connection starting =
+            connect(&player, &MediaPlayer::playingChanged, this, [&player, &muted] {
+                if (!muted && player.isPlaying()) {
+                    muted = true;
+                    QThread::msleep(100);
+                    player.setMuted(true);
+                }
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(muted, 10000);
+        disconnect(starting);
+    } else {
+        player.setMuted(true);
+    }
     QTRY_VERIFY(player.isMuted());
     SinkRecorder recorder;
     QVERIFY2(recorder.start(), "parec is missing");
