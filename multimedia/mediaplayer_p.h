@@ -121,10 +121,10 @@ public:
     // and mute the user chose are kept here and given to every new stream:
     // before it starts (each new entry), and again once it reports another
     // level or mute (a stream the engine starts with the sound server's own,
-    // as after a stop).
+    // as after a stop or on another audio track).
     void handleAudioOutputVolume();
     void handleAudioOutputGone();
-    // Another stream is coming (a new entry): the next
+    // Another stream is coming (a new entry, another audio track): the next
     // report is checked as a new stream's, and an output that already holds
     // another level or mute is given the chosen ones.
     void handleAudioStreamChange();

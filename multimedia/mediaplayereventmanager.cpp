@@ -180,7 +180,13 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
 
     // The engine picks a media's tracks as it opens them, which may be after
     // the media-change refresh: the window's track menus follow.
-    const auto notifyTracks = [this, item](const libvlc_event_t *) {
+    const auto notifyTracks = [this, item](const libvlc_event_t *event) {
+        // Another audio track is another stream, which the engine starts
+        // with the sound server's level and mute.
+        if (event->u.media_player_es_changed.i_type == libvlc_track_audio) {
+            pending[VolumeNotification].store(false);
+            post(AudioStreamNotification, [item] { MediaPlayerPrivate::get(item)->handleAudioStreamChange(); });
+        }
         post(TrackNotification, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
             d->postNotification(&MediaPlayer::audioTrackChanged);

@@ -91,6 +91,7 @@ public:
         PlayingNotification,
         StoppedNotification,
         VolumeNotification,
+        AudioStreamNotification,
         FailureNotification,
         MetaNotification,
         PlaylistNotification,

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void chosenVolumeOutlivesTheStream();
     void muteHoldsAcrossStreams_data();
     void muteHoldsAcrossStreams();
+    void muteHoldsOnAnotherAudioTrack();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -299,6 +300,46 @@ void tst_MediaPlayerSound::muteHoldsAcrossStreams()
     QTRY_VERIFY(!player.isMuted());
     QVERIFY(recorder.hears(500, 8000));
     QCOMPARE(unable.count(), 0);
+}
+
+void tst_MediaPlayerSound::muteHoldsOnAnotherAudioTrack()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString twoTracks = TestMedia::ensure(
+        QStringLiteral("tones-two-tracks-10s.mka"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=10"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=660:sample_rate=48000:duration=10"), QStringLiteral("-map"),
+         QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c:a"),
+         QStringLiteral("libvorbis")});
+    QVERIFY(!twoTracks.isEmpty());
+
+    // Another audio track is another stream, which the engine starts at the
+    // sound server's level and mute.
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    MediaPlayer player;
+    player.play(twoTracks);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 500, 10000);
+    QTRY_COMPARE(player.availableAudioTracks().size(), 3);
+    player.setMuted(true);
+    QTRY_VERIFY(player.isMuted());
+
+    const int other = player.audioTrack() == 1 ? 2 : 1;
+    player.setAudioTrack(other);
+    QTRY_COMPARE(player.audioTrack(), other);
+    // All the sink played is recorded, however little it played after the
+    // switch; that the track plays at all is heard below.
+    const double rms = recorder.level(2500);
+    QVERIFY(recorder.recordedSamples() > 0);
+    QVERIFY2(rms < 50, qPrintable(QString::number(rms)));
+    QVERIFY(player.isMuted());
+
+    // The track plays: unmuted, it is heard.
+    player.setMuted(false);
+    QVERIFY(recorder.hears(500, 5000));
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)
