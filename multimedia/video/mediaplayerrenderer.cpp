@@ -63,11 +63,11 @@ void MediaPlayerPrivate::Renderer::detachVlcMediaPlayer(VLC::MediaPlayer *mediaP
 
 void *MediaPlayerPrivate::Renderer::handleVideoLock(void **planes)
 {
+    // The engine locks only between a format it was given and its cleanup,
+    // when the pool always has a buffer (its spare, if no other).
     VideoFrame *frame = framePool->acquire();
-    if (!frame)
-        return nullptr;
     for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
-        planes[plane] = frame->plane(plane);
+        planes[plane] = frame ? frame->plane(plane) : nullptr;
     return frame;
 }
 
@@ -127,6 +127,11 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     format.computeLayout();
     if (format.bytes() <= 0)
         return 0;
+    // Refused too when its buffers cannot be made; the item shows no picture.
+    if (!framePool->setFormat(format)) {
+        postHandOver();
+        return 0;
+    }
 
     std::memcpy(chroma, format.fullRange ? "J420" : "I420", 4);
     *width = unsigned(format.size.width());
@@ -135,7 +140,6 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
         pitches[plane] = unsigned(format.pitches[plane]);
         lines[plane] = unsigned(format.lines[plane]);
     }
-    framePool->setFormat(format);
     return 1;
 }
 
