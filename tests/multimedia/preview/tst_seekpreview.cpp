@@ -2,6 +2,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "preview/seekpreview.h"
+#include "preview/seekpreview_p.h"
 #include "testmedia.h"
 
 #include <QtCore/QProcess>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void newSourceLetsThePlayerGo();
     void turnedVideo_data();
     void turnedVideo();
+    void sizeThatCannotBeMade();
     void mainPlaybackUndisturbed();
     void goesWithItsPlayerAnyTime_data();
     void goesWithItsPlayerAnyTime();
@@ -201,6 +203,33 @@ void tst_SeekPreview::turnedVideo()
                                 .arg(index)
                                 .arg(picture.pixelColor(seen.at(index)).name(), expected.name())));
     }
+}
+
+void tst_SeekPreview::sizeThatCannotBeMade()
+{
+    // Asked for pictures far larger than memory allows, the preview refuses
+    // the engine's format rather than hand it a buffer that is not there,
+    // and its next player, of a sane size, shows pictures again.
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(200000, 200000));
+    auto *d = static_cast<Korvo::SeekPreviewPrivate *>(QObjectPrivate::get(&preview));
+    char chroma[5] = "I420";
+    unsigned width = 320;
+    unsigned height = 240;
+    unsigned pitches[3] = {};
+    unsigned lines[3] = {};
+    QCOMPARE(d->handleFormat(chroma, &width, &height, pitches, lines), 0u);
+
+    preview.setSource(m_clip);
+    preview.setPosition(2500);
+    QTest::qWait(2000);
+    QVERIFY(preview.picture().isNull());
+
+    preview.release();
+    preview.setMaximumPictureSize(QSize(192, 108));
+    preview.setPosition(3300);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(preview, 3), 20000);
+    QCOMPARE(preview.picture().size(), QSize(144, 108));
 }
 
 void tst_SeekPreview::mainPlaybackUndisturbed()
