@@ -202,6 +202,8 @@ void MediaPlayerPrivate::applyHandOver()
 
 bool MediaPlayerPrivate::takeNewestFrame(bool notified)
 {
+    if (!renderer)
+        return false;
     QSharedPointer<VideoFrame> frame;
     switch (renderer->pool()->takeNewest(&frame, notified)) {
     case VideoFramePool::Change::Picture:
@@ -249,9 +251,13 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
 {
     Q_Q(MediaPlayer);
     QQuickWindow *window = q->window();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
-    takeNewestFrame(false);
+    // Without an engine (it could not start) there is no renderer, and only
+    // the fill colour is drawn.
+    if (renderer) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
+        takeNewestFrame(false);
+    }
 
     // Two rectangles of the fill colour (the whole item while there is no
     // picture; the bars beside or above and below it otherwise), then the
