@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace VLC {
 class EventManager;
@@ -55,6 +56,20 @@ public:
     // Drops every waiting continuation and its hold on the engine's media.
     void cancelParseWaits();
     int pendingParseWaits() const { return int(parseWaits.size()); }
+
+    // Asks the engine to read `media`'s meta-data, and keeps it until the
+    // reading has ended. Any thread.
+    void requestReading(const VLC::Media &media);
+    // Before the engine objects go: stops every reading still going on
+    // (libvlc_media_parse_stop) and waits for those under way to end,
+    // `timeout` milliseconds at most in all. Returns how many were still
+    // ending when the time ran out.
+    int stopReadings(int timeout);
+    // How long the item waits at its end for the readings it stopped, and
+    // how long after the last of them ended it takes the others for
+    // dropped unread.
+    static constexpr int readingStopTimeout = 3000;
+    static constexpr int readingStopQuiet = 500;
 
     // How long an entry's or the current media's meta-data may take to read
     // before its notifications go out without it (milliseconds).
@@ -127,6 +142,12 @@ private:
     std::unique_ptr<VLC::EventManager> watchedMediaEvents;
     // The engine player's track events beyond those its binding offers.
     std::unique_ptr<VLC::EventManager> trackEvents;
+
+    // Media whose reading was asked for and may not have ended; those that
+    // ended are dropped now and then, as the list grows.
+    QMutex readingsMutex;
+    std::vector<VLC::Media> readings;
+    size_t readingsChecked = 0;
 
     // GUI thread only. Keyed by a serial number, never by the media's
     // address, which the engine may reuse once a media is gone.
