@@ -142,6 +142,9 @@ void tst_MediaPlayerStart::start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childVariable), childKind);
     environment.insert(QStringLiteral("ORVELLA_ENGINE_START_CLIP"), clip);
+    // Drawn in software: the OpenGL of the test's X server is no part of it.
+    if (childKind == QLatin1String("window"))
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     if (!pluginsPresent) {
         // libVLC looks for its plug-ins beside its core library: copies of
         // the two libraries in a directory of their own find none.

@@ -135,6 +135,13 @@ bool tst_PlayerClose::startPlayer(QProcess *player, const QStringList &files)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     // A hand-over only ever reaches this test's own window.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    // Built with the sanitizers, memory errors and undefined behaviour end
+    // the run with another exit code; what the window's libraries leave
+    // behind at exit (Qt Quick's textures, plug-ins' static data) is not
+    // what this measures, and the engine tests check the engine's.
+    if (ORVELLA_SANITIZED)
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     player->setProcessEnvironment(environment);
     player->setProcessChannelMode(QProcess::MergedChannels);
     player->start(QStringLiteral(PLAYER_PATH), files);

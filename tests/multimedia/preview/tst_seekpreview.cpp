@@ -207,11 +207,12 @@ void tst_SeekPreview::turnedVideo()
 
 void tst_SeekPreview::sizeThatCannotBeMade()
 {
-    // Asked for pictures far larger than memory allows, the preview refuses
-    // the engine's format rather than hand it a buffer that is not there,
-    // and its next player, of a sane size, shows pictures again.
+    // Asked for pictures larger than a picture can be made (QImage refuses
+    // them without asking for memory), the preview refuses the engine's
+    // format rather than hand it a buffer that is not there, and its next
+    // player, of a sane size, shows pictures again.
     SeekPreview preview;
-    preview.setMaximumPictureSize(QSize(200000, 200000));
+    preview.setMaximumPictureSize(QSize(100000000, 100000000));
     auto *d = static_cast<Korvo::SeekPreviewPrivate *>(QObjectPrivate::get(&preview));
     char chroma[5] = "I420";
     unsigned width = 320;
