@@ -1,15 +1,20 @@
 // Start-up of the player with a clip named on its command line: the time from
-// starting the process to its window being mapped on the display and to the
-// clip's first picture in it, over several runs, beside the engine alone
-// opening the same clip (its first decoded picture, no window: the baseline).
-// The player's start-up with a window that holds only the picture item (the
-// same program loading a bare document) shows what the controls add.
+// starting the process to its window being mapped on the display, to the
+// clip's first picture in it and to its controls on screen,
+// over several runs, beside mpv with its X11 output started the same way on
+// the same clip (the baseline: a player that draws its pictures and nothing
+// else). The player's first picture is to come no later than mpv's.
+// Beside them, for what they tell: the player's start-up with a window that
+// holds only the picture item (the same program loading a bare document) and
+// the engine alone opening the clip (its first decoded picture, no window).
 // All are measured with the engine's plug-in cache present and hidden (a
 // private mount puts an empty file over it, so the engine scans every
 // plug-in, as on a machine without the cache generator).
 //
 // The display is watched from this process: the window's map event, then its
-// centre pixel until it turns the clip's colour.
+// pixels until the clip's colour shows and, for the player, until the tool
+// bar's play button does. The pointer is put on the window as it maps, as a
+// user reaching for the controls would, so that they stay in view.
 
 #include "baselineengine.h"
 #include "testmedia.h"
@@ -35,8 +40,8 @@
 namespace {
 
 const int runs = 5;
-const int clipWidth = 640;
-const int clipHeight = 360;
+const int clipWidth = 1280;
+const int clipHeight = 720;
 const qint64 timeoutMs = 30000;
 
 // The clip is one flat, unmistakable colour (magenta), so its first picture
@@ -45,6 +50,13 @@ bool isClipColour(quint32 pixel)
 {
     const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
     return red > 200 && green < 80 && blue > 200;
+}
+
+// The controls' icons are white; neither the clip nor the window is.
+bool isIconColour(quint32 pixel)
+{
+    const int red = (pixel >> 16) & 0xff, green = (pixel >> 8) & 0xff, blue = pixel & 0xff;
+    return red > 200 && green > 200 && blue > 200;
 }
 
 // The engine alone: the player's engine arguments, its memory video output
@@ -87,6 +99,7 @@ struct Sample
 {
     double windowMs = -1;
     double pictureMs = -1;
+    double controlsMs = -1;
 };
 
 class Display
@@ -133,25 +146,59 @@ public:
         return found;
     }
 
+    // The pointer goes to the middle of the window.
+    void pointTo(xcb_window_t window)
+    {
+        xcb_warp_pointer(m_connection, XCB_NONE, window, 0, 0, 0, 0, int16_t(m_width / 2),
+                         int16_t(m_height / 2));
+        xcb_flush(m_connection);
+    }
+
     bool showsClip(xcb_window_t window)
     {
         // Above the centre: clear of the play button that the chrome may show.
+        return isClipColour(pixel(window, m_width / 2, m_height / 3));
+    }
+
+    // The tool bar's play button, 64 pixels square, centred 8 pixels above
+    // the window's lower edge: over the picture or without it.
+    bool showsControls(xcb_window_t window)
+    {
+        const int size = 64;
         xcb_get_image_reply_t *image = xcb_get_image_reply(
             m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(m_width / 2),
-                          int16_t(m_height / 3), 1, 1, ~0u),
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(m_width / 2 - size / 2),
+                          int16_t(m_height - 8 - size), size, size, ~0u),
             nullptr);
-        bool clip = false;
-        if (image && xcb_get_image_data_length(image) >= 4) {
-            quint32 pixel = 0;
-            memcpy(&pixel, xcb_get_image_data(image), 4);
-            clip = isClipColour(pixel);
+        bool icon = false;
+        if (image) {
+            const int length = xcb_get_image_data_length(image);
+            const uint8_t *data = xcb_get_image_data(image);
+            for (int offset = 0; !icon && offset + 4 <= length; offset += 4) {
+                quint32 pixel = 0;
+                memcpy(&pixel, data + offset, 4);
+                icon = isIconColour(pixel);
+            }
         }
         std::free(image);
-        return clip;
+        return icon;
     }
 
 private:
+    quint32 pixel(xcb_window_t window, int x, int y)
+    {
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1,
+                          1, ~0u),
+            nullptr);
+        quint32 value = 0;
+        if (image && xcb_get_image_data_length(image) >= 4)
+            memcpy(&value, xcb_get_image_data(image), 4);
+        std::free(image);
+        return value;
+    }
+
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     int m_width = 0;
@@ -170,8 +217,10 @@ QStringList wrapped(const QStringList &command, const QString &cache, bool hideC
            + command;
 }
 
-Sample runWindow(Display &display, const QString &program, const QString &clip, const QString &cache,
-                 bool hideCache, const QString &home)
+// `command` is started with the clip as its last argument; with
+// `controls`, the watch goes on until the tool bar shows too.
+Sample runWindow(Display &display, const QStringList &command, bool controls, const QString &clip,
+                 const QString &cache, bool hideCache, const QString &home)
 {
     Sample sample;
     display.drainEvents();
@@ -186,18 +235,22 @@ Sample runWindow(Display &display, const QString &program, const QString &clip, 
 
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral("unshare"), wrapped({ program, clip }, cache, hideCache));
+    process.start(QStringLiteral("unshare"), wrapped(command + QStringList{ clip }, cache, hideCache));
     xcb_window_t window = XCB_WINDOW_NONE;
     while (clock.elapsed() < timeoutMs && process.state() != QProcess::NotRunning) {
         if (window == XCB_WINDOW_NONE) {
             window = display.mappedWindow();
-            if (window != XCB_WINDOW_NONE)
+            if (window != XCB_WINDOW_NONE) {
                 sample.windowMs = double(clock.nsecsElapsed()) / 1e6;
+                display.pointTo(window);
+            }
         }
-        if (window != XCB_WINDOW_NONE && display.showsClip(window)) {
+        if (window != XCB_WINDOW_NONE && sample.pictureMs < 0 && display.showsClip(window))
             sample.pictureMs = double(clock.nsecsElapsed()) / 1e6;
+        if (window != XCB_WINDOW_NONE && controls && sample.controlsMs < 0 && display.showsControls(window))
+            sample.controlsMs = double(clock.nsecsElapsed()) / 1e6;
+        if (sample.pictureMs >= 0 && (!controls || sample.controlsMs >= 0))
             break;
-        }
         QThread::usleep(2000);
     }
     process.terminate();
@@ -245,6 +298,11 @@ QString ms(double value)
     return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', 0) + QStringLiteral(" ms");
 }
 
+QString ratio(double value, double baseline)
+{
+    return value < 0 || baseline <= 0 ? QStringLiteral("-") : QString::number(value / baseline, 'f', 2);
+}
+
 // The cache lies among the plug-ins, beside the engine library.
 QString pluginCachePath()
 {
@@ -265,7 +323,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     const QString clip = TestMedia::ensure(
-        QStringLiteral("startup-magenta.mp4"),
+        QStringLiteral("startup-magenta-%1p.mp4").arg(clipHeight),
         { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
           QStringLiteral("color=c=0xff00ff:size=%1x%2:rate=25").arg(clipWidth).arg(clipHeight),
           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -294,37 +352,44 @@ int main(int argc, char *argv[])
         out << "may not make a mount namespace: the cache cannot be hidden; runs without the wrapper\n";
     out.flush();
 
+    const QStringList player{ QStringLiteral(ORVELLA_PLAYER_PATH) };
+    const QStringList bareWindow{ QStringLiteral(ORVELLA_STARTUP_WINDOW_PATH) };
+    const QStringList mpv{ QStringLiteral("mpv"), QStringLiteral("--no-config"), QStringLiteral("--vo=x11") };
     QTemporaryDir home;
     struct Column
     {
         const char *name;
         bool hideCache;
-        std::vector<double> window, picture, bareWindow, barePicture, engine;
+        std::vector<double> window, picture, controls, bareWindow, barePicture, mpvWindow, mpvPicture, engine;
     };
     std::vector<Column> columns;
     if (cacheExists)
-        columns.push_back({ "cache present", false, {}, {}, {}, {}, {} });
+        columns.push_back({ "cache present", false, {}, {}, {}, {}, {}, {}, {}, {} });
     if (mayHide || !cacheExists)
-        columns.push_back({ "cache absent", cacheExists, {}, {}, {}, {}, {} });
+        columns.push_back({ "cache absent", cacheExists, {}, {}, {}, {}, {}, {}, {}, {} });
 
     // The columns take turns, so that a change in the machine's load falls
     // on all of them alike.
     for (int run = 0; run < runs; ++run) {
         for (Column &column : columns) {
-            const Sample player = runWindow(display, QStringLiteral(ORVELLA_PLAYER_PATH), clip,
-                                            cache, column.hideCache, home.path());
-            const Sample bare = runWindow(display, QStringLiteral(ORVELLA_STARTUP_WINDOW_PATH), clip,
-                                          cache, column.hideCache, home.path());
+            const Sample own = runWindow(display, player, true, clip, cache, column.hideCache, home.path());
+            const Sample other = runWindow(display, mpv, false, clip, cache, column.hideCache, home.path());
+            const Sample bare = runWindow(display, bareWindow, false, clip, cache, column.hideCache, home.path());
             const Sample engine = runEngineAlone(clip, cache, column.hideCache);
-            column.window.push_back(player.windowMs);
-            column.picture.push_back(player.pictureMs);
+            column.window.push_back(own.windowMs);
+            column.picture.push_back(own.pictureMs);
+            column.controls.push_back(own.controlsMs);
+            column.mpvWindow.push_back(other.windowMs);
+            column.mpvPicture.push_back(other.pictureMs);
             column.bareWindow.push_back(bare.windowMs);
             column.barePicture.push_back(bare.pictureMs);
             column.engine.push_back(engine.pictureMs);
-            out << column.name << ", run " << run + 1 << ": player window " << ms(player.windowMs)
-                << ", first picture " << ms(player.pictureMs) << "; without its controls "
-                << ms(bare.windowMs) << ", " << ms(bare.pictureMs) << "; engine alone first picture "
-                << ms(engine.pictureMs) << "\n";
+            out << column.name << ", run " << run + 1 << ": player window " << ms(own.windowMs)
+                << ", first picture " << ms(own.pictureMs) << ", controls " << ms(own.controlsMs)
+                << "; mpv window " << ms(other.windowMs) << ", first picture " << ms(other.pictureMs)
+                << " (player/mpv " << ratio(own.pictureMs, other.pictureMs) << ")"
+                << "; without its controls " << ms(bare.windowMs) << ", " << ms(bare.pictureMs)
+                << "; engine alone first picture " << ms(engine.pictureMs) << "\n";
             out.flush();
         }
     }
@@ -332,7 +397,9 @@ int main(int argc, char *argv[])
     out << "medians:\n";
     for (const Column &column : columns) {
         out << "  " << column.name << ": player window " << ms(median(column.window))
-            << ", player first picture " << ms(median(column.picture))
+            << ", first picture " << ms(median(column.picture)) << ", controls on screen "
+            << ms(median(column.controls)) << "; mpv window " << ms(median(column.mpvWindow))
+            << ", first picture " << ms(median(column.mpvPicture))
             << "; without its controls: window " << ms(median(column.bareWindow))
             << ", first picture " << ms(median(column.barePicture))
             << "; engine alone first picture " << ms(median(column.engine)) << "\n";
@@ -343,16 +410,24 @@ int main(int argc, char *argv[])
             out << "player first picture without / with the cache: "
                 << QString::number(absent / present, 'f', 2) << "x\n";
     }
-    const double picture = median(columns.front().picture), engine = median(columns.front().engine);
-    if (picture < 0 || engine < 0) {
+    const Column &front = columns.front();
+    const double picture = median(front.picture), mpvPicture = median(front.mpvPicture);
+    if (picture < 0 || mpvPicture < 0) {
         out << "a side did not report\n";
         return 1;
     }
-    out << "ratio player/engine alone, first picture (" << columns.front().name
-        << "): " << QString::number(picture / engine, 'f', 2) << "x\n";
-    const double barePicture = median(columns.front().barePicture);
-    if (barePicture > 0)
-        out << "ratio player without its controls/engine alone, first picture ("
-            << columns.front().name << "): " << QString::number(barePicture / engine, 'f', 2) << "x\n";
+    // The target: the first picture no later than mpv's, the controls
+    // answering within 300 ms of the start.
+    out << "ratio player/mpv, first picture (" << front.name << "): " << ratio(picture, mpvPicture)
+        << "x (target: at most 1.00)\n";
+    out << "player controls on screen (" << front.name << "): " << ms(median(front.controls))
+        << " (target: within 300 ms)\n";
+    const double engine = median(front.engine);
+    if (engine > 0) {
+        out << "ratio player/engine alone, first picture (" << front.name
+            << "): " << ratio(picture, engine) << "x\n";
+        out << "ratio player without its controls/engine alone, first picture (" << front.name
+            << "): " << ratio(median(front.barePicture), engine) << "x\n";
+    }
     return 0;
 }

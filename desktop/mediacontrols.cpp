@@ -161,6 +161,8 @@ void MediaControls::seek(qint64 offset)
 {
     if (!m_player || !m_player->isSeekable())
         return;
+    // Past a known end is on to the next entry, as MPRIS asks; a length not
+    // known yet bounds nothing.
     const qint64 target = m_player->time() + offset / 1000;
     if (m_player->duration() > 0 && target > m_player->duration()) {
         m_player->next();
@@ -260,9 +262,13 @@ double MediaControls::rate() const
 
 void MediaControls::setRate(double rate)
 {
-    // A rate of 0 would mean a pause; anything out of range is refused
-    // rather than guessed at.
-    if (m_player && rate >= minimumRate() && rate <= maximumRate())
+    if (!m_player)
+        return;
+    // MPRIS: a client that sets 0 asks for a pause; the speed stays as it
+    // was. Anything else out of range is refused rather than guessed at.
+    if (qFuzzyIsNull(rate))
+        pause();
+    else if (rate >= minimumRate() && rate <= maximumRate())
         m_player->setPlaybackRate(rate);
 }
 

@@ -2,13 +2,15 @@
 
 #include "platform.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
+#include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLockFile>
+#include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
@@ -20,8 +22,6 @@ namespace {
 // as a window that is still loading needs before its event loop runs.
 const int connectTimeout = 5000;
 const int answerTimeout = 30000;
-// More than any command line holds; a peer that sends more is dropped.
-const qint64 maximumRequest = 64 * 1024 * 1024;
 
 const char socketName[] = "orvellaplayer.instance";
 
@@ -54,8 +54,13 @@ SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    if (!m_server || !m_server->isListening())
+        return;
+    // The name may have been given to another window's socket since (once
+    // this one's was removed): that one stays.
+    if (!m_socketFile.isEmpty() && Platform::fileIdentity(m_serverName) == m_socketFile)
+        QFile::remove(m_serverName);
+    m_server->close();
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList &files)
@@ -67,6 +72,8 @@ SingleInstance::Role SingleInstance::start(const QStringList &files)
     HandOverResult result = handOver(files);
     if (result == Delivered)
         return HandedOver;
+    if (result == TooLarge)
+        return Alone;
     if (result == NoServer) {
         // One start at a time decides who listens, so that a window that has
         // just begun to listen is reached, never replaced.
@@ -80,6 +87,8 @@ SingleInstance::Role SingleInstance::start(const QStringList &files)
             result = handOver(files);
             if (result == Delivered)
                 return HandedOver;
+            if (result == TooLarge)
+                return Alone;
             if (result == NoServer && listen())
                 return Primary;
         }
@@ -109,7 +118,14 @@ SingleInstance::HandOverResult SingleInstance::handOver(const QStringList &files
         socket.abort();
         return Refused;
     }
-    socket.write(QJsonDocument(QJsonArray::fromStringList(files)).toJson(QJsonDocument::Compact) + '\n');
+    const QByteArray request = QJsonDocument(QJsonArray::fromStringList(files)).toJson(QJsonDocument::Compact) + '\n';
+    if (request.size() > maximumRequest) {
+        qDebug().noquote() << QStringLiteral("%1 files are more than the running window takes at once: this one opens them")
+                                  .arg(files.size());
+        socket.abort();
+        return TooLarge;
+    }
+    socket.write(request);
     const QDeadlineTimer deadline(answerTimeout);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
@@ -130,29 +146,60 @@ bool SingleInstance::listen()
     if (m_server)
         return m_server->isListening();
     m_server = new QLocalServer(this);
-    // No socket options: with them the server is made elsewhere and renamed
-    // into place, silently replacing a socket another window listens on. The
-    // folder is private already.
-    if (!m_server->listen(m_serverName)) {
-        // Only a socket that refuses connections is left by a window that is
-        // gone; one that accepts them belongs to a window that runs.
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-            qDebug().noquote() << QStringLiteral("Later starts cannot reach this window: %1").arg(m_server->errorString());
-            return false;
+    // Only a socket that refuses connections is left by a window that is
+    // gone; one that accepts them belongs to a window that runs.
+    bool listening = false;
+    bool taken = false;
+#ifdef Q_OS_WIN
+    listening = m_server->listen(m_serverName);
+    if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        taken = isAnswering();
+        listening = !taken && QLocalServer::removeServer(m_serverName) && m_server->listen(m_serverName);
+    }
+#else
+    // The socket is made under a name of this process's own and then given
+    // the shared name by a hard link, which never replaces a file that is
+    // there: a window that listens keeps its socket. (With socket options the
+    // server would make it elsewhere and rename it into place, replacing
+    // it.) The server knows only the name of its own, gone once the socket is
+    // published; the shared one is removed at the end, and only while it is
+    // still this socket.
+    const QString ownName = m_serverName + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    // Left behind, if at all, by an ended process of the same number.
+    QLocalServer::removeServer(ownName);
+    if (m_server->listen(ownName)) {
+        m_socketFile = Platform::fileIdentity(ownName);
+        listening = Platform::addFileName(ownName, m_serverName);
+        if (!listening) {
+            taken = isAnswering();
+            if (!taken && QFile::remove(m_serverName))
+                listening = Platform::addFileName(ownName, m_serverName);
         }
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        const bool live = probe.waitForConnected(connectTimeout)
-                          || (probe.error() != QLocalSocket::ConnectionRefusedError
-                              && probe.error() != QLocalSocket::ServerNotFoundError);
-        probe.abort();
-        if (live || !QLocalServer::removeServer(m_serverName) || !m_server->listen(m_serverName)) {
-            qDebug().noquote() << QStringLiteral("Later starts cannot reach this window: %1").arg(m_server->errorString());
-            return false;
-        }
+        QFile::remove(ownName);
+    }
+#endif
+    if (!listening) {
+        const QString reason = taken                   ? QStringLiteral("another window answers at %1").arg(m_serverName)
+                               : m_server->isListening() ? QStringLiteral("%1 cannot be made").arg(m_serverName)
+                                                         : m_server->errorString();
+        qDebug().noquote() << QStringLiteral("Later starts cannot reach this window: %1").arg(reason);
+        m_server->close();
+        m_socketFile.clear();
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::receive);
     return true;
+}
+
+bool SingleInstance::isAnswering() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(m_serverName);
+    const bool answering = probe.waitForConnected(connectTimeout)
+                           || (probe.error() != QLocalSocket::ConnectionRefusedError
+                               && probe.error() != QLocalSocket::ServerNotFoundError);
+    probe.abort();
+    return answering;
 }
 
 void SingleInstance::receive()
@@ -163,6 +210,10 @@ void SingleInstance::receive()
             socket->deleteLater();
             continue;
         }
+        // No more than a request is ever held for a peer, nor for longer than
+        // it may take to come.
+        socket->setReadBufferSize(maximumRequest);
+        QTimer::singleShot(requestTimeout, Qt::PreciseTimer, socket, [this, socket] { expire(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         read(socket);
@@ -171,9 +222,15 @@ void SingleInstance::receive()
 
 void SingleInstance::read(QLocalSocket *socket)
 {
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > maximumRequest)
+        // The buffer holds a request's bytes at most: full and without an
+        // end, the request is over the limit.
+        if (socket->bytesAvailable() >= maximumRequest) {
+            qWarning().noquote() << QStringLiteral("A later start sent more than %1 bytes: refused").arg(maximumRequest);
             socket->abort();
+        }
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(socket->readLine());
@@ -188,6 +245,19 @@ void SingleInstance::read(QLocalSocket *socket)
     socket->flush();
     socket->disconnectFromServer();
     QMetaObject::invokeMethod(this, [this, files] { Q_EMIT filesReceived(files); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::expire(QLocalSocket *socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    // What came while the window was busy elsewhere still counts.
+    socket->waitForReadyRead(0);
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    qDebug().noquote() << QStringLiteral("A later start sent no whole request within %1 s: disconnected")
+                              .arg(requestTimeout / 1000);
+    socket->abort();
 }
 
 } // namespace Korvo

@@ -31,9 +31,15 @@ public:
     enum HandOverResult {
         Delivered,
         NoServer, // nothing listens: the name is free, or left by a window that is gone
-        Refused   // something else holds the name, or did not answer
+        Refused,  // something else holds the name, or did not answer
+        TooLarge  // more files than a request may hold: nothing sent
     };
     Q_ENUM(HandOverResult)
+
+    // A connection that has not brought a whole request within this time
+    // (milliseconds) is closed; a request (one line) may hold this many bytes.
+    static constexpr int requestTimeout = 5000;
+    static constexpr qint64 maximumRequest = 1024 * 1024;
 
     explicit SingleInstance(QObject *parent = nullptr);
     // For tests: the server name to use, or an empty one for no safe place.
@@ -47,7 +53,8 @@ public:
 
     HandOverResult handOver(const QStringList &files);
     // Starts answering later starts; replaces only a socket that no longer
-    // accepts connections.
+    // accepts connections. At the end the socket is removed only while it is
+    // still the one made here: another window may have made its own since.
     bool listen();
 
     // Empty where no safe place exists.
@@ -61,11 +68,15 @@ Q_SIGNALS:
     void filesReceived(const QStringList &files);
 
 private:
+    bool isAnswering() const;
     void receive();
     void read(QLocalSocket *socket);
+    void expire(QLocalSocket *socket);
 
     QString m_serverName;
     QLocalServer *m_server = nullptr;
+    // The socket file this window made, as Platform::fileIdentity() tells it.
+    QByteArray m_socketFile;
 };
 
 } // namespace Korvo

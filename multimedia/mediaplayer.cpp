@@ -453,7 +453,10 @@ qint64 MediaPlayer::time() const
 void MediaPlayer::setTime(qint64 time)
 {
     Q_D(MediaPlayer);
-    time = qBound<qint64>(0, time, duration());
+    // Before the engine knows the length (or where it never does), only the
+    // start bounds a seek.
+    const qint64 length = duration();
+    time = length > 0 ? qBound<qint64>(0, time, length) : qMax<qint64>(0, time);
     if (time == this->time())
         return;
     if (d->setTime(time))

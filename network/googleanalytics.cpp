@@ -133,16 +133,24 @@ void GoogleAnalytics::collect(const QString &ec, const QString &ea, const QStrin
     qDebug() << "[GA]:"
              << query.query(QUrl::PrettyDecoded).split(QLatin1Char('&')).join(QLatin1String("; "));
 
+    // The hit leaves from the event loop: the first one sets up the network
+    // access, which the window's start is not to wait for.
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply =
-        m_networkAccessManager->post(request, query.query(QUrl::FullyEncoded).toLatin1());
-    // Nobody listens for the answer; only the reply itself needs cleaning up.
-    connect(reply, &QNetworkReply::finished, m_networkAccessManager, [reply] {
-        reply->readAll();
-        reply->deleteLater();
-    });
+    const QByteArray body = query.query(QUrl::FullyEncoded).toLatin1();
+    QNetworkAccessManager *networkAccessManager = m_networkAccessManager;
+    QMetaObject::invokeMethod(
+        networkAccessManager,
+        [networkAccessManager, request, body] {
+            QNetworkReply *reply = networkAccessManager->post(request, body);
+            // Nobody listens for the answer; only the reply itself needs cleaning up.
+            QObject::connect(reply, &QNetworkReply::finished, networkAccessManager, [reply] {
+                reply->readAll();
+                reply->deleteLater();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Korvo

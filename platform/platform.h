@@ -1,6 +1,7 @@
 #ifndef KORVO_PLATFORM_H
 #define KORVO_PLATFORM_H
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -34,6 +35,16 @@ QString privateRuntimeDirectory();
 // Whether the process at the other end of a connected local socket runs as
 // the same user as this one (`descriptor` as QLocalSocket gives it).
 bool isSameUserPeer(qintptr descriptor);
+
+// What tells the file at `path` from any file put in its place later (its
+// device and inode; a symbolic link is itself the file): equal only for the
+// same file. Empty where nothing is there, and on Windows.
+QByteArray fileIdentity(const QString &path);
+
+// Gives the file at `path` the further name `name` (a hard link), which never
+// replaces a file that has that name already. False then, where the link
+// cannot be made, and on Windows.
+bool addFileName(const QString &path, const QString &name);
 
 // Whether OpenGL on this display can only be drawn by the CPU: an X server
 // that offers no direct rendering (a virtual or remote display), or Mesa told

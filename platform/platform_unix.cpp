@@ -98,6 +98,19 @@ bool isSameUserPeer(qintptr descriptor)
     return credentials.uid == ::geteuid();
 }
 
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat status = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+}
+
+bool addFileName(const QString &path, const QString &name)
+{
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
 void attachParentConsole()
 {
 }

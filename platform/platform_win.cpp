@@ -128,6 +128,19 @@ bool isSameUserPeer(qintptr descriptor)
     return same;
 }
 
+QByteArray fileIdentity(const QString &path)
+{
+    Q_UNUSED(path)
+    return QByteArray();
+}
+
+bool addFileName(const QString &path, const QString &name)
+{
+    Q_UNUSED(path)
+    Q_UNUSED(name)
+    return false;
+}
+
 bool openGLDrawsOnTheCpu()
 {
     return false;

@@ -19,6 +19,9 @@ Item {
 
     onWantedChanged: {
         if (cover.wanted) {
+            // Made the first time it is wanted, a start-up does not wait for
+            // it; the picture loads while the cover waits to show.
+            coverContent.active = true
             showTimer.restart()
         } else {
             showTimer.stop()
@@ -33,42 +36,51 @@ Item {
         onTriggered: cover.visible = cover.wanted
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 480)
-        spacing: 8
+    Loader {
+        id: coverContent
 
-        Image {
-            id: coverImage
+        anchors.fill: parent
+        active: false
 
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(256, cover.height / 2)
-            Layout.preferredHeight: Math.min(256, cover.height / 2)
-            Layout.bottomMargin: 16
-            visible: status === Image.Ready
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            smooth: true
-            source: cover.mediaPlayer ? cover.mediaPlayer.artworkUrl : ""
-        }
+        sourceComponent: Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 64, 480)
+                spacing: 8
 
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            elide: Label.ElideMiddle
-            font.bold: true
-            font.pixelSize: 24
-            text: cover.mediaPlayer ? cover.mediaPlayer.title : ""
-        }
+                Image {
+                    id: coverImage
 
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            elide: Label.ElideRight
-            visible: text.length > 0
-            opacity: 0.7
-            font.pixelSize: 16
-            text: cover.mediaPlayer ? cover.mediaPlayer.artist : ""
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(256, cover.height / 2)
+                    Layout.preferredHeight: Math.min(256, cover.height / 2)
+                    Layout.bottomMargin: 16
+                    visible: status === Image.Ready
+                    fillMode: Image.PreserveAspectFit
+                    asynchronous: true
+                    smooth: true
+                    source: cover.mediaPlayer ? cover.mediaPlayer.artworkUrl : ""
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Label.ElideMiddle
+                    font.bold: true
+                    font.pixelSize: 24
+                    text: cover.mediaPlayer ? cover.mediaPlayer.title : ""
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Label.ElideRight
+                    visible: text.length > 0
+                    opacity: 0.7
+                    font.pixelSize: 16
+                    text: cover.mediaPlayer ? cover.mediaPlayer.artist : ""
+                }
+            }
         }
     }
 }

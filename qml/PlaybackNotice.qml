@@ -61,6 +61,11 @@ Frame {
     leftPadding: 16
     rightPadding: 4
 
+    onVisibleChanged: {
+        if (visible)
+            noticeContent.active = true
+    }
+
     background: Rectangle {
         color: "#323232"
         radius: 2
@@ -77,34 +82,41 @@ Frame {
         onTriggered: notice.dismiss()
     }
 
-    RowLayout {
+    // Made when the notice first shows: a start-up does not wait for it.
+    Loader {
+        id: noticeContent
+
         anchors.fill: parent
-        spacing: 8
+        active: false
 
-        Label {
-            id: noticeLabel
+        sourceComponent: RowLayout {
+            spacing: 8
 
-            Layout.fillWidth: true
-            Layout.maximumWidth: notice.parent ? notice.parent.width * 0.8 : 600
-            wrapMode: Label.Wrap
-            textFormat: Text.PlainText
-            text: notice.text
-        }
+            Label {
+                id: noticeLabel
 
-        RoundButton {
-            id: noticeCloseButton
+                Layout.fillWidth: true
+                Layout.maximumWidth: notice.parent ? notice.parent.width * 0.8 : 600
+                wrapMode: Label.Wrap
+                textFormat: Text.PlainText
+                text: notice.text
+            }
 
-            icon.name: "close"
-            flat: true
-            padding: 0
-            topInset: 0
-            rightInset: 0
-            bottomInset: 0
-            leftInset: 0
-            ToolTip.delay: 1000
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Close")
-            onClicked: notice.dismiss()
+            RoundButton {
+                id: noticeCloseButton
+
+                icon.name: "close"
+                flat: true
+                padding: 0
+                topInset: 0
+                rightInset: 0
+                bottomInset: 0
+                leftInset: 0
+                ToolTip.delay: 1000
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Close")
+                onClicked: notice.dismiss()
+            }
         }
     }
 }

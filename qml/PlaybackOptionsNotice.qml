@@ -47,6 +47,11 @@ Frame {
     leftPadding: 16
     rightPadding: 16
 
+    onVisibleChanged: {
+        if (visible)
+            noticeContent.active = true
+    }
+
     background: Rectangle {
         color: "#323232"
         radius: 2
@@ -68,8 +73,16 @@ Frame {
         }
     }
 
-    Label {
-        textFormat: Text.PlainText
-        text: notice.text
+    // Made when the notice first shows: a start-up does not wait for it.
+    Loader {
+        id: noticeContent
+
+        anchors.fill: parent
+        active: false
+
+        sourceComponent: Label {
+            textFormat: Text.PlainText
+            text: notice.text
+        }
     }
 }

@@ -1,24 +1,25 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-// The playback speeds on offer, the chosen one marked; the speed keys step
+// The playback speeds on offer, the one in force marked; the speed keys step
 // through the same list.
-Menu {
+FittedMenu {
     id: speedMenu
 
-    property var mediaPlayer: null
+    // The speed in force, which need not be one of the list's.
+    property real rate: 1
     readonly property var rates: [0.5, 0.75, 1, 1.25, 1.5, 2]
+
+    signal rateChosen(real rate)
 
     function rateText(rate) {
         return rate === 1 ? qsTr("Normal") : rate + "\u00d7"
     }
 
-    // One step up (`direction` 1) or down (-1) the list from the speed in
-    // force, which need not be one of the list's.
+    // Chooses the speed one step up (`direction` 1) or down (-1) the list
+    // from the speed in force; at an end of the list, the speed in force.
     function step(direction) {
-        if (!speedMenu.mediaPlayer)
-            return
-        var current = speedMenu.mediaPlayer.playbackRate
+        var current = speedMenu.rate
         var rates = speedMenu.rates
         var next = current
         if (direction > 0) {
@@ -36,26 +37,27 @@ Menu {
                 }
             }
         }
-        speedMenu.mediaPlayer.playbackRate = next
+        speedMenu.rateChosen(next)
     }
 
     function reset() {
-        if (speedMenu.mediaPlayer)
-            speedMenu.mediaPlayer.playbackRate = 1
+        speedMenu.rateChosen(1)
     }
 
     title: qsTr("Playback speed")
 
     Instantiator {
+        id: speedMenuEntries
+
         model: speedMenu.rates
         delegate: Component {
             MenuItem {
                 text: speedMenu.rateText(modelData)
-                icon.name: speedMenu.mediaPlayer && Math.abs(speedMenu.mediaPlayer.playbackRate - modelData) < 0.001
-                           ? "radio_button_checked" : "radio_button_unchecked"
-                onTriggered: speedMenu.mediaPlayer.playbackRate = modelData
+                icon.name: Math.abs(speedMenu.rate - modelData) < 0.001 ? "radio_button_checked"
+                                                                          : "radio_button_unchecked"
+                onTriggered: speedMenu.rateChosen(modelData)
             }
         }
-        onObjectAdded: speedMenu.insertItem(index, object)
+        onObjectAdded: speedMenu.insertEntry(speedMenuEntries, index, object)
     }
 }

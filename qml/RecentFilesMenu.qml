@@ -1,16 +1,13 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-// The files opened lately, newest first. Every file that starts to play
-// joins, whichever way it came in; a file that is not there (a drive
-// unplugged) is shown but cannot be chosen, until it is found again.
-Menu {
+// The files opened lately, newest first (RecentFilesRecorder adds them); a
+// file that is not there (a drive unplugged) is shown but cannot be chosen,
+// until it is found again.
+FittedMenu {
     id: recentFiles
 
-    property var mediaPlayer: null
     property var history: null
-    // The file last seen playing.
-    property string lastSource: ""
 
     // A file was chosen: the window opens and plays it.
     signal fileChosen(string path)
@@ -28,29 +25,9 @@ Menu {
             recentFiles.history.checkRecentFiles()
     }
 
-    // The media item may already have moved on when a notification of its
-    // change arrives: whichever notification first shows a new file counts.
-    function noteSource() {
-        var source = recentFiles.mediaPlayer ? recentFiles.mediaPlayer.source : ""
-        if (source === recentFiles.lastSource)
-            return
-        recentFiles.lastSource = source
-        if (recentFiles.history && source.length > 0)
-            recentFiles.history.addRecentFile(source)
-    }
-
-    Connections {
-        target: recentFiles.mediaPlayer
-        function onSourceChanged() { recentFiles.noteSource() }
-        function onPlayingChanged() { recentFiles.noteSource() }
-        function onTimeChanged() { recentFiles.noteSource() }
-        // A file whose meta-data takes long to read shows itself first by
-        // its length.
-        function onDurationChanged() { recentFiles.noteSource() }
-        function onSeekableChanged() { recentFiles.noteSource() }
-    }
-
     Instantiator {
+        id: recentFilesEntries
+
         model: recentFiles.history ? recentFiles.history.recentFiles : []
         delegate: Component {
             MenuItem {
@@ -59,7 +36,7 @@ Menu {
                 onTriggered: recentFiles.fileChosen(modelData)
             }
         }
-        onObjectAdded: recentFiles.insertItem(index, object)
+        onObjectAdded: recentFiles.insertEntry(recentFilesEntries, index, object)
         onObjectRemoved: recentFiles.removeItem(object)
     }
 

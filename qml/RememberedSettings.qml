@@ -9,9 +9,16 @@ QtObject {
     id: remembered
 
     property string fileName: ""
-    // The media item and the dialog whose choices are kept.
+    // The media item and the dialog whose choices are kept. The dialog may
+    // come later than the rest (the window makes its dialogs after its
+    // first picture): it gets its folder when it comes.
     property var mediaPlayer: null
     property var fileDialog: null
+    // The dialog whose folder is kept already.
+    property var followedDialog: null
+    // Set once the stored choices are restored: a dialog is given its folder
+    // only then, after its own bindings.
+    property bool restored: false
     // On unless the user turned it off.
     property bool resumePlayback: true
 
@@ -41,11 +48,24 @@ QtObject {
         remembered.mediaPlayer.volume = remembered.storedInteger("volume", 0, 100, 100)
         remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
-        var folder = String(remembered.store.value("folder", ""))
-        if (folder.indexOf("file:///") === 0 && remembered.fileDialog)
-            remembered.fileDialog.folder = folder
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
     }
+
+    // Gives the dialog the stored folder, then keeps each folder it shows.
+    function followFileDialog() {
+        var dialog = remembered.fileDialog
+        if (!remembered.restored || !dialog || dialog === remembered.followedDialog)
+            return
+        remembered.followedDialog = dialog
+        var folder = String(remembered.store.value("folder", ""))
+        if (folder.indexOf("file:///") === 0)
+            dialog.folder = folder
+        dialog.folderChanged.connect(function() {
+            remembered.store.setValue("folder", String(dialog.folder))
+        })
+    }
+
+    onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
 
@@ -64,10 +84,7 @@ QtObject {
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
         })
-        if (remembered.fileDialog) {
-            remembered.fileDialog.folderChanged.connect(function() {
-                remembered.store.setValue("folder", String(remembered.fileDialog.folder))
-            })
-        }
+        remembered.restored = true
+        remembered.followFileDialog()
     }
 }

@@ -128,6 +128,11 @@ Frame {
     leftPadding: 16
     rightPadding: 8
 
+    onVisibleChanged: {
+        if (visible)
+            resumeContent.active = true
+    }
+
     background: Rectangle {
         color: "#323232"
         radius: 2
@@ -165,26 +170,33 @@ Frame {
         function onAboutToQuit() { resume.leave() }
     }
 
-    RowLayout {
+    // Made when the notice first shows: a start-up does not wait for it.
+    Loader {
+        id: resumeContent
+
         anchors.fill: parent
-        spacing: 8
+        active: false
 
-        Label {
-            textFormat: Text.PlainText
-            text: qsTr("Resumed at %1").arg(resume.clockText(resume.resumedPosition))
-        }
+        sourceComponent: RowLayout {
+            spacing: 8
 
-        Button {
-            id: resumeStartOverButton
+            Label {
+                textFormat: Text.PlainText
+                text: qsTr("Resumed at %1").arg(resume.clockText(resume.resumedPosition))
+            }
 
-            flat: true
-            focusPolicy: Qt.NoFocus
-            topInset: 0
-            bottomInset: 0
-            font.capitalization: Font.MixedCase
-            text: qsTr("Start over")
-            Material.foreground: resume.Material.accent
-            onClicked: resume.startOver()
+            Button {
+                id: resumeStartOverButton
+
+                flat: true
+                focusPolicy: Qt.NoFocus
+                topInset: 0
+                bottomInset: 0
+                font.capitalization: Font.MixedCase
+                text: qsTr("Start over")
+                Material.foreground: resume.Material.accent
+                onClicked: resume.startOver()
+            }
         }
     }
 }

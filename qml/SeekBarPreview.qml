@@ -10,31 +10,34 @@ Item {
     id: seekBarPreview
 
     property Slider slider: null
-    property var mediaPlayer: null
+    // The media shown, and what the preview needs to know of it.
+    property string source: ""
+    property bool hasVideo: false
+    property real duration: 0
     // Turns milliseconds into the text shown under the picture.
     property var formatTime: function(ms) { return String(ms) }
 
     // Only for local video: a second reader of a network stream would cost
     // the main one its bandwidth.
     readonly property bool available: {
-        if (!seekBarPreview.mediaPlayer || !seekBarPreview.mediaPlayer.hasVideo)
+        if (!seekBarPreview.hasVideo)
             return false
-        var source = seekBarPreview.mediaPlayer.source
+        var source = seekBarPreview.source
         return source.length > 0 && (/^file:/i.test(source) || !/^[A-Za-z][A-Za-z0-9+.-]+:/.test(source))
     }
     readonly property bool shown: seekBarPreviewHover.hovered && seekBarPreview.available
                                   && seekBarPreview.slider !== null && seekBarPreview.slider.enabled
-                                  && seekBarPreview.mediaPlayer.duration > 0
+                                  && seekBarPreview.duration > 0
     // The time under the pointer, where the slider's handle would stand.
     readonly property real hoveredTime: {
-        if (!seekBarPreview.slider || !seekBarPreview.mediaPlayer)
+        if (!seekBarPreview.slider)
             return 0
         var slider = seekBarPreview.slider
         var handleWidth = slider.handle ? slider.handle.width : 0
         var travel = Math.max(1, slider.availableWidth - handleWidth)
         var ratio = (seekBarPreviewHover.point.position.x - slider.leftPadding - handleWidth / 2) / travel
         ratio = Math.max(0, Math.min(1, ratio))
-        return Math.round(ratio * seekBarPreview.mediaPlayer.duration)
+        return Math.round(ratio * seekBarPreview.duration)
     }
     readonly property alias picture: seekBarPreviewPicture
 
@@ -75,7 +78,7 @@ Item {
             width: 192
             height: 108
             maximumPictureSize: Qt.size(192, 108)
-            source: seekBarPreview.available ? seekBarPreview.mediaPlayer.source : ""
+            source: seekBarPreview.available ? seekBarPreview.source : ""
         }
 
         Label {

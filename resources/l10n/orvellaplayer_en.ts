@@ -4,13 +4,28 @@
 <context>
     <name>main</name>
     <message>
-        <source>A new version of application is available!</source>
+        <source>en</source>
+        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AudioTracksMenu</name>
+    <message>
+        <source>Add audio track...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add audio or video file to playlist...</source>
+        <source>Audio Tracks</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No audio tracks available</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogs</name>
     <message>
         <source>Add audio or video file(s) to playlist</source>
         <translation type="unfinished"></translation>
@@ -20,15 +35,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add audio track...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add subtitles to current media</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Add subtitles...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -40,144 +47,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Audio Tracks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Close media file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Download and Install Update</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Drop audio or video file here...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exit full screen</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fast forward</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Fast rewind</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Full screen</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No audio tracks available</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No subtitles available</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open audio or video file(s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open audio or video file...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Play</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Play Previous</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Play next</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Playlist</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Playlist is empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Press %1 to exit full screen</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Remind Me Later</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Resume where I left off</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Send feedback</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show playlist</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Subtitles</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Subtitles (%1)</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>FullScreenHint</name>
     <message>
-        <source>Unmute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Untitled</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>en</source>
-        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <source>Press %1 to exit full screen</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -223,6 +104,84 @@
     </message>
 </context>
 <context>
+    <name>PlayerToolBar</name>
+    <message>
+        <source>Exit full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast rewind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Play next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistDrawer</name>
+    <message>
+        <source>Add audio or video file to playlist...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecentFilesMenu</name>
     <message>
         <source>Clear list</source>
@@ -249,9 +208,39 @@
     </message>
 </context>
 <context>
+    <name>SettingsMenu</name>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume where I left off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SnapshotNotice</name>
     <message>
         <source>Snapshot saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StartScreen</name>
+    <message>
+        <source>Drop audio or video file here...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open audio or video file...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -279,6 +268,54 @@
     </message>
     <message>
         <source>hearing impaired</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubtitlesMenu</name>
+    <message>
+        <source>Add subtitles...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No subtitles available</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarMenu</name>
+    <message>
+        <source>Close media file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open audio or video file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePrompt</name>
+    <message>
+        <source>A new version of application is available!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and Install Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

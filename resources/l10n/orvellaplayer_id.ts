@@ -4,13 +4,28 @@
 <context>
     <name>main</name>
     <message>
-        <source>A new version of application is available!</source>
-        <translation>Versi baru aplikasi tersedia!</translation>
+        <source>en</source>
+        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
+        <translation>id</translation>
+    </message>
+</context>
+<context>
+    <name>AudioTracksMenu</name>
+    <message>
+        <source>Add audio track...</source>
+        <translation>Tambahkan trek audio...</translation>
     </message>
     <message>
-        <source>Add audio or video file to playlist...</source>
-        <translation>Tambahkan berkas audio atau video ke daftar putar</translation>
+        <source>Audio Tracks</source>
+        <translation>Trek audio</translation>
     </message>
+    <message>
+        <source>No audio tracks available</source>
+        <translation>Tidak ada trek audio yang tersedia</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogs</name>
     <message>
         <source>Add audio or video file(s) to playlist</source>
         <translation>Tambahkan berkas audio atau video ke daftar putar</translation>
@@ -20,16 +35,8 @@
         <translation>Tambahkan trek audio ke media saat ini</translation>
     </message>
     <message>
-        <source>Add audio track...</source>
-        <translation>Tambahkan trek audio...</translation>
-    </message>
-    <message>
         <source>Add subtitles to current media</source>
         <translation>Tambahkan subtitle ke media ini</translation>
-    </message>
-    <message>
-        <source>Add subtitles...</source>
-        <translation>Tambahkan subtitle...</translation>
     </message>
     <message>
         <source>All files (*)</source>
@@ -40,145 +47,19 @@
         <translation>Trek Audio (*.ac3)</translation>
     </message>
     <message>
-        <source>Audio Tracks</source>
-        <translation>Trek audio</translation>
-    </message>
-    <message>
-        <source>Close media file</source>
-        <translation>Tutup berkas media</translation>
-    </message>
-    <message>
-        <source>Download and Install Update</source>
-        <translation>Unduh dan Pasang Pembaharuan</translation>
-    </message>
-    <message>
-        <source>Drop audio or video file here...</source>
-        <translation>Letakkan berkas audio atau video di sini</translation>
-    </message>
-    <message>
-        <source>Exit full screen</source>
-        <translation>Keluar layar penuh</translation>
-    </message>
-    <message>
-        <source>Fast forward</source>
-        <translation>Maju cepat</translation>
-    </message>
-    <message>
-        <source>Fast rewind</source>
-        <translation>Mundur cepat</translation>
-    </message>
-    <message>
-        <source>Full screen</source>
-        <translation>Layar penuh</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Bantuan</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Tanpa suara</translation>
-    </message>
-    <message>
-        <source>No audio tracks available</source>
-        <translation>Tidak ada trek audio yang tersedia</translation>
-    </message>
-    <message>
-        <source>No subtitles available</source>
-        <translation>Tidak ada subtitle yang tersedia</translation>
-    </message>
-    <message>
         <source>Open audio or video file(s)</source>
         <translation>Buka berkas audio atau video</translation>
-    </message>
-    <message>
-        <source>Open audio or video file...</source>
-        <translation>Buka berkas audio atau video...</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>Hentikan</translation>
-    </message>
-    <message>
-        <source>Play</source>
-        <translation>Mainkan</translation>
-    </message>
-    <message>
-        <source>Play Previous</source>
-        <translation>Putar Sebelumnya</translation>
-    </message>
-    <message>
-        <source>Play next</source>
-        <translation>Putar selanjutnya</translation>
-    </message>
-    <message>
-        <source>Playlist</source>
-        <translation>Daftar putar</translation>
-    </message>
-    <message>
-        <source>Playlist is empty</source>
-        <translation>Daftar putar kosong</translation>
-    </message>
-    <message>
-        <source>Press %1 to exit full screen</source>
-        <translation>Tekan %1 untuk menutup layar penuh</translation>
-    </message>
-    <message>
-        <source>Remind Me Later</source>
-        <translation>Ingatkan Saya Nanti</translation>
-    </message>
-    <message>
-        <source>Repeat</source>
-        <translation>Putar Ulang</translation>
-    </message>
-    <message>
-        <source>Resume where I left off</source>
-        <translation>Lanjutkan dari posisi terakhir</translation>
-    </message>
-    <message>
-        <source>Send feedback</source>
-        <translation>Kirimkan balasan</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Pengaturan</translation>
-    </message>
-    <message>
-        <source>Show playlist</source>
-        <translation>Tampilkan daftar putar</translation>
-    </message>
-    <message>
-        <source>Subtitles</source>
-        <translation>Subtitles</translation>
     </message>
     <message>
         <source>Subtitles (%1)</source>
         <translation>Subtitles (%1)</translation>
     </message>
+</context>
+<context>
+    <name>FullScreenHint</name>
     <message>
-        <source>Unmute</source>
-        <translation>Bersuara</translation>
-    </message>
-    <message>
-        <source>Untitled</source>
-        <translation>Tanpa Judul</translation>
-    </message>
-    <message>
-        <source>Version</source>
-        <translation>Versi</translation>
-    </message>
-    <message>
-        <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
-        <translation>Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>Volume:</translation>
-    </message>
-    <message>
-        <source>en</source>
-        <extracomment>The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.</extracomment>
-        <translation>id</translation>
+        <source>Press %1 to exit full screen</source>
+        <translation>Tekan %1 untuk menutup layar penuh</translation>
     </message>
 </context>
 <context>
@@ -223,6 +104,84 @@
     </message>
 </context>
 <context>
+    <name>PlayerToolBar</name>
+    <message>
+        <source>Exit full screen</source>
+        <translation>Keluar layar penuh</translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation>Maju cepat</translation>
+    </message>
+    <message>
+        <source>Fast rewind</source>
+        <translation>Mundur cepat</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Layar penuh</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Tanpa suara</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Hentikan</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Mainkan</translation>
+    </message>
+    <message>
+        <source>Play Previous</source>
+        <translation>Putar Sebelumnya</translation>
+    </message>
+    <message>
+        <source>Play next</source>
+        <translation>Putar selanjutnya</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Putar Ulang</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Pengaturan</translation>
+    </message>
+    <message>
+        <source>Show playlist</source>
+        <translation>Tampilkan daftar putar</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Subtitles</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Bersuara</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volume:</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistDrawer</name>
+    <message>
+        <source>Add audio or video file to playlist...</source>
+        <translation>Tambahkan berkas audio atau video ke daftar putar</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Daftar putar</translation>
+    </message>
+    <message>
+        <source>Playlist is empty</source>
+        <translation>Daftar putar kosong</translation>
+    </message>
+</context>
+<context>
     <name>RecentFilesMenu</name>
     <message>
         <source>Clear list</source>
@@ -249,10 +208,40 @@
     </message>
 </context>
 <context>
+    <name>SettingsMenu</name>
+    <message>
+        <source>Help</source>
+        <translation>Bantuan</translation>
+    </message>
+    <message>
+        <source>Resume where I left off</source>
+        <translation>Lanjutkan dari posisi terakhir</translation>
+    </message>
+    <message>
+        <source>Send feedback</source>
+        <translation>Kirimkan balasan</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versi</translation>
+    </message>
+</context>
+<context>
     <name>SnapshotNotice</name>
     <message>
         <source>Snapshot saved: %1</source>
         <translation>Cuplikan disimpan: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StartScreen</name>
+    <message>
+        <source>Drop audio or video file here...</source>
+        <translation>Letakkan berkas audio atau video di sini</translation>
+    </message>
+    <message>
+        <source>Open audio or video file...</source>
+        <translation>Buka berkas audio atau video...</translation>
     </message>
 </context>
 <context>
@@ -280,6 +269,54 @@
     <message>
         <source>hearing impaired</source>
         <translation>untuk tunarungu</translation>
+    </message>
+</context>
+<context>
+    <name>SubtitlesMenu</name>
+    <message>
+        <source>Add subtitles...</source>
+        <translation>Tambahkan subtitle...</translation>
+    </message>
+    <message>
+        <source>No subtitles available</source>
+        <translation>Tidak ada subtitle yang tersedia</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Tanpa Judul</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarMenu</name>
+    <message>
+        <source>Close media file</source>
+        <translation>Tutup berkas media</translation>
+    </message>
+    <message>
+        <source>Open audio or video file...</source>
+        <translation>Buka berkas audio atau video...</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePrompt</name>
+    <message>
+        <source>A new version of application is available!</source>
+        <translation>Versi baru aplikasi tersedia!</translation>
+    </message>
+    <message>
+        <source>Download and Install Update</source>
+        <translation>Unduh dan Pasang Pembaharuan</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Ingatkan Saya Nanti</translation>
+    </message>
+    <message>
+        <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
+        <translation>Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?</translation>
     </message>
 </context>
 </TS>

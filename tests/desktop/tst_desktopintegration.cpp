@@ -59,6 +59,17 @@ QString longSong()
                               QStringLiteral("32k"), QStringLiteral("-metadata"), QStringLiteral("title=Long Song")});
 }
 
+// A minute of sound in an AVI file written as to a pipe, without its index
+// and frame counts.
+QString unknownLength()
+{
+    return TestMedia::ensure(QStringLiteral("desktop-unknown-length.avi"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=330:duration=60"),
+                              QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-f"),
+                              QStringLiteral("avi"), QStringLiteral("-seekable"), QStringLiteral("0")});
+}
+
 } // namespace
 
 // Stands in for the desktop's screen saver on the private bus and records
@@ -122,6 +133,7 @@ private Q_SLOTS:
     void mediaControls();
     void playerctl();
     void rate();
+    void seekWithoutLength();
     void rememberedAcrossRestarts();
     void screenSaver();
     void oneWindow();
@@ -156,6 +168,7 @@ void tst_DesktopIntegration::initTestCase()
     QVERIFY(!videoClip().isEmpty());
     QVERIFY(!song().isEmpty());
     QVERIFY(!longSong().isEmpty());
+    QVERIFY(!unknownLength().isEmpty());
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
     if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_NETNS"))
         QSKIP("needs the loopback-only network namespace of with-test-services.sh");
@@ -427,13 +440,56 @@ void tst_DesktopIntegration::rate()
     // Playing fast is no seek.
     QCOMPARE(m_log.seeks.size(), 0);
 
-    // Out of range or 0 (a pause in disguise): refused.
-    for (const double refused : {0.0, -1.0, 0.1, 8.0}) {
+    // Out of range: refused.
+    for (const double refused : {-1.0, 0.1, 8.0}) {
         setProperty(QStringLiteral("Rate"), refused);
         QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
+        QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     }
+    // 0 is a pause, as MPRIS has it; the speed is kept for when it plays on,
+    // and a second 0 changes nothing.
+    setProperty(QStringLiteral("Rate"), 0.0);
+    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
+    const qlonglong paused = property(QStringLiteral("Position")).toLongLong();
+    setProperty(QStringLiteral("Rate"), 0.0);
+    QTest::qWait(1000);
+    QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(property(QStringLiteral("Position")).toLongLong(), paused);
+    QDBusInterface(mprisName, mprisPath, playerInterface, m_connection).call(QStringLiteral("Play"));
+    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
+
     setProperty(QStringLiteral("Rate"), 0.25);
     QTRY_COMPARE(property(QStringLiteral("Rate")).toDouble(), 0.25);
+}
+
+void tst_DesktopIntegration::seekWithoutLength()
+{
+    // Written as to a pipe: the engine can seek in it but never learns its
+    // length.
+    QVERIFY(startPlayer(m_player, {unknownLength()}));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
+    QTRY_VERIFY(property(QStringLiteral("Position")).toLongLong() > 0);
+    QVERIFY(!property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("mpris:length")));
+
+    // Forward and back by the offset, each followed by Seeked; before the
+    // start is the start.
+    QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
+    const struct {
+        qlonglong offset;
+        qlonglong landing;
+    } seeks[] = {{20000000, 20000000}, {-8000000, 12000000}, {-60000000, 0}};
+    for (const auto &seek : seeks) {
+        m_log.seeks.clear();
+        player.call(QStringLiteral("Seek"), seek.offset);
+        QTRY_VERIFY(!m_log.seeks.isEmpty());
+        QVERIFY2(qAbs(m_log.seeks.constLast() - seek.landing) < 1500000, qPrintable(QString::number(m_log.seeks.constLast())));
+        QVERIFY2(qAbs(property(QStringLiteral("Position")).toLongLong() - seek.landing) < 2000000,
+                 qPrintable(QString::number(property(QStringLiteral("Position")).toLongLong())));
+    }
+    QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
 }
 
 void tst_DesktopIntegration::rememberedAcrossRestarts()

@@ -6,15 +6,21 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtNetwork/QLocalSocket>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +125,74 @@ private:
     int m_report = -1;
 };
 
+// A later start that writes `request` as it is, on a thread of its own with
+// blocking calls, so that the window's event loop only ever serves the window.
+class RawRequest
+{
+public:
+    RawRequest(const QString &path, const QByteArray &request)
+        : m_thread(QThread::create([this, path, request] { run(path, request); }))
+    {
+        m_thread->start();
+    }
+    ~RawRequest() { m_thread->wait(); }
+
+    bool isFinished() const { return m_thread->isFinished(); }
+    // How much of the request the window took before it answered or closed,
+    // and its answer.
+    qint64 written() const { return m_written; }
+    QByteArray answer() const { return m_answer; }
+
+private:
+    void run(const QString &path, const QByteArray &request)
+    {
+        const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        ::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+        const timeval timeout = {30, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (::connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            while (m_written < request.size()) {
+                const ssize_t sent = ::send(connection, request.constData() + m_written,
+                                            size_t(qMin<qint64>(request.size() - m_written, 65536)), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                m_written += sent;
+            }
+            char buffer[64];
+            ssize_t received;
+            while ((received = ::recv(connection, buffer, sizeof buffer, 0)) > 0)
+                m_answer.append(buffer, int(received));
+        }
+        ::close(connection);
+    }
+
+    QScopedPointer<QThread> m_thread;
+    qint64 m_written = 0;
+    QByteArray m_answer;
+};
+
+// A private folder as the runtime folder is.
+bool makePrivate(const QTemporaryDir &folder)
+{
+    return folder.isValid()
+           && QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A window that listens in a runtime folder of its own, and what it was
+// handed.
+struct ListeningWindow
+{
+    bool start() { return makePrivate(runtime) && instance.start({}) == SingleInstance::Primary; }
+
+    QTemporaryDir runtime;
+    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
+    SingleInstance instance{name, nullptr};
+    QSignalSpy received{&instance, &SingleInstance::filesReceived};
+};
+
 } // namespace
 
 class tst_SingleInstance : public QObject
@@ -130,6 +204,12 @@ private Q_SLOTS:
     void handOver_data();
     void handOver();
     void liveSocketIsKept();
+    void replacedSocketSurvives_data();
+    void replacedSocketSurvives();
+    void slowRequests();
+    void requestLimit_data();
+    void requestLimit();
+    void tooManyFilesStayHere();
     void hijack_data();
     void hijack();
 
@@ -248,6 +328,165 @@ void tst_SingleInstance::liveSocketIsKept()
     QTRY_COMPARE(received.count(), 1);
     QCOMPARE(received.constFirst().constFirst().toStringList(),
              (QStringList{fileUrl(m_files.filePath(m_names.at(1))), fileUrl(m_files.filePath(m_names.at(2)))}));
+}
+
+void tst_SingleInstance::replacedSocketSurvives_data()
+{
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("still its own") << false;
+    QTest::newRow("replaced by another window's") << true;
+}
+
+void tst_SingleInstance::replacedSocketSurvives()
+{
+    QFETCH(bool, replaced);
+
+    QTemporaryDir runtime;
+    QVERIFY(makePrivate(runtime));
+    const QString name = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
+    auto first = std::make_unique<SingleInstance>(name, nullptr);
+    QCOMPARE(first->start({}), SingleInstance::Primary);
+    // Published under the shared name alone.
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::System | QDir::Files | QDir::Hidden), QStringList{QLatin1String(socketName)});
+
+    // Its socket taken away (a cleaner, a user), the next start listens in
+    // its place.
+    std::unique_ptr<SingleInstance> second;
+    if (replaced) {
+        QVERIFY(QFile::remove(name));
+        second = std::make_unique<SingleInstance>(name, nullptr);
+        QCOMPARE(second->start({}), SingleInstance::Primary);
+    }
+    first.reset();
+    QCOMPARE(QFileInfo::exists(name), replaced);
+    if (!replaced)
+        return;
+
+    // The window that listens now is still reached.
+    QSignalSpy received(second.get(), &SingleInstance::filesReceived);
+    QProcess later;
+    later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
+    later.setWorkingDirectory(m_files.path());
+    later.start(QStringLiteral(PLAYER_PATH), {m_names.at(5)});
+    QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.constFirst().constFirst().toStringList(), QStringList{fileUrl(m_files.filePath(m_names.at(5)))});
+}
+
+void tst_SingleInstance::slowRequests()
+{
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
+
+    // One connection says nothing, one stops halfway, one takes its time
+    // but ends within the limit.
+    QLocalSocket silent;
+    QLocalSocket halfway;
+    QLocalSocket slow;
+    QElapsedTimer clock;
+    clock.start();
+    for (QLocalSocket *socket : {&silent, &halfway, &slow}) {
+        socket->connectToServer(name);
+        QVERIFY(socket->waitForConnected(5000));
+    }
+    halfway.write("[\"file:///half");
+    slow.write("[\"file:///slow");
+    QTimer::singleShot(SingleInstance::requestTimeout / 2, &slow, [&slow] { slow.write(".ogg\"]\n"); });
+
+    // Meanwhile the window answers others at once.
+    RawRequest prompt(name, "[\"file:///prompt.ogg\"]\n");
+    QTRY_VERIFY(prompt.isFinished());
+    QCOMPARE(prompt.answer(), QByteArray("ok\n"));
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.constLast().constFirst().toStringList(), QStringList{QStringLiteral("file:///prompt.ogg")});
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, SingleInstance::requestTimeout);
+    QCOMPARE(received.constLast().constFirst().toStringList(), QStringList{QStringLiteral("file:///slow.ogg")});
+    QByteArray answer;
+    QTRY_COMPARE(answer += slow.readAll(), QByteArray("ok\n"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QLocalSocket::UnconnectedState
+                                 && halfway.state() == QLocalSocket::UnconnectedState,
+                             SingleInstance::requestTimeout + 10000);
+    qInfo("Closed after %lld ms", clock.elapsed());
+    // Not before their time.
+    QVERIFY2(clock.elapsed() >= SingleInstance::requestTimeout, QByteArray::number(clock.elapsed()));
+    QCOMPARE(received.count(), 2);
+}
+
+void tst_SingleInstance::requestLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("at the limit") << SingleInstance::maximumRequest << true;
+    QTest::newRow("a byte over") << SingleInstance::maximumRequest + 1 << false;
+    QTest::newRow("64 MiB") << qint64(64) * 1024 * 1024 << false;
+}
+
+void tst_SingleInstance::requestLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, taken);
+
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
+
+    // One file whose name fills the request, newline and all.
+    const QByteArray head = "[\"file:///";
+    const QByteArray tail = "\"]\n";
+    const QByteArray request = head + QByteArray(int(size - head.size() - tail.size()), 'a') + tail;
+    QCOMPARE(qint64(request.size()), size);
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^A later start sent more than 1048576 bytes: refused$")));
+
+    RawRequest later(name, request);
+    QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 30000);
+    if (taken) {
+        QCOMPARE(later.answer(), QByteArray("ok\n"));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.constFirst().constFirst().toStringList().value(0).size(), int(size) - 5);
+        return;
+    }
+    QCOMPARE(later.answer(), QByteArray());
+    // Refused once the limit is passed, not once the window has held it all:
+    // what it took beyond the limit is what the system buffers for a socket.
+    qInfo("%lld bytes of %lld taken before the refusal", later.written(), size);
+    QVERIFY2(later.written() < 3 * SingleInstance::maximumRequest, QByteArray::number(later.written()));
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 0);
+
+    // And the next start is answered as ever.
+    RawRequest next(name, "[]\n");
+    QTRY_VERIFY(next.isFinished());
+    QCOMPARE(next.answer(), QByteArray("ok\n"));
+    QTRY_COMPARE(received.count(), 1);
+}
+
+void tst_SingleInstance::tooManyFilesStayHere()
+{
+    ListeningWindow window;
+    QVERIFY(window.start());
+    const QString &name = window.name;
+    QSignalSpy &received = window.received;
+
+    // More than a request may hold: the later start opens them itself, and
+    // does not take the name either.
+    QStringList files;
+    while (files.size() * 100 < SingleInstance::maximumRequest)
+        files.append(QStringLiteral("file:///%1").arg(QString(90, QLatin1Char('x'))) + QString::number(files.size()));
+    SingleInstance later(name, nullptr);
+    QCOMPARE(later.handOver(files), SingleInstance::TooLarge);
+    QCOMPARE(later.start(files), SingleInstance::Alone);
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 0);
+    QVERIFY(QFileInfo::exists(name));
 }
 
 void tst_SingleInstance::hijack_data()

@@ -99,6 +99,11 @@ void DocumentFixture::unload()
     m_root = nullptr;
 }
 
+bool DocumentFixture::controlsReady() const
+{
+    return m_root && m_root->property("controlsReady").toBool();
+}
+
 QQuickWindow *DocumentFixture::window() const
 {
     return qobject_cast<QQuickWindow *>(m_root);
@@ -106,7 +111,12 @@ QQuickWindow *DocumentFixture::window() const
 
 QVariant DocumentFixture::evaluate(const QString &code, QObject *scope) const
 {
-    QQmlExpression expression(qmlContext(m_root), scope ? scope : m_root, code);
+    return evaluate(m_root, code, scope);
+}
+
+QVariant DocumentFixture::evaluate(QObject *root, const QString &code, QObject *scope)
+{
+    QQmlExpression expression(qmlContext(root), scope ? scope : root, code);
     QVariant value = expression.evaluate();
     if (expression.hasError())
         qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(expression.error().toString()));

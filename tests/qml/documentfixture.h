@@ -40,11 +40,16 @@ public:
     void unload();
 
     QObject *root() const { return m_root; }
+    // Whether the window's controls are in place: they are made after its
+    // picture, asynchronously, so a test that touches one waits for this.
+    bool controlsReady() const;
     QQuickWindow *window() const;
 
     // Evaluates `code` in the document's context (ids resolve), with `scope`
     // as the scope object when given.
     QVariant evaluate(const QString &code, QObject *scope = nullptr) const;
+    // The same in the context of any loaded document's `root`.
+    static QVariant evaluate(QObject *root, const QString &code, QObject *scope = nullptr);
     QObject *object(const QString &id) const;
     QQuickItem *item(const QString &id) const;
 

@@ -205,6 +205,8 @@ private Q_SLOTS:
     void clockFormatter();
     void commandLine_data();
     void commandLine();
+    void partsKeepTheirNames_data();
+    void partsKeepTheirNames();
     void noMediaScreen();
     void escapeLeavesFullScreen_data();
     void escapeLeavesFullScreen();
@@ -269,6 +271,7 @@ void TestMainWindow::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome));
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
     // The pointer rests on the video, clear of the bars, for real and for
     // the synthetic events alike.
     QCursor::setPos(m_document.window()->mapToGlobal(videoCentre()));
@@ -419,12 +422,49 @@ void TestMainWindow::commandLine()
         QCOMPARE(state.value(QStringLiteral("source")).toString(), TestMedia::clip());
 }
 
+void TestMainWindow::partsKeepTheirNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("part");
+
+    const auto row = [](const char *name, const char *part) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(part);
+    };
+    row("mediaPlayerSeekSlider", "mediaPlayerToolBar.seekBar.slider");
+    row("mediaPlayerSeekBarPreview", "mediaPlayerToolBar.seekBar.preview");
+    row("mediaPlayerPlayPauseButton", "mediaPlayerToolBar.playPauseButton");
+    row("mediaPlayerSubtitlesButton", "mediaPlayerToolBar.subtitlesButton");
+    row("mediaPlayerSettingsButton", "mediaPlayerToolBar.settingsButton");
+    row("mediaPlayerDropAreaButton", "mediaPlayerStartScreen.dropButton");
+    row("mediaPlayerPlaylistView", "mediaPlayerPlaylistDrawer.view");
+    row("mediaPlayerRecentFilesMenu", "mediaPlayerTitleBarContextMenu.recentFilesMenu");
+    row("mediaPlayerAudioTracksContextMenu", "mediaPlayerSettingsContextMenu.audioTracksMenu");
+    row("mediaPlayerSpeedMenu", "mediaPlayerSettingsContextMenu.speedMenu");
+    row("mediaFinder", "mediaPlayerFileDialogs.mediaFinder");
+    row("mediaFinder2", "mediaPlayerFileDialogs.mediaFinder2");
+    row("audioTrackFinder", "mediaPlayerFileDialogs.audioTrackFinder");
+    row("subtitlesFinder", "mediaPlayerFileDialogs.subtitlesFinder");
+    row("updaterPopupContent", "updaterPopup.content");
+    row("updaterProgressBar", "updaterPopup.progressBar");
+}
+
+// Scripts and tests that drive the window from outside reach the parts of
+// its controls by the names the window has always given them.
+void TestMainWindow::partsKeepTheirNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, part);
+    QObject *byName = m_document.object(name);
+    QVERIFY(byName);
+    QCOMPARE(byName, m_document.object(part));
+}
+
 void TestMainWindow::noMediaScreen()
 {
-    QQuickItem *dropButton = m_document.item(QStringLiteral("mediaPlayerDropAreaButton"));
+    QQuickItem *dropButton = m_document.item(QStringLiteral("mediaPlayerStartScreen.dropButton"));
     QVERIFY(dropButton);
     QVERIFY(dropButton->isVisible());
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.text")).toString(),
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.text")).toString(),
              QStringLiteral("Drop audio or video file here..."));
     QCOMPARE(m_document.evaluate(QStringLiteral("player.fillColor")).value<QColor>().alpha(), 0);
 
@@ -438,7 +478,7 @@ void TestMainWindow::noMediaScreen()
              -m_document.item(QStringLiteral("mediaPlayerTitleBar"))->height());
 
     // The play button without media asks for a file.
-    QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
+    QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton"));
     QCOMPARE(m_document.evaluate(QStringLiteral("icon.name"), playButton).toString(), QStringLiteral("play_arrow"));
     clickItem(playButton);
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
@@ -551,7 +591,7 @@ void TestMainWindow::chromeStaysWhileMenusOpen()
 
     if (open == QLatin1String("tool bar")) {
         // An empty part of the button row, left of the play button.
-        QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
+        QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton"));
         pointerTo(QPoint(int(playButton->mapToScene(QPointF(0, 0)).x()) - 120, m_document.centreOf(playButton).y()));
         QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.containsMouse")).toBool());
     } else if (open == QLatin1String("title bar")) {
@@ -609,16 +649,16 @@ void TestMainWindow::chromeHidesAfterPointerRests()
 void TestMainWindow::chromeStaysWhilePaused()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
-    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlayPauseButton.icon.name")).toString(),
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.playPauseButton.icon.name")).toString(),
                  QStringLiteral("play_arrow"));
     restPointer();
     QTest::qWait(200);
     QVERIFY(flag("keepToolBarVisible"));
     QVERIFY(flag("keepTitleBarVisible"));
 
-    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.playing")).toBool());
     restPointer();
     // Three seconds after the pointer came to rest, however loaded the machine.
@@ -672,7 +712,8 @@ void TestMainWindow::dropAppendsAndPlaysFirstDropped()
     QCoreApplication::sendEvent(window, &move);
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerDropArea.containsDrag")).toBool());
     // The drop button turns amber while files hover.
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.Material.foreground")).value<QColor>(),
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.Material.foreground"))
+                 .value<QColor>(),
              QColor(QStringLiteral("#FFC107")));
 
     QDropEvent drop(centre + QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -685,7 +726,7 @@ void TestMainWindow::dropAppendsAndPlaysFirstDropped()
     // Titles fill in as the engine reads them.
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(2),
                  (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
-    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.visible")).toBool());
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.visible")).toBool());
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.contentItem.children[0].children[0].text")).toString(),
                  QStringLiteral("Clip A"));
 
@@ -749,7 +790,7 @@ void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 1);
 
     // The drop button opens "Open audio or video file(s)" in the home folder.
-    clickItem(m_document.item(QStringLiteral("mediaPlayerDropAreaButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerStartScreen.dropButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = shownFileDialog()));
@@ -791,18 +832,17 @@ void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
 void TestMainWindow::seekSliderThrottlesSeeks()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSeekSlider.enabled")).toBool());
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.seekBar.slider.enabled")).toBool());
 
-    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
-    QObject *seekTimer = nullptr;
-    for (QObject *child : slider->children()) {
-        if (child->inherits("QQmlTimer"))
-            seekTimer = child;
-    }
-    QVERIFY(seekTimer);
-    QSignalSpy seeks(seekTimer, SIGNAL(triggered()));
+    // The seeks the tool bar asks for, and the window's answer to them.
+    QObject *toolBar = m_document.object(QStringLiteral("mediaPlayerToolBar"));
+    QObject *seekBar = m_document.object(QStringLiteral("mediaPlayerToolBar.seekBar"));
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"));
+    QVERIFY(toolBar && seekBar && slider);
+    QSignalSpy seeks(toolBar, SIGNAL(seekRequested(double)));
+    QVERIFY(seeks.isValid());
     MoveRecorder moves;
     QVERIFY(connect(slider, SIGNAL(moved()), &moves, SLOT(moved())));
 
@@ -825,14 +865,14 @@ void TestMainWindow::seekSliderThrottlesSeeks()
     // One seek per window at most, the last to where the drag ended. (Read
     // when it moved: a seek made during the drag may move the slider to the
     // media's time before the next one is made.)
-    QTRY_COMPARE(seekTimer->property("running").toBool(), false);
+    QTRY_VERIFY(!seekBar->property("seekPending").toBool());
     QVERIFY2(moves.values.size() >= 10, QByteArray::number(moves.values.size()).constData());
     const qreal released = moves.values.constLast();
     // However slowly a loaded machine drags: at most one seek per 100 ms.
     const qint64 dragged = dragging.elapsed();
     QVERIFY2(seeks.count() >= 1 && seeks.count() <= moves.values.size() && seeks.count() <= dragged / 100 + 1,
              qPrintable(QStringLiteral("%1 seeks in %2 ms").arg(seeks.count()).arg(dragged)));
-    QCOMPARE(seekTimer->property("newValue").toReal(), released);
+    QCOMPARE(seeks.constLast().at(0).toReal(), released);
     QVERIFY(released > duration * 0.8);
     QVERIFY(timeNear(released, 2000));
 
@@ -944,7 +984,7 @@ void TestMainWindow::repeatButtonRoundTrip()
 void TestMainWindow::skipAndSeekButtonsSendEvents()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
     m_document.evaluate(QStringLiteral("player.time = 30000"));
     QVERIFY(timeNear(30000, 1000));
@@ -991,9 +1031,10 @@ void TestMainWindow::trackAndSettingsMenus()
     // Reads the shown items; a closed menu's items read invisible, so the
     // audio-tracks sub-menu is opened (with its parent) for the reading.
     auto texts = [this](const QString &menuId) {
-        const bool subMenu = menuId == QLatin1String("mediaPlayerAudioTracksContextMenu");
+        const bool subMenu = menuId == QLatin1String("mediaPlayerSettingsContextMenu.audioTracksMenu");
         if (subMenu) {
-            m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open(); mediaPlayerAudioTracksContextMenu.open()"));
+            m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open();"
+                                               " mediaPlayerSettingsContextMenu.audioTracksMenu.open()"));
             QTest::qWait(300);
         }
         QStringList result;
@@ -1009,7 +1050,8 @@ void TestMainWindow::trackAndSettingsMenus()
                                                 + QStringLiteral(".icon.name : ''")).toString());
         }
         if (subMenu) {
-            m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.close(); mediaPlayerSettingsContextMenu.close()"));
+            m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.close();"
+                                               " mediaPlayerSettingsContextMenu.close()"));
             QTest::qWait(300);
         }
         return result;
@@ -1025,7 +1067,7 @@ void TestMainWindow::trackAndSettingsMenus()
     m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.close()"));
     QTRY_VERIFY(!menu->property("visible").toBool());
 
-    QCOMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")),
+    QCOMPARE(texts(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu")),
              (QStringList{QStringLiteral("No audio tracks available|"), QStringLiteral("|"),
                           QStringLiteral("Add audio track...|add")}));
 
@@ -1043,14 +1085,15 @@ void TestMainWindow::trackAndSettingsMenus()
         }
         return expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
     };
-    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expectedMenu());
+    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu")), expectedMenu());
     const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
 
     // Choosing another track moves the mark.
     const int other = selected == 0 ? 1 : 0;
-    m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1).clicked()").arg(other));
+    const QString otherItem = QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.itemAt(%1)").arg(other);
+    m_document.evaluate(otherItem + QStringLiteral(".clicked()"));
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.audioTrack")).toInt(), other);
-    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1).icon.name").arg(other)).toString(),
+    QTRY_COMPARE(m_document.evaluate(otherItem + QStringLiteral(".icon.name")).toString(),
                  QStringLiteral("radio_button_checked"));
 
     // The settings menu: the audio-tracks and speed sub-menu entries, the
@@ -1072,7 +1115,7 @@ void TestMainWindow::trackAndSettingsMenus()
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(6).text")).toString(),
              QStringLiteral("Version <b>0.6.1</b>"));
     // The menu opens above its button.
-    QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerSettingsButton"));
+    QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.y")).toReal(),
              -m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.height")).toReal() + 4);
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.parent")).value<QObject *>(),
@@ -1094,7 +1137,7 @@ void TestMainWindow::trackAndSettingsMenus()
 void TestMainWindow::playlistDrawer()
 {
     QObject *drawer = m_document.object(QStringLiteral("mediaPlayerPlaylistDrawer"));
-    QQuickItem *view = m_document.item(QStringLiteral("mediaPlayerPlaylistView"));
+    QQuickItem *view = m_document.item(QStringLiteral("mediaPlayerPlaylistDrawer.view"));
     QVERIFY(drawer && view);
 
     // The tool bar's playlist button opens it; empty, it says so.
@@ -1413,7 +1456,7 @@ void TestMainWindow::updatePrompt()
 {
     QObject *updater = m_document.object(QStringLiteral("updater"));
     QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
-    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
+    QObject *progress = m_document.object(QStringLiteral("updaterPopup.progressBar"));
     QVERIFY(updater && popup && progress);
     QVERIFY(!popup->property("visible").toBool());
     QSignalSpy cancels(updater, SIGNAL(cancelUpdate()));
@@ -1560,9 +1603,10 @@ void TestMainWindow::updateFromUpdateHost()
     TestUpdater::manifestUrl() = QUrl(QStringLiteral("https://127.0.0.1:1/version.txt"));
     QVERIFY(loaded);
 
-    // The window asks at once.
+    // The window asks at once, once its prompt is there to answer.
     QTRY_COMPARE(host.requests().size(), 1);
     QCOMPARE(host.requests().constFirst().path, QByteArray("/version.txt"));
+    QTRY_VERIFY(m_document.controlsReady());
     QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
     if (!offered) {
         QTest::qWait(1000);
@@ -1577,7 +1621,7 @@ void TestMainWindow::updateFromUpdateHost()
 
     // Download: the bar moves, the prompt closes when the transfer ends and
     // the refused installer leaves the player running.
-    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
+    QObject *progress = m_document.object(QStringLiteral("updaterPopup.progressBar"));
     QSignalSpy values(progress, SIGNAL(valueChanged()));
     QSignalSpy indeterminate(progress, SIGNAL(indeterminateChanged()));
     QSignalSpy failed(m_document.object(QStringLiteral("updater")), SIGNAL(updateFailed()));

@@ -103,6 +103,7 @@ void tst_PlaybackMemory::init()
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
 }
 
 void tst_PlaybackMemory::cleanup()
@@ -132,6 +133,7 @@ void tst_PlaybackMemory::moveTo(qint64 position)
 
 void tst_PlaybackMemory::openRecentFilesMenu()
 {
+    QTRY_VERIFY(m_document.controlsReady());
     if (eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool()) {
         eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
         QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool());
@@ -141,7 +143,7 @@ void tst_PlaybackMemory::openRecentFilesMenu()
     QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
     QVERIFY(entry);
     click(entry);
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.opened")).toBool());
 }
 
 QStringList tst_PlaybackMemory::recentFilesMenuEntries() const
@@ -149,7 +151,7 @@ QStringList tst_PlaybackMemory::recentFilesMenuEntries() const
     QStringList entries;
     const int count = eval(QStringLiteral("settings.history.recentFiles.length")).toInt();
     for (int i = 0; i < count; ++i) {
-        const QString item = QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1)").arg(i);
+        const QString item = QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.itemAt(%1)").arg(i);
         QString entry = eval(item + QStringLiteral(".text")).toString();
         if (!eval(item + QStringLiteral(".enabled")).toBool())
             entry += QStringLiteral(" (greyed out)");
@@ -317,6 +319,7 @@ void tst_PlaybackMemory::resumeSwitch()
              QStringLiteral("false"));
     QVERIFY(m_document.loadShown());
     QVERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
+    QTRY_VERIFY(m_document.controlsReady());
     QVERIFY(!buttonWithText(QStringLiteral("Resume where I left off"))->property("checked").toBool());
 
     // On again: the position from before the switch went off is still there.
@@ -544,20 +547,21 @@ void tst_PlaybackMemory::speedMenu()
     QQuickItem *entry = buttonWithText(QStringLiteral("Playback speed"));
     QVERIFY(entry);
     click(entry);
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSpeedMenu.opened")).toBool());
+    const QString speedMenu = QStringLiteral("mediaPlayerSettingsContextMenu.speedMenu");
+    QTRY_VERIFY(eval(speedMenu + QStringLiteral(".opened")).toBool());
     QStringList texts;
-    for (int i = 0; i < eval(QStringLiteral("mediaPlayerSpeedMenu.count")).toInt(); ++i)
-        texts.append(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(%1).text").arg(i)).toString());
+    for (int i = 0; i < eval(speedMenu + QStringLiteral(".count")).toInt(); ++i)
+        texts.append(eval(speedMenu + QStringLiteral(".itemAt(%1).text").arg(i)).toString());
     QCOMPARE(texts, (QStringList{QStringLiteral("0.5\u00d7"), QStringLiteral("0.75\u00d7"), QStringLiteral("Normal"),
                                  QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")}));
-    QCOMPARE(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(2).icon.name")).toString(),
+    QCOMPARE(eval(speedMenu + QStringLiteral(".itemAt(2).icon.name")).toString(),
              QStringLiteral("radio_button_checked"));
     QQuickItem *fast = buttonWithText(QStringLiteral("1.5\u00d7"));
     QVERIFY(fast);
     click(fast);
     QTRY_COMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), qreal(1.5));
     QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), QStringLiteral("Speed 1.5\u00d7"));
-    QCOMPARE(eval(QStringLiteral("mediaPlayerSpeedMenu.itemAt(4).icon.name")).toString(),
+    QCOMPARE(eval(speedMenu + QStringLiteral(".itemAt(4).icon.name")).toString(),
              QStringLiteral("radio_button_checked"));
 }
 

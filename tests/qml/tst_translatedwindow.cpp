@@ -101,6 +101,7 @@ void tst_TranslatedWindow::texts()
 
     DocumentFixture::clearMessages();
     QVERIFY(m_document.load());
+    QTRY_VERIFY(m_document.controlsReady());
     QQuickItem *playlistButton = m_document.buttonWithIcon(QStringLiteral("format_list_bulleted"));
     QVERIFY(playlistButton);
     QCOMPARE(m_document.evaluate(QStringLiteral("ToolTip.text"), playlistButton).toString(),
@@ -125,8 +126,8 @@ void tst_TranslatedWindow::texts()
                                       Q_ARG(QString, QStringLiteral("0.7.0"))));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("updaterPopup.opened")).toBool());
     const QRectF content = m_document.evaluate(QStringLiteral(
-        "updaterPopupContent.mapToItem(updaterPopup.background, 0, 0, "
-        "updaterPopupContent.width, updaterPopupContent.height)")).toRectF();
+        "updaterPopup.content.mapToItem(updaterPopup.background, 0, 0, "
+        "updaterPopup.content.width, updaterPopup.content.height)")).toRectF();
     const QSizeF background(m_document.evaluate(QStringLiteral("updaterPopup.background.width")).toReal(),
                             m_document.evaluate(QStringLiteral("updaterPopup.background.height")).toReal());
     QVERIFY2(QRectF(QPointF(), background).contains(content),
@@ -213,6 +214,7 @@ void tst_TranslatedWindow::menusFitTheirEntries()
     DocumentFixture::clearMessages();
     QVERIFY(m_document.load());
     QVERIFY(QTest::qWaitForWindowExposed(m_document.window()));
+    QTRY_VERIFY(m_document.controlsReady());
     const qreal windowWidth = m_document.window()->width();
 
     auto check = [&](const QString &menuId) {
@@ -240,9 +242,9 @@ void tst_TranslatedWindow::menusFitTheirEntries()
         open(menuId);
         check(menuId);
         if (menuId == QLatin1String("mediaPlayerSettingsContextMenu")) {
-            open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-            check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-            close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+            check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+            close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
         }
         close(menuId);
     }
@@ -254,19 +256,20 @@ void tst_TranslatedWindow::menusFitTheirEntries()
     check(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     close(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     // A narrow window caps them at its width.
     m_document.window()->setWidth(750);
     QTRY_COMPARE(m_document.window()->width(), 750);
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.opened")).toBool());
-    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.width")).toReal() <= 750);
-    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.opened")).toBool());
+    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.width")).toReal()
+            <= 750);
+    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),

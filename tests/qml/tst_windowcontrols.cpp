@@ -106,6 +106,7 @@ void tst_WindowControls::init()
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
 }
 
 void tst_WindowControls::cleanup()
@@ -350,6 +351,8 @@ void tst_WindowControls::rememberedAtNextStart()
     }
     QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), playbackMode);
+    // The dialog comes with the other controls, after the picture.
+    QTRY_VERIFY(m_document.controlsReady());
     const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
     QCOMPARE(eval(QStringLiteral("String(mediaFinder.folder)")).toString(),
              folderRestored ? stored.value(QStringLiteral("folder")).toString() : home);

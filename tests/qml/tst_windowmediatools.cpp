@@ -126,6 +126,7 @@ void tst_WindowMediaTools::init()
     QVERIFY(QDir(m_pictures).removeRecursively());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
 }
 
 void tst_WindowMediaTools::cleanup()
@@ -158,8 +159,8 @@ void tst_WindowMediaTools::drop(const QList<QUrl> &urls)
 // Where the slider's handle stands for `fraction` of the media, in the window.
 QPoint tst_WindowMediaTools::sliderPoint(qreal fraction) const
 {
-    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
-    const qreal handle = eval(QStringLiteral("mediaPlayerSeekSlider.handle.width")).toReal();
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"));
+    const qreal handle = eval(QStringLiteral("mediaPlayerToolBar.seekBar.slider.handle.width")).toReal();
     const qreal x = slider->property("leftPadding").toReal() + handle / 2
         + fraction * (slider->property("availableWidth").toReal() - handle);
     return slider->mapToScene(QPointF(x, slider->height() / 2)).toPoint();
@@ -242,6 +243,7 @@ void tst_WindowMediaTools::subtitlesMenu()
                                 QStringLiteral(":/resources/l10n")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QVERIFY(m_document.loadShown(true));
+        QTRY_VERIFY(m_document.controlsReady());
     }
     const auto removeTranslator = qScopeGuard([&] {
         if (!catalogue)
@@ -354,20 +356,20 @@ void tst_WindowMediaTools::seekBarPreview()
     const qint64 before = eval(QStringLiteral("player.time")).toLongLong();
 
     if (!shown) {
-        QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toReal() > 0);
-        QVERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
-        QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.picture.source")).toString(), QString());
+        QTRY_VERIFY(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toReal() > 0);
+        QVERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
+        QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture.source")).toString(), QString());
         return;
     }
 
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
     const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
-    const qint64 hovered = eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toLongLong();
+    const qint64 hovered = eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toLongLong();
     QVERIFY2(qAbs(hovered - qint64(fraction * duration)) < duration / 50,
              qPrintable(QStringLiteral("%1 of %2").arg(hovered).arg(duration)));
 
     auto *preview = qobject_cast<Korvo::SeekPreview *>(
-        eval(QStringLiteral("mediaPlayerSeekBarPreview.picture")).value<QObject *>());
+        eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture")).value<QObject *>());
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->pictureTime(), hovered, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(nearColour(preview->picture().pixelColor(preview->picture().width() / 2,
@@ -376,7 +378,8 @@ void tst_WindowMediaTools::seekBarPreview()
                              20000);
     QTRY_VERIFY(preview->parentItem()->isVisible());
     // The time under the picture.
-    QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.formatTime(mediaPlayerSeekBarPreview.hoveredTime)"))
+    QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.formatTime("
+                                 "mediaPlayerToolBar.seekBar.preview.hoveredTime)"))
                  .toString(),
              eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(hovered)).toString());
 
@@ -389,7 +392,7 @@ void tst_WindowMediaTools::seekBarPreview()
 
     // Gone when the pointer leaves the bar.
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
-    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
     QVERIFY(!preview->parentItem()->isVisible());
 }
 

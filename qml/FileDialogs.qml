@@ -1,0 +1,108 @@
+import QtQuick 2.12
+import QtQuick.Dialogs 1.3
+
+// The window's four file dialogs; each reports what the user chose. The
+// three later ones start in whatever folder the first one shows.
+Item {
+    id: dialogs
+
+    // Patterns of the subtitle files the player reads.
+    property var subtitleNameFilters: []
+    readonly property alias mediaFinder: openMediaDialog
+    readonly property alias mediaFinder2: addMediaDialog
+    readonly property alias audioTrackFinder: addAudioTrackDialog
+    readonly property alias subtitlesFinder: addSubtitlesDialog
+    // Whether one of them shows.
+    readonly property bool showing: openMediaDialog.visible || addMediaDialog.visible
+                                    || addAudioTrackDialog.visible || addSubtitlesDialog.visible
+
+    // Files to open and play, and files to add to the playlist, as file URLs.
+    signal mediaChosen(var urls)
+    signal playlistFilesChosen(var urls)
+    signal audioTrackChosen(string url)
+    signal subtitlesChosen(string url)
+
+    function urls(dialog) {
+        var list = []
+        for (var i = 0; i < dialog.fileUrls.length; ++i)
+            list.push(dialog.fileUrls[i].toString())
+        return list
+    }
+
+    // Each opens its dialog unless it shows already.
+    function openMedia() {
+        if (!openMediaDialog.visible)
+            openMediaDialog.open()
+    }
+
+    function addToPlaylist() {
+        if (!addMediaDialog.visible)
+            addMediaDialog.open()
+    }
+
+    function addAudioTrack() {
+        if (!addAudioTrackDialog.visible)
+            addAudioTrackDialog.open()
+    }
+
+    function addSubtitles() {
+        if (!addSubtitlesDialog.visible)
+            addSubtitlesDialog.open()
+    }
+
+    FileDialog {
+        id: openMediaDialog
+
+        title: qsTr("Open audio or video file(s)")
+        folder: shortcuts.home
+        selectExisting: true
+        selectFolder: false
+        selectMultiple: true
+
+        onAccepted: {
+            if (openMediaDialog.fileUrls.length > 0)
+                dialogs.mediaChosen(dialogs.urls(openMediaDialog))
+        }
+    }
+
+    FileDialog {
+        id: addMediaDialog
+
+        title: qsTr("Add audio or video file(s) to playlist")
+        folder: openMediaDialog.folder
+        selectExisting: true
+        selectFolder: false
+        selectMultiple: true
+
+        onAccepted: {
+            if (addMediaDialog.fileUrls.length > 0)
+                dialogs.playlistFilesChosen(dialogs.urls(addMediaDialog))
+        }
+    }
+
+    FileDialog {
+        id: addAudioTrackDialog
+
+        title: qsTr("Add audio track to current media")
+        folder: openMediaDialog.folder
+        selectExisting: true
+        selectFolder: false
+        selectMultiple: false
+        nameFilters: [qsTr("Audio Track (*.ac3)"), qsTr("All files (*)")]
+
+        onAccepted: dialogs.audioTrackChosen(addAudioTrackDialog.fileUrl.toString())
+    }
+
+    FileDialog {
+        id: addSubtitlesDialog
+
+        title: qsTr("Add subtitles to current media")
+        folder: openMediaDialog.folder
+        selectExisting: true
+        selectFolder: false
+        selectMultiple: false
+        nameFilters: [qsTr("Subtitles (%1)").arg(dialogs.subtitleNameFilters.join(" ")), qsTr("All files (*)")]
+
+        onAccepted: dialogs.subtitlesChosen(addSubtitlesDialog.fileUrl.toString())
+    }
+}

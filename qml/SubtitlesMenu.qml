@@ -1,0 +1,12 @@
+import QtQuick 2.12
+
+// The media's subtitle tracks and the entry that adds a subtitle file. It
+// opens above the button it is given as its parent, right edges aligned.
+TrackMenu {
+    x: parent ? parent.width - width : 0
+    y: -height - 2
+    minimumWidth: 200
+    spacing: 0
+    placeholder: qsTr("No subtitles available")
+    addText: qsTr("Add subtitles...")
+}

@@ -1,0 +1,40 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// The title bar's menu: open a file, the recent files, close the media. It
+// opens over the lower edge of the button it is given as its parent, its
+// right edge 4 pixels left of the button's.
+FittedMenu {
+    id: titleBarMenu
+
+    // The recent files come from it.
+    property var history: null
+    readonly property alias recentFilesMenu: titleBarRecentFilesMenu
+
+    signal openRequested()
+    signal fileChosen(string path)
+    signal closeRequested()
+
+    x: parent ? parent.width - titleBarMenu.width - 4 : 0
+    y: parent ? parent.height - 4 : 0
+    minimumWidth: 224
+
+    MenuItem {
+        text: qsTr("Open audio or video file...")
+        onClicked: titleBarMenu.openRequested()
+    }
+
+    RecentFilesMenu {
+        id: titleBarRecentFilesMenu
+
+        minimumWidth: 224
+        maximumWidth: titleBarMenu.maximumWidth
+        history: titleBarMenu.history
+        onFileChosen: titleBarMenu.fileChosen(path)
+    }
+
+    MenuItem {
+        text: qsTr("Close media file")
+        onClicked: titleBarMenu.closeRequested()
+    }
+}
