@@ -86,6 +86,9 @@ void MediaPlayerPrivate::initialize()
     Q_Q(MediaPlayer);
 
     eventManager = new EventManager(q);
+    // Every stream starts at the item's level and mute, not at one the sound
+    // server restores for it.
+    eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q);
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
@@ -140,9 +143,16 @@ void MediaPlayerPrivate::initialize()
 
 void MediaPlayerPrivate::terminate()
 {
-    // Nothing waits for the engine's readings once the engine goes.
-    if (eventManager)
+    // Nothing waits for the engine's readings once the engine goes, and none
+    // is still going on when its media, list and player are released: the
+    // engine's tag readers would be left working on what is gone.
+    if (eventManager) {
         eventManager->cancelParseWaits();
+        const int unfinished = eventManager->stopReadings(EventManager::readingStopTimeout);
+        if (unfinished > 0)
+            qDebug().noquote() << QStringLiteral("%1 media still being read at the end").arg(unfinished);
+    }
+    failedEntries.clear();
     if (vlcMediaListPlayer) {
         vlcMediaListPlayer->stop();
         delete vlcMediaListPlayer;

@@ -119,9 +119,19 @@ public:
     bool refuseMissingFile(const QString &path);
 
     // The sound server's stream only exists while media plays; the volume
-    // and mute the user chose are kept here and given to every new stream.
+    // and mute the user chose are kept here and given to every new stream:
+    // before it starts (each new entry), and again once it reports another
+    // level or mute (a stream the engine starts with the sound server's own,
+    // as after a stop or on another audio track).
     void handleAudioOutputVolume();
     void handleAudioOutputGone();
+    // Another stream is coming (a new entry, another audio track): the next
+    // report is checked as a new stream's, and an output that already holds
+    // another level or mute is given the chosen ones.
+    void handleAudioStreamChange();
+    void applyRequestedAudio();
+    // Emits mutedChanged when the mute in force is not the one last told.
+    void announceMuted();
 
     // Meta-data beyond the title, and whether a picture is shown.
     QString artist() const;
@@ -161,6 +171,7 @@ public:
     bool requestedMute = false;
     bool audioOutputLive = false;
     bool audioOutputVolumeApplied = false;
+    bool shownMuted = false;
 
     // GUI thread: takes the newest picture (queued from the engine's
     // display); true when what the item shows changed.

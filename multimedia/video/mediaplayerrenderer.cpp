@@ -4,6 +4,7 @@
 #include "videoimagetexture.h"
 #include "videonode.h"
 #include "videoplacement.h"
+#include "vlc/media.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtGui/QGuiApplication>
@@ -63,11 +64,11 @@ void MediaPlayerPrivate::Renderer::detachVlcMediaPlayer(VLC::MediaPlayer *mediaP
 
 void *MediaPlayerPrivate::Renderer::handleVideoLock(void **planes)
 {
+    // The engine locks only between a format it was given and its cleanup,
+    // when the pool always has a buffer (its spare, if no other).
     VideoFrame *frame = framePool->acquire();
-    if (!frame)
-        return nullptr;
     for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
-        planes[plane] = frame->plane(plane);
+        planes[plane] = frame ? frame->plane(plane) : nullptr;
     return frame;
 }
 
@@ -127,6 +128,11 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     format.computeLayout();
     if (format.bytes() <= 0)
         return 0;
+    // Refused too when its buffers cannot be made; the item shows no picture.
+    if (!framePool->setFormat(format)) {
+        postHandOver();
+        return 0;
+    }
 
     std::memcpy(chroma, format.fullRange ? "J420" : "I420", 4);
     *width = unsigned(format.size.width());
@@ -135,7 +141,6 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
         pitches[plane] = unsigned(format.pitches[plane]);
         lines[plane] = unsigned(format.lines[plane]);
     }
-    framePool->setFormat(format);
     return 1;
 }
 
@@ -169,31 +174,22 @@ bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned heigh
 {
     if (!vlcPlayer)
         return false;
-    libvlc_media_t *media = libvlc_media_player_get_media(vlcPlayer);
-    if (!media)
-        return false;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(media, &tracks);
-    bool found = false;
-    for (unsigned index = 0; index < count && !found; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type != libvlc_track_video || !track->video)
-            continue;
-        const libvlc_video_track_t *video = track->video;
+    const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
+    // The engine hands over a track turned a quarter as it is shown, so it is
+    // the turned track's shape that is looked for.
+    for (const VLC::Media::VideoTrack &stored : media.videoTracks()) {
+        const VLC::Media::VideoTrack track = stored.upright();
         // Only a track that fits the proposed buffer, give or take the
         // decoder's padding, is the one being shown.
-        if (video->i_width == 0 || video->i_height == 0 || video->i_width > width
-            || video->i_height > height || width - video->i_width >= 64 || height - video->i_height >= 64)
+        if (track.width == 0 || track.height == 0 || track.width > width || track.height > height
+            || width - track.width >= 64 || height - track.height >= 64)
             continue;
-        *visible = QSize(int(video->i_width), int(video->i_height));
-        if (video->i_sar_num > 0 && video->i_sar_den > 0)
-            *sampleAspect = QSize(int(video->i_sar_num), int(video->i_sar_den));
-        found = true;
+        *visible = QSize(int(track.width), int(track.height));
+        if (track.sampleNum > 0 && track.sampleDen > 0)
+            *sampleAspect = QSize(int(track.sampleNum), int(track.sampleDen));
+        return true;
     }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    libvlc_media_release(media);
-    return found;
+    return false;
 }
 
 // The picture on the scene graph
@@ -207,6 +203,8 @@ void MediaPlayerPrivate::applyHandOver()
 
 bool MediaPlayerPrivate::takeNewestFrame(bool notified)
 {
+    if (!renderer)
+        return false;
     QSharedPointer<VideoFrame> frame;
     switch (renderer->pool()->takeNewest(&frame, notified)) {
     case VideoFramePool::Change::Picture:
@@ -254,9 +252,13 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
 {
     Q_Q(MediaPlayer);
     QQuickWindow *window = q->window();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
-    takeNewestFrame(false);
+    // Without an engine (it could not start) there is no renderer, and only
+    // the fill colour is drawn.
+    if (renderer) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
+        takeNewestFrame(false);
+    }
 
     // Four rectangles of the fill colour (the first the whole item while
     // there is no picture; the bars beside, above and below it otherwise),

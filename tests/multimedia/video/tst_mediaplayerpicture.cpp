@@ -2,6 +2,7 @@
 // from the real window. Built twice: on the OpenGL scene graph, and with
 // ORVELLA_SOFTWARE_SCENE_GRAPH on the software one.
 
+#include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void geometry();
     void pictureFromTheEngine_data();
     void pictureFromTheEngine();
+    void turnedPicture_data();
+    void turnedPicture();
     void sizeChangeMidStream();
     void resizingRedrawsTheLastPicture();
     void endOfStreamLeavesOnlyTheFill();
@@ -306,6 +309,74 @@ void tst_MediaPlayerPicture::pictureFromTheEngine()
     showWindow(QSize(800, 600));
     m_player->play(clip);
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), drawn, 15000);
+}
+
+void tst_MediaPlayerPicture::turnedPicture_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<EngineMedia::Turn>("turn");
+    QTest::addColumn<bool>("anamorphic");
+    QTest::addColumn<QSize>("shown");
+
+    using EngineMedia::Turn;
+    QTest::newRow("not turned") << 0 << Turn::RotateTag << false << QSize(1024, 576);
+    QTest::newRow("90, rotate tag") << 90 << Turn::RotateTag << false << QSize(360, 640);
+    QTest::newRow("180, rotate tag") << 180 << Turn::RotateTag << false << QSize(1024, 576);
+    QTest::newRow("270, rotate tag") << 270 << Turn::RotateTag << false << QSize(360, 640);
+    QTest::newRow("90, display matrix") << 90 << Turn::DisplayMatrix << false << QSize(360, 640);
+    QTest::newRow("180, display matrix") << 180 << Turn::DisplayMatrix << false << QSize(1024, 576);
+    QTest::newRow("270, display matrix") << 270 << Turn::DisplayMatrix << false << QSize(360, 640);
+    // Stored 480x360 with pixels 4:3 wide: 640x360 once stretched, then turned.
+    QTest::newRow("90, anamorphic") << 90 << Turn::RotateTag << true << QSize(360, 640);
+}
+
+void tst_MediaPlayerPicture::turnedPicture()
+{
+    QFETCH(int, degrees);
+    QFETCH(EngineMedia::Turn, turn);
+    QFETCH(bool, anamorphic);
+    QFETCH(QSize, shown);
+
+    const QString clip = EngineMedia::turnedClip(degrees, turn, anamorphic);
+    QVERIFY(!clip.isEmpty());
+    // Upright is as ffmpeg shows it: the red corner where it puts it.
+    QImage reference;
+    QVERIFY(reference.load(EngineMedia::pictureAsShown(clip)));
+    const QSize window(1024, 640);
+    showWindow(window);
+    m_player->play(clip);
+
+    // Fitted and centred as any picture, within a pixel or two of scaling.
+    const QRect expected(QPoint((window.width() - shown.width()) / 2, (window.height() - shown.height()) / 2), shown);
+    const auto near = [&expected](const QRect &area) {
+        return qAbs(area.left() - expected.left()) <= 2 && qAbs(area.right() - expected.right()) <= 2
+            && qAbs(area.top() - expected.top()) <= 2 && qAbs(area.bottom() - expected.bottom()) <= 2;
+    };
+    QRect area;
+    QTRY_VERIFY2_WITH_TIMEOUT(near(area = pictureArea(grab())),
+                              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y())
+                                             .arg(area.width()).arg(area.height())),
+                              15000);
+
+    // Each corner and each edge's middle as in ffmpeg's picture: the decoder's
+    // padding, shown, would be neither red nor white.
+    const QImage picture = grab();
+    const auto points = [](const QRect &rect) {
+        const int inset = qMax(4, rect.width() / 32);
+        const QRect inner = rect.adjusted(inset, inset, -inset, -inset);
+        return QVector<QPoint>{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft(),
+                               QPoint(inner.center().x(), inner.top()), QPoint(inner.right(), inner.center().y()),
+                               QPoint(inner.center().x(), inner.bottom()), QPoint(inner.left(), inner.center().y())};
+    };
+    const QVector<QPoint> seen = points(area);
+    const QVector<QPoint> wanted = points(reference.rect());
+    for (int index = 0; index < seen.size(); ++index) {
+        const QColor expectedColour = reference.pixelColor(wanted.at(index));
+        const QRgb colour = picture.pixel(seen.at(index));
+        QVERIFY2(distance(colour, expectedColour) <= 40,
+                 qPrintable(QStringLiteral("point %1: %2, ffmpeg shows %3")
+                                .arg(index).arg(QColor(colour).name(), expectedColour.name())));
+    }
 }
 
 void tst_MediaPlayerPicture::sizeChangeMidStream()
