@@ -16,6 +16,7 @@
 #include <QtGui/QPainter>
 
 #include <exception>
+#include <string>
 
 namespace Korvo {
 
@@ -90,6 +91,7 @@ void MediaPlayerPrivate::initialize()
     eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q);
 
+    static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
         "--no-video-title-show",
         "--no-snapshot-preview",
@@ -107,6 +109,9 @@ void MediaPlayerPrivate::initialize()
         // engine's converter: bilinear, not its default bicubic, which costs
         // more and is filtered away by the drawing's own scaling.
         "--swscale-mode=1",
+        // Whenever the engine deinterlaces (by default only video flagged
+        // interlaced), one picture per field, so motion stays as smooth.
+        deinterlaceArgument.c_str(),
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
     // The sound server and the desktop's mixer show the application, not the engine.
@@ -262,6 +267,7 @@ bool MediaPlayerPrivate::setTime(qint64 time)
     if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !vlcMediaPlayer->isSeekable())
         return false;
 
+    noteSeek(time);
     if (vlcMediaPlayer->isPlaying()) {
         // The engine resumes at the key frame after the sought time; starting
         // a little early lands playback where the user pointed.
@@ -328,6 +334,9 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     videoSize = QSize();
     pausedSeekTime = -1;
+    handleChaptersOnMediaChange();
+    handleLoopOnMediaChange();
+    handleVideoLayoutOnMediaChange();
     if (!eventManager)
         return;
 
@@ -554,6 +563,8 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
+    d->handleChaptersOnMediaChange();
+    d->handleLoopOnMediaChange();
 }
 
 void MediaPlayer::next()

@@ -23,6 +23,7 @@
 #include <string>
 
 class QSGNode;
+class QTimer;
 
 namespace VLC {
 class Instance;
@@ -216,6 +217,59 @@ public:
 
     QString subtitleLanguage;
     SubtitleTrackFiles subtitleTrackFiles;
+
+    // Chapters, as the engine lists them once the media is open.
+    struct Chapter
+    {
+        QString name;
+        qint64 time;
+        qint64 duration;
+        bool operator==(const Chapter &other) const
+        {
+            return name == other.name && time == other.time && duration == other.duration;
+        }
+    };
+    QVector<Chapter> chapterList;
+    // The chapter last announced, and whether times are followed for it.
+    int shownChapter = -1;
+    bool followingChapters = false;
+    // Reads the list again; true when it changed.
+    bool refreshChapters();
+    void handleChapterTime();
+    int chapter() const;
+    bool setChapter(int index);
+    int chapterAt(qint64 time) const;
+    void handleChaptersOnMediaChange();
+
+    // The A-B loop, -1 for a point not set; `loopReference` is the last time
+    // seen inside playback, to tell playing through the end from a seek.
+    qint64 loopStart = -1;
+    qint64 loopEnd = -1;
+    qint64 loopReference = -1;
+    QTimer *loopTimer = nullptr;
+    // The longest the engine waits between two readings of the time while
+    // it plays, in wall-clock milliseconds.
+    static constexpr qint64 loopTimeStep = 400;
+    bool setLoop(qint64 start, qint64 end);
+    bool clearLoop();
+    void noteSeek(qint64 time);
+    void handleLoopTime();
+    void handleLoopTimer();
+    void handleLoopOnMediaChange();
+
+    // Frame step.
+    bool stepForward();
+    // How long one picture of the current video stays (milliseconds).
+    qint64 frameDuration() const;
+
+    MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
+    MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
+    void handleVideoLayoutOnMediaChange();
+
+    // The engine's method, one picture per field, whenever it deinterlaces.
+    static constexpr char deinterlaceMethod[] = "yadif2x";
+    MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;
+    bool setDeinterlacing(MediaPlayer::Deinterlacing mode);
 };
 
 } // namespace Korvo

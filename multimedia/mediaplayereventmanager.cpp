@@ -179,6 +179,16 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onVout(notifyMeta);
     events.onESAdded(notifyMeta);
+    // The chapters are known once the engine has opened the media (its title
+    // event).
+    events.onTitleChanged([this, item] {
+        post(ChapterNotification, [item] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            if (d->refreshChapters())
+                Q_EMIT item->chaptersChanged();
+            d->handleChapterTime();
+        });
+    });
 
     // The engine picks a media's tracks as it opens them, which may be after
     // the media-change refresh: the window's track menus follow.

@@ -111,6 +111,7 @@ public:
         MetaNotification,
         PlaylistNotification,
         TrackNotification,
+        ChapterNotification,
         NotificationCount
     };
 

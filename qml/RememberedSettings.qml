@@ -3,8 +3,10 @@ import QtQml 2.12
 
 // Choices kept between runs, in a section of their own of the settings file
 // that holds the identity: volume, mute, the open-files dialog's folder,
-// the playback mode and whether long files resume where they were left. Each stored value is checked by hand; one that is
-// missing, empty or unusable gives way to the default.
+// the playback mode, the deinterlacing, whether long files resume where
+// they were left and whether the window stays above the others. Each stored
+// value is checked by hand; one that is missing, empty or unusable gives way
+// to the default.
 QtObject {
     id: remembered
 
@@ -21,10 +23,12 @@ QtObject {
     property bool restored: false
     // On unless the user turned it off.
     property bool resumePlayback: true
+    // Off unless the user turned it on.
+    property bool alwaysOnTop: false
 
+    // Given its file as soon as the file is known.
     readonly property Settings store: Settings {
         category: "Player"
-        fileName: remembered.fileName
     }
 
     function storedInteger(key, lowest, highest, fallback) {
@@ -48,6 +52,8 @@ QtObject {
         remembered.mediaPlayer.volume = remembered.storedInteger("volume", 0, 100, 100)
         remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
+        // Automatic (1) unless off (0) or on (2).
+        remembered.mediaPlayer.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
     }
 
@@ -65,9 +71,17 @@ QtObject {
         })
     }
 
+    // The stacking is read while the window is still being made, not with
+    // the rest once it is complete: the window is mapped with it, and a
+    // window manager takes it from there.
+    onFileNameChanged: {
+        remembered.store.fileName = remembered.fileName
+        remembered.alwaysOnTop = remembered.storedBoolean("alwaysOnTop", false)
+    }
     onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
+    onAlwaysOnTopChanged: remembered.store.setValue("alwaysOnTop", remembered.alwaysOnTop)
 
     Component.onCompleted: {
         if (!remembered.mediaPlayer)
@@ -83,6 +97,9 @@ QtObject {
         })
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
+        })
+        remembered.mediaPlayer.deinterlacingChanged.connect(function() {
+            remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.deinterlacing))
         })
         remembered.restored = true
         remembered.followFileDialog()

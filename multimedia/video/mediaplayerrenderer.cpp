@@ -3,6 +3,7 @@
 
 #include "videoimagetexture.h"
 #include "videonode.h"
+#include "videoplacement.h"
 #include "vlc/media.h"
 #include "vlc/mediaplayer.h"
 
@@ -259,43 +260,45 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         takeNewestFrame(false);
     }
 
-    // Two rectangles of the fill colour (the whole item while there is no
-    // picture; the bars beside or above and below it otherwise), then the
-    // picture. Nothing is drawn twice.
+    // Four rectangles of the fill colour (the first the whole item while
+    // there is no picture; the bars beside, above and below it otherwise),
+    // then the picture. Nothing is drawn twice.
+    constexpr int barCount = 4;
     QSGNode *root = oldNode;
     if (!root) {
         root = new QSGNode;
-        root->appendChildNode(window->createRectangleNode());
-        root->appendChildNode(window->createRectangleNode());
+        for (int bar = 0; bar < barCount; ++bar)
+            root->appendChildNode(window->createRectangleNode());
     }
-    auto *firstBar = static_cast<QSGRectangleNode *>(root->firstChild());
-    auto *secondBar = static_cast<QSGRectangleNode *>(firstBar->nextSibling());
-    firstBar->setColor(q->fillColor());
-    secondBar->setColor(q->fillColor());
-    QSGNode *picture = secondBar->nextSibling();
+    QSGRectangleNode *bars[barCount];
+    QSGNode *child = root->firstChild();
+    for (QSGRectangleNode *&bar : bars) {
+        bar = static_cast<QSGRectangleNode *>(child);
+        bar->setColor(q->fillColor());
+        child = child->nextSibling();
+    }
+    QSGNode *picture = child;
 
     const QSize target(int(q->width()), int(q->height()));
     if (!currentFrame || target.isEmpty()) {
         delete picture;
         softwareImage = QImage();
         spareSoftwareImage = QImage();
-        firstBar->setRect(QRectF(QPointF(0, 0), target));
-        secondBar->setRect(QRectF());
+        bars[0]->setRect(QRectF(QPointF(0, 0), target));
+        for (int bar = 1; bar < barCount; ++bar)
+            bars[bar]->setRect(QRectF());
         return root;
     }
 
-    // Fitted at the display aspect and centred; the half pixel of an odd
-    // margin is dropped, as integer division does.
-    const QSize fitted = videoSize.scaled(target, Qt::KeepAspectRatio);
-    const QRect rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
-                     fitted.width(), fitted.height());
-    if (fitted.width() < target.width()) {
-        firstBar->setRect(QRectF(0, 0, rect.left(), target.height()));
-        secondBar->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
-    } else {
-        firstBar->setRect(QRectF(0, 0, target.width(), rect.top()));
-        secondBar->setRect(QRectF(0, rect.bottom() + 1, target.width(), target.height() - rect.bottom() - 1));
-    }
+    // At the display aspect, or the one chosen, fitted or zoomed as chosen
+    // and centred; what reaches beyond the item is cropped.
+    const VideoPlacement placement = VideoPlacement::place(videoSize, currentFrame->format().size, videoAspect,
+                                                           videoZoom, target, window->effectiveDevicePixelRatio());
+    const QRect rect = placement.target;
+    bars[0]->setRect(QRectF(0, 0, rect.left(), target.height()));
+    bars[1]->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
+    bars[2]->setRect(QRectF(rect.left(), 0, rect.width(), rect.top()));
+    bars[3]->setRect(QRectF(rect.left(), rect.bottom() + 1, rect.width(), target.height() - rect.bottom() - 1));
     const bool newPicture = currentFrame->sequence != nodeSequence;
     nodeSequence = currentFrame->sequence;
 
@@ -320,7 +323,7 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         } else if (newPicture) {
             node->setFrame(currentFrame);
         }
-        node->setRect(rect);
+        node->setRect(rect, placement.source);
         node->setOpacity(effectiveOpacity(q));
         return root;
     }
@@ -338,9 +341,12 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         if (openGL)
             node->setTexture(new VideoImageTexture);
     }
-    // In device pixels: sharp on a high-density screen too.
+    // In device pixels: sharp on a high-density screen too. A picture zoomed
+    // beyond the item is converted whole, but no larger than the item or its
+    // buffer, whichever is larger: beyond both there is no detail to gain.
     const qreal ratio = window->effectiveDevicePixelRatio();
-    const QSize pixels = fitted * ratio;
+    const QSize shownPixels = placement.picture.size() * ratio;
+    const QSize pixels = shownPixels.boundedTo(currentFrame->format().size.expandedTo(target * ratio));
     if (created || newPicture || softwareImage.size() != pixels) {
         if (openGL) {
             // The texture lets the image go once uploaded, so the same
@@ -361,11 +367,15 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
             renderer->pool()->countShown();
     }
     node->setRect(rect);
-    node->setSourceRect(QRectF(QPointF(0, 0), softwareImage.size()));
+    const QSizeF image = softwareImage.size();
+    node->setSourceRect(QRectF(placement.source.x() * image.width(), placement.source.y() * image.height(),
+                               placement.source.width() * image.width(),
+                               placement.source.height() * image.height()));
     // The software renderer reads the texture as soon as the node is in the
     // tree.
     // Drawn pixel for pixel, the nearest texel is the exact one.
-    node->setFiltering(qFuzzyCompare(ratio, 1.0) ? QSGTexture::Nearest : QSGTexture::Linear);
+    node->setFiltering(qFuzzyCompare(ratio, 1.0) && pixels == shownPixels ? QSGTexture::Nearest
+                                                                           : QSGTexture::Linear);
     if (created)
         root->appendChildNode(node);
     return root;

@@ -87,4 +87,9 @@ void MediaPlayerEventManager::onESAdded(std::function<void()> handler)
     handle(libvlc_MediaPlayerESAdded, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onTitleChanged(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerTitleChanged, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

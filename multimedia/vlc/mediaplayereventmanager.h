@@ -24,6 +24,8 @@ public:
     void onEncounteredError(std::function<void()> handler);
     void onVout(std::function<void()> handler);
     void onESAdded(std::function<void()> handler);
+    // The titles and their chapters are known, or changed.
+    void onTitleChanged(std::function<void()> handler);
 };
 
 } // namespace VLC

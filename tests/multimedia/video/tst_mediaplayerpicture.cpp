@@ -6,6 +6,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "picturewindow.h"
 #include "video/mediaplayerrenderer_p.h"
 #include "testmedia.h"
 
@@ -21,10 +22,11 @@ using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 using Korvo::VideoFrame;
 using Korvo::VideoFrameFormat;
+using PictureWindow::distance;
+using PictureWindow::fill;
+using PictureWindow::pictureArea;
 
 namespace {
-
-const QColor fill(32, 64, 96);
 
 
 // 75 % bars and a dark grey one, left to right.
@@ -99,25 +101,6 @@ bool isSoftwareSceneGraph()
 #endif
 }
 
-int distance(QRgb a, const QColor &b)
-{
-    return qMax(qAbs(qRed(a) - b.red()), qMax(qAbs(qGreen(a) - b.green()), qAbs(qBlue(a) - b.blue())));
-}
-
-// The bounding rectangle of what is not the fill colour.
-QRect pictureArea(const QImage &grab)
-{
-    QRect area;
-    for (int y = 0; y < grab.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(grab.constScanLine(y));
-        for (int x = 0; x < grab.width(); ++x) {
-            if (distance(line[x], fill) > 24)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 } // namespace
 
 class tst_MediaPlayerPicture : public QObject
@@ -142,7 +125,7 @@ private Q_SLOTS:
     void endOfStreamLeavesOnlyTheFill();
 
 private:
-    QImage grab() { return m_window->grabWindow().convertToFormat(QImage::Format_RGB32); }
+    QImage grab() { return PictureWindow::grab(*m_window); }
     void showWindow(const QSize &size);
     // Drives the engine's callbacks by hand: one white picture.
     bool showWhitePicture(const QSize &size);
@@ -169,16 +152,7 @@ void tst_MediaPlayerPicture::initTestCase()
 
 void tst_MediaPlayerPicture::init()
 {
-    m_window.reset(new QQuickWindow);
-    m_window->setColor(Qt::white);
-    m_player = new MediaPlayer(m_window->contentItem());
-    m_player->setFillColor(fill);
-    m_player->setMuted(true);
-    m_player->setPlaybackMode(MediaPlayer::Sequential);
-    // Under the test X server OpenGL rasterises on the CPU, where the item
-    // converts pictures itself; the shader, which every GPU runs, is what
-    // these tests check, unless a row asks for the converting path.
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = true;
+    m_player = PictureWindow::newItem(m_window);
 }
 
 void tst_MediaPlayerPicture::cleanup()
@@ -190,12 +164,7 @@ void tst_MediaPlayerPicture::cleanup()
 
 void tst_MediaPlayerPicture::showWindow(const QSize &size)
 {
-    m_window->resize(size);
-    m_player->setSize(size);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // The item has been synchronised once: it knows its scene graph.
-    QTRY_VERIFY(!grab().isNull());
+    QVERIFY(PictureWindow::show(*m_window, m_player, size));
 }
 
 bool tst_MediaPlayerPicture::showWhitePicture(const QSize &size)
