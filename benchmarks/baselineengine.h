@@ -10,7 +10,7 @@ inline libvlc_instance_t *newBaselineEngine()
     static const char *const arguments[] = {
         "--no-video-title-show", "--no-snapshot-preview", "--no-osd", "--no-playlist-cork",
         "--no-interact", "-I", "dummy", "--ignore-config", "--no-media-library", "--no-stats",
-        "--vout=dummy", "--verbose=0", "--swscale-mode=1"};
+        "--vout=dummy", "--verbose=0", "--swscale-mode=1", "--deinterlace-mode=yadif2x"};
     return libvlc_new(int(sizeof(arguments) / sizeof(*arguments)), arguments);
 }
 

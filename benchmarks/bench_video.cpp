@@ -12,7 +12,8 @@
 // Then the real player in its whole window, chrome hidden, on the OpenGL
 // scene graph asked for by name and on the one it chooses itself: CPU over
 // steady playback, against the same baselines (averaged over the whole clip,
-// its opening included), and peak memory.
+// its opening included), and peak memory. Last, the cost of deinterlacing a
+// 1080i clip, against the same motion progressive.
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -95,7 +96,8 @@ void report(double cpu, double pictures)
 }
 
 // The player's item in a window, as the player shows it.
-int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen)
+int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen,
+              Korvo::MediaPlayer::Deinterlacing deinterlacing = Korvo::MediaPlayer::DeinterlacingAutomatic)
 {
     QGuiApplication application(argc, argv);
     QQuickWindow window;
@@ -115,6 +117,7 @@ int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen)
     player->setSize(window.size());
     player->setMuted(true);
     player->setPlaybackMode(Korvo::MediaPlayer::Sequential);
+    player->setDeinterlacing(deinterlacing);
 
     // Once the window is up: its first frame is not the player's cost.
     QElapsedTimer settle;
@@ -376,6 +379,10 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], "player") == 0)
         return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "fullscreen") == 0);
+    if (argc == 4 && qstrcmp(argv[1], "deinterlace") == 0)
+        return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]), false,
+                         qstrcmp(argv[3], "off") == 0 ? Korvo::MediaPlayer::DeinterlacingOff
+                                                      : Korvo::MediaPlayer::DeinterlacingAutomatic);
     if (argc == 4 && qstrcmp(argv[1], "baseline") == 0)
         return runBaseline(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "planar") == 0);
 
@@ -437,6 +444,37 @@ int main(int argc, char *argv[])
             out.flush();
         }
     }
+
+    // Deinterlacing: a 1080i clip (two fields a frame, top field first, 25
+    // frames a second) as the player shows it by default, deinterlaced into
+    // 50 pictures a second; beside it, in the same run, the same clip with
+    // deinterlacing off and the same motion coded progressive at 25 frames
+    // a second, the baseline.
+    const QString interlaced = TestMedia::sweepClip(QSize(1920, 1080), clipSeconds, true);
+    const QString progressive = TestMedia::sweepClip(QSize(1920, 1080), clipSeconds, false);
+    if (interlaced.isEmpty() || progressive.isEmpty()) {
+        out << "could not make the 1080i clips\n";
+        return 1;
+    }
+    out << "clip 1080i25: 1920x1080, 25 frames (50 fields) a second, top field first, " << clipSeconds << " s\n";
+    out.flush();
+    const Result baseline = runSide({QStringLiteral("deinterlace"), progressive, QStringLiteral("automatic")}, false);
+    const Result woven = runSide({QStringLiteral("deinterlace"), interlaced, QStringLiteral("off")}, false);
+    const Result deinterlaced = runSide({QStringLiteral("deinterlace"), interlaced, QStringLiteral("automatic")}, false);
+    if (baseline.cpu <= 0 || woven.cpu <= 0 || deinterlaced.cpu <= 0)
+        failed = true;
+    const double total = 25.0 * clipSeconds;
+    out << "  progressive 1080p25, automatic (left alone): CPU " << QString::number(baseline.cpu, 'f', 3)
+        << " cores, presented " << baseline.pictures << " of " << total << "\n";
+    out << "  interlaced, deinterlacing off: CPU " << QString::number(woven.cpu, 'f', 3) << " cores = "
+        << ratio(woven.cpu, baseline.cpu) << " progressive, presented " << woven.pictures << " of " << total << "\n";
+    out << "  interlaced, automatic (yadif2x): CPU " << QString::number(deinterlaced.cpu, 'f', 3) << " cores = "
+        << ratio(deinterlaced.cpu, baseline.cpu) << " progressive, " << ratio(deinterlaced.cpu, woven.cpu)
+        << " deinterlacing off; presented " << deinterlaced.pictures << " of " << 2 * total << " fields; peak "
+        << QString::number(deinterlaced.peak, 'f', 1) << " MiB = " << ratio(deinterlaced.peak, baseline.peak)
+        << " progressive\n";
+    out.flush();
+
     if (failed) {
         out << "a side did not report\n";
         return 1;

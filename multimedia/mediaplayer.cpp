@@ -17,6 +17,7 @@
 #include <QtGui/QPainter>
 
 #include <exception>
+#include <string>
 
 namespace Korvo {
 
@@ -71,8 +72,12 @@ void MediaPlayerPrivate::initialize()
     Q_Q(MediaPlayer);
 
     eventManager = new EventManager(q);
+    // Every stream starts at the item's level and mute, not at one the sound
+    // server restores for it.
+    eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q);
 
+    static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
         "--no-video-title-show",
         "--no-snapshot-preview",
@@ -90,6 +95,9 @@ void MediaPlayerPrivate::initialize()
         // engine's converter: bilinear, not its default bicubic, which costs
         // more and is filtered away by the drawing's own scaling.
         "--swscale-mode=1",
+        // Whenever the engine deinterlaces (by default only video flagged
+        // interlaced), one picture per field, so motion stays as smooth.
+        deinterlaceArgument.c_str(),
     };
     vlcInstance = new VLC::Instance(int(sizeof(arguments) / sizeof(arguments[0])), arguments);
     // The sound server and the desktop's mixer show the application, not the engine.
@@ -115,9 +123,19 @@ void MediaPlayerPrivate::initialize()
 
 void MediaPlayerPrivate::terminate()
 {
-    // Nothing waits for the engine's readings once the engine goes.
-    if (eventManager)
+    // Nothing waits for the engine's readings once the engine goes, and none
+    // is still going on when its media, list and player are released: the
+    // engine's tag readers would be left working on what is gone.
+    if (eventManager) {
         eventManager->cancelParseWaits();
+        // A playlist file being read is stopped and awaited with the rest.
+        if (playlistReader)
+            eventManager->awaitReading(playlistReader->opening());
+        const int unfinished = eventManager->stopReadings(EventManager::readingStopTimeout);
+        if (unfinished > 0)
+            qDebug().noquote() << QStringLiteral("%1 media still being read at the end").arg(unfinished);
+    }
+    failedEntries.clear();
     delete playlistReader;
     playlistReader = nullptr;
     waitingChanges.clear();
@@ -273,6 +291,7 @@ bool MediaPlayerPrivate::setTime(qint64 time)
         return false;
 
     forgetCue();
+    noteSeek(time);
     if (vlcMediaPlayer->isPlaying()) {
         // The engine resumes at the key frame after the sought time; starting
         // a little early lands playback where the user pointed.
@@ -338,6 +357,9 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     videoSize = QSize();
     pausedSeekTime = -1;
+    handleChaptersOnMediaChange();
+    handleLoopOnMediaChange();
+    handleVideoLayoutOnMediaChange();
     if (!eventManager)
         return;
 
@@ -567,6 +589,8 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
+    d->handleChaptersOnMediaChange();
+    d->handleLoopOnMediaChange();
 }
 
 void MediaPlayer::next()

@@ -42,6 +42,14 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(qreal bufferingProgress READ bufferingProgress NOTIFY bufferingChanged)
     Q_PROPERTY(bool live READ isLive NOTIFY liveChanged)
     Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
+    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
+    Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
+    Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
+    Q_PROPERTY(qlonglong loopEnd READ loopEnd NOTIFY loopChanged)
+    Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
+    Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
+    Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
+    Q_PROPERTY(Deinterlacing deinterlacing READ deinterlacing WRITE setDeinterlacing NOTIFY deinterlacingChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -50,6 +58,37 @@ public:
         Sequential = 2
     };
     Q_ENUM(MediaPlaybackMode)
+
+    // The shape the picture is shown at: its own (as the stream says), a
+    // fixed display aspect ratio, or its stored pixels taken as square.
+    enum VideoAspect : quint8 {
+        AutomaticAspect = 0,
+        Aspect16x9 = 1,
+        Aspect4x3 = 2,
+        Aspect185x100 = 3,
+        Aspect235x100 = 4,
+        SquarePixels = 5
+    };
+    Q_ENUM(VideoAspect)
+
+    // The picture's size in the item: all of it inside (fit), the item
+    // covered with the rest cropped (fill), or a share of its own size.
+    enum VideoZoom : quint8 {
+        ZoomFit = 0,
+        ZoomFill = 1,
+        Zoom50 = 2,
+        Zoom100 = 3,
+        Zoom200 = 4
+    };
+    Q_ENUM(VideoZoom)
+
+    // Automatic deinterlaces only video the stream flags as interlaced.
+    enum Deinterlacing : quint8 {
+        DeinterlacingOff = 0,
+        DeinterlacingAutomatic = 1,
+        DeinterlacingOn = 2
+    };
+    Q_ENUM(Deinterlacing)
 
     explicit MediaPlayer(QQuickItem *parent = nullptr);
     ~MediaPlayer() override;
@@ -178,6 +217,47 @@ public:
     // returns its path; empty, with nothing written, without a picture.
     Q_INVOKABLE QString takeSnapshot();
 
+    // Chapters of the current entry, each a map with its "name" (as the
+    // media gives it, possibly empty), "time" and "duration" in
+    // milliseconds; empty for media without chapters. `chapter` is the one
+    // the time shown lies in, -1 without chapters.
+    QVariantList chapters() const;
+    int chapter() const;
+    void setChapter(int index);
+    // The previous chapter's start within this long of a chapter's start;
+    // later, the start of the chapter itself (milliseconds).
+    static constexpr qint64 chapterRestartTime = 3000;
+    Q_INVOKABLE void nextChapter();
+    Q_INVOKABLE void previousChapter();
+    // The chapter that holds `time`, -1 for none.
+    Q_INVOKABLE int chapterAt(qint64 time) const;
+
+    // The A-B loop: while both points are set (-1 for none), playback that
+    // reaches the end returns to the start. Seeking elsewhere keeps it;
+    // another entry ends it.
+    qint64 loopStart() const;
+    qint64 loopEnd() const;
+    // Sets the start at the time shown, then the end, then clears both.
+    Q_INVOKABLE void markLoopPoint();
+    Q_INVOKABLE void setLoop(qint64 start, qint64 end);
+    Q_INVOKABLE void clearLoop();
+
+    // Shows the next picture and holds there, pausing first if playing.
+    Q_INVOKABLE void stepForward();
+    // Whether the previous picture can be shown exactly: the engine's seeks
+    // land a picture early but on key frames, so never.
+    bool canStepBackward() const { return false; }
+
+    // Both hold until another entry starts; snapshots keep the picture as
+    // decoded.
+    VideoAspect videoAspect() const;
+    void setVideoAspect(VideoAspect aspect);
+    VideoZoom videoZoom() const;
+    void setVideoZoom(VideoZoom zoom);
+
+    Deinterlacing deinterlacing() const;
+    void setDeinterlacing(Deinterlacing mode);
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -217,6 +297,12 @@ Q_SIGNALS:
     void liveChanged();
     // `path` could not be written; `reason` is the system's.
     void playlistSaveFailed(const QString &path, const QString &reason);
+    void chaptersChanged();
+    void chapterChanged();
+    void loopChanged();
+    void videoAspectChanged();
+    void videoZoomChanged();
+    void deinterlacingChanged();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

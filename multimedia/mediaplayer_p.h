@@ -25,6 +25,7 @@
 #include <string>
 
 class QSGNode;
+class QTimer;
 
 namespace VLC {
 class Instance;
@@ -126,9 +127,19 @@ public:
     bool refuseMissingFile(const QString &path);
 
     // The sound server's stream only exists while media plays; the volume
-    // and mute the user chose are kept here and given to every new stream.
+    // and mute the user chose are kept here and given to every new stream:
+    // before it starts (each new entry), and again once it reports another
+    // level or mute (a stream the engine starts with the sound server's own,
+    // as after a stop or on another audio track).
     void handleAudioOutputVolume();
     void handleAudioOutputGone();
+    // Another stream is coming (a new entry, another audio track): the next
+    // report is checked as a new stream's, and an output that already holds
+    // another level or mute is given the chosen ones.
+    void handleAudioStreamChange();
+    void applyRequestedAudio();
+    // Emits mutedChanged when the mute in force is not the one last told.
+    void announceMuted();
 
     // Meta-data beyond the title, and whether a picture is shown.
     QString artist() const;
@@ -170,6 +181,7 @@ public:
     bool requestedMute = false;
     bool audioOutputLive = false;
     bool audioOutputVolumeApplied = false;
+    bool shownMuted = false;
 
     // GUI thread: takes the newest picture (queued from the engine's
     // display); true when what the item shows changed.
@@ -274,6 +286,54 @@ public:
     qreal bufferingProgress() const;
     bool isLive() const;
     static bool isAddress(const VLC::Media &media);
+    // Chapters, as the engine lists them once the media is open.
+    struct Chapter
+    {
+        QString name;
+        qint64 time;
+        qint64 duration;
+        bool operator==(const Chapter &other) const
+        {
+            return name == other.name && time == other.time && duration == other.duration;
+        }
+    };
+    QVector<Chapter> chapterList;
+    // The chapter last announced, and whether times are followed for it.
+    int shownChapter = -1;
+    bool followingChapters = false;
+    // Reads the list again; true when it changed.
+    bool refreshChapters();
+    void handleChapterTime();
+    int chapter() const;
+    bool setChapter(int index);
+    int chapterAt(qint64 time) const;
+    void handleChaptersOnMediaChange();
+    // The A-B loop, -1 for a point not set; `loopReference` is the last time
+    // seen inside playback, to tell playing through the end from a seek.
+    qint64 loopStart = -1;
+    qint64 loopEnd = -1;
+    qint64 loopReference = -1;
+    QTimer *loopTimer = nullptr;
+    // The longest the engine waits between two readings of the time while
+    // it plays, in wall-clock milliseconds.
+    static constexpr qint64 loopTimeStep = 400;
+    bool setLoop(qint64 start, qint64 end);
+    bool clearLoop();
+    void noteSeek(qint64 time);
+    void handleLoopTime();
+    void handleLoopTimer();
+    void handleLoopOnMediaChange();
+    // Frame step.
+    bool stepForward();
+    // How long one picture of the current video stays (milliseconds).
+    qint64 frameDuration() const;
+    MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
+    MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
+    void handleVideoLayoutOnMediaChange();
+    // The engine's method, one picture per field, whenever it deinterlaces.
+    static constexpr char deinterlaceMethod[] = "yadif2x";
+    MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;
+    bool setDeinterlacing(MediaPlayer::Deinterlacing mode);
 };
 
 } // namespace Korvo

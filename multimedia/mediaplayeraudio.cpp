@@ -38,11 +38,14 @@ bool MediaPlayerPrivate::isMuted() const
 {
     if (!vlcMediaPlayer)
         return false;
-    if (audioOutputLive) {
-        const int mute = vlcMediaPlayer->mute();
-        if (mute >= 0)
-            return mute == 1;
-    }
+    // Whenever the engine has an output, the mute it holds is the one heard,
+    // or the one its next stream starts with (each new entry's is given the
+    // chosen one before it starts). A change sent to a playing stream holds
+    // once the sound server has made it, which may take a while: until then
+    // it is not told as done.
+    const int mute = vlcMediaPlayer->mute();
+    if (mute >= 0)
+        return mute == 1;
     return requestedMute;
 }
 
@@ -56,11 +59,13 @@ void MediaPlayerPrivate::setMuted(bool muted)
     // An output that exists, even one that has not reported its stream yet,
     // takes the change and reports it; without one, nothing would.
     const int engineMute = vlcMediaPlayer->mute();
-    if (engineMute >= 0 && (engineMute == 1) != muted) {
-        vlcMediaPlayer->setMute(muted);
+    if (engineMute >= 0) {
+        if ((engineMute == 1) != muted)
+            vlcMediaPlayer->setMute(muted);
         return;
     }
-    postNotification(&MediaPlayer::mutedChanged);
+    Q_Q(MediaPlayer);
+    QMetaObject::invokeMethod(q, [this] { announceMuted(); }, Qt::QueuedConnection);
 }
 
 void MediaPlayerPrivate::handleAudioOutputVolume()
@@ -74,9 +79,10 @@ void MediaPlayerPrivate::handleAudioOutputVolume()
         return;
     }
     if (!audioOutputLive) {
-        // A new stream starts at the sound server's level: give it the
-        // user's, and go on showing that until the stream reports it (once:
-        // a level the server rounds differently is taken as it comes).
+        // A new stream starts at the sound server's level unless it was
+        // given the user's before: give it the user's, and go on showing
+        // that until the stream reports it (once: a level the server rounds
+        // differently is taken as it comes).
         if ((vlcMediaPlayer->mute() == 1) != requestedMute)
             vlcMediaPlayer->setMute(requestedMute);
         if (volume != requestedVolume && !audioOutputVolumeApplied) {
@@ -93,15 +99,45 @@ void MediaPlayerPrivate::handleAudioOutputGone()
 {
     Q_Q(MediaPlayer);
     audioOutputVolumeApplied = false;
-    if (!audioOutputLive)
+    if (audioOutputLive) {
+        const int volumeBefore = volume();
+        audioOutputLive = false;
+        if (volume() != volumeBefore)
+            Q_EMIT q->volumeChanged();
+    }
+    announceMuted();
+}
+
+void MediaPlayerPrivate::handleAudioStreamChange()
+{
+    handleAudioOutputGone();
+    applyRequestedAudio();
+}
+
+void MediaPlayerPrivate::applyRequestedAudio()
+{
+    if (!vlcMediaPlayer)
         return;
-    const int volumeBefore = volume();
-    const bool mutedBefore = isMuted();
-    audioOutputLive = false;
-    if (volume() != volumeBefore)
-        Q_EMIT q->volumeChanged();
-    if (isMuted() != mutedBefore)
-        Q_EMIT q->mutedChanged();
+    // The engine was given the chosen level and mute when the entry changed,
+    // unless they changed meanwhile, or the stream had reported others first.
+    const int mute = vlcMediaPlayer->mute();
+    if (mute >= 0 && (mute == 1) != requestedMute)
+        vlcMediaPlayer->setMute(requestedMute);
+    const int volume = vlcMediaPlayer->volume();
+    if (volume >= 0 && volume != requestedVolume && !audioOutputVolumeApplied) {
+        audioOutputVolumeApplied = true;
+        vlcMediaPlayer->setVolume(requestedVolume);
+    }
+}
+
+void MediaPlayerPrivate::announceMuted()
+{
+    Q_Q(MediaPlayer);
+    const bool muted = isMuted();
+    if (muted == shownMuted)
+        return;
+    shownMuted = muted;
+    Q_EMIT q->mutedChanged();
 }
 
 // MediaPlayer
@@ -131,7 +167,8 @@ bool MediaPlayer::isMuted() const
 void MediaPlayer::setMuted(bool muted)
 {
     Q_D(MediaPlayer);
-    if (muted == isMuted())
+    // The mute in force may still be the one before the last change.
+    if (muted == d->requestedMute && muted == isMuted())
         return;
     d->setMuted(muted);
 }

@@ -7,9 +7,11 @@
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -151,9 +153,12 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         buffering.store(-1);
         lengthKnown.store(false);
         withoutLength.store(false);
+        // The new stream's first report is never merged into one of the
+        // last entry's still waiting: it is checked after the change.
+        pending[VolumeNotification].store(false);
         post(MediaChangeRefresh, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            d->handleAudioOutputGone();
+            d->handleAudioStreamChange();
             d->handleMediaChanged();
         });
     });
@@ -165,8 +170,11 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     events.onSeekableChanged([this, emitter](bool) {
         post(SeekableNotification, emitter(&MediaPlayer::seekableChanged));
     });
-    events.onMuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
-    events.onUnmuted([this, emitter] { post(MutedNotification, emitter(&MediaPlayer::mutedChanged)); });
+    const auto notifyMuted = [this, item] {
+        post(MutedNotification, [item] { MediaPlayerPrivate::get(item)->announceMuted(); });
+    };
+    events.onMuted(notifyMuted);
+    events.onUnmuted(notifyMuted);
     events.onPlaying([this, emitter, notifyLength] {
         qint64 notYet = -1;
         // Its first start tells whether its length was known by then: a live
@@ -208,10 +216,26 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onVout(notifyMeta);
     events.onESAdded(notifyMeta);
+    // The chapters are known once the engine has opened the media (its title
+    // event).
+    events.onTitleChanged([this, item] {
+        post(ChapterNotification, [item] {
+            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+            if (d->refreshChapters())
+                Q_EMIT item->chaptersChanged();
+            d->handleChapterTime();
+        });
+    });
 
     // The engine picks a media's tracks as it opens them, which may be after
     // the media-change refresh: the window's track menus follow.
-    const auto notifyTracks = [this, item](const libvlc_event_t *) {
+    const auto notifyTracks = [this, item](const libvlc_event_t *event) {
+        // Another audio track is another stream, which the engine starts
+        // with the sound server's level and mute.
+        if (event->u.media_player_es_changed.i_type == libvlc_track_audio) {
+            pending[VolumeNotification].store(false);
+            post(AudioStreamNotification, [item] { MediaPlayerPrivate::get(item)->handleAudioStreamChange(); });
+        }
         post(TrackNotification, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
             d->postNotification(&MediaPlayer::audioTrackChanged);
@@ -238,9 +262,7 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
 
     MediaPlayer *const item = player;
     VLC::MediaListEventManager &events = mediaList->eventManager();
-    events.onWillAddItem([](VLC::Media media, int) {
-        media.parseWithOptions(libvlc_media_fetch_local, readingTimeout);
-    });
+    events.onWillAddItem([this](VLC::Media media, int) { requestReading(media); });
     // The entry is announced once its title has been read, or once reading
     // it took too long; the window goes on meanwhile. The window reads the
     // whole list again on each announcement, so one that is still waiting
@@ -316,8 +338,7 @@ void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int t
     }
     parseWaits.emplace(serial, std::move(wait));
 
-    VLC::Media request = media;
-    request.parseWithOptions(libvlc_media_fetch_local, readingTimeout);
+    requestReading(media);
     // Read before (or failed before): the engine will not say so again.
     if (!media.isValid() || libvlc_media_get_parsed_status(media.get()) != 0)
         QMetaObject::invokeMethod(item, finish(true), Qt::QueuedConnection);
@@ -348,6 +369,80 @@ void MediaPlayerPrivate::EventManager::finishParseWait(quint64 serial, bool pars
     parseWaits.erase(found);
     if (next)
         next();
+}
+
+void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
+{
+    if (!media.isValid())
+        return;
+    QMutexLocker locker(&readingsMutex);
+    // The engine reads a media once, however often asked: one entry each.
+    for (auto it = readings.rbegin(); it != readings.rend() && it - readings.rbegin() < 8; ++it) {
+        if (it->get() == media.get())
+            return;
+    }
+    VLC::Media request = media;
+    if (!request.parseWithOptions(libvlc_media_fetch_local, readingTimeout))
+        return;
+    readings.push_back(media);
+    // Those read already go once the list has doubled since the last look:
+    // a playlist of thousands costs no more than a pass now and then.
+    if (readings.size() >= 2 * readingsChecked + 64) {
+        readings.erase(std::remove_if(readings.begin(), readings.end(),
+                                      [](const VLC::Media &reading) {
+                                          return libvlc_media_get_parsed_status(reading.get()) != 0;
+                                      }),
+                       readings.end());
+        readingsChecked = readings.size();
+    }
+}
+
+void MediaPlayerPrivate::EventManager::awaitReading(const VLC::Media &media)
+{
+    if (!media.isValid())
+        return;
+    QMutexLocker locker(&readingsMutex);
+    readings.push_back(media);
+}
+
+int MediaPlayerPrivate::EventManager::stopReadings(int timeout)
+{
+    std::vector<VLC::Media> stopped;
+    {
+        QMutexLocker locker(&readingsMutex);
+        stopped.swap(readings);
+        readingsChecked = 0;
+    }
+    const auto dropEnded = [&stopped] {
+        const size_t before = stopped.size();
+        stopped.erase(std::remove_if(stopped.begin(), stopped.end(),
+                                     [](const VLC::Media &media) {
+                                         return libvlc_media_get_parsed_status(media.get()) != 0;
+                                     }),
+                      stopped.end());
+        return stopped.size() != before;
+    };
+    dropEnded();
+    // A reading still queued is dropped by the engine and never reported;
+    // the one under way is told to stop and ends, with its meta-data search,
+    // on the engine's own threads, which must be done with it before it
+    // goes. So the wait ends when every reading has, or when none has ended
+    // for a while, or at the time-out.
+    for (const VLC::Media &media : stopped)
+        libvlc_media_parse_stop(media.get());
+    QElapsedTimer waiting;
+    waiting.start();
+    qint64 lastEnd = 0;
+    while (!stopped.empty()) {
+        if (dropEnded())
+            lastEnd = waiting.elapsed();
+        if (stopped.empty() || waiting.elapsed() - lastEnd >= readingStopQuiet)
+            return 0;
+        if (waiting.elapsed() >= timeout)
+            return int(stopped.size());
+        QThread::msleep(5);
+    }
+    return 0;
 }
 
 void MediaPlayerPrivate::EventManager::cancelParseWaits()

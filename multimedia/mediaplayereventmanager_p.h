@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace VLC {
 class EventManager;
@@ -54,6 +55,22 @@ public:
     void cancelParseWaits();
     int pendingParseWaits() const { return int(parseWaits.size()); }
 
+    // Asks the engine to read `media`'s meta-data, and keeps it until the
+    // reading has ended. Any thread.
+    void requestReading(const VLC::Media &media);
+    // Keeps `media`, whose reading another part asked for, until it ends.
+    void awaitReading(const VLC::Media &media);
+    // Before the engine objects go: stops every reading still going on
+    // (libvlc_media_parse_stop) and waits for those under way to end,
+    // `timeout` milliseconds at most in all. Returns how many were still
+    // ending when the time ran out.
+    int stopReadings(int timeout);
+    // How long the item waits at its end for the readings it stopped, and
+    // how long after the last of them ended it takes the others for
+    // dropped unread.
+    static constexpr int readingStopTimeout = 3000;
+    static constexpr int readingStopQuiet = 500;
+
     // How long an entry's or the current media's meta-data may take to read
     // before its notifications go out without it (milliseconds).
     static constexpr int parseTimeout = 100;
@@ -79,7 +96,7 @@ public:
     bool startedWithoutLength() const { return withoutLength.load(); }
 
     // GUI thread: the volume and mute the user chose, for the engine's
-    // threads to give each new stream.
+    // threads to give each new entry's stream before it starts.
     void setWantedAudio(int volume, bool muted);
 
     // GUI thread: a posted notification of this kind has been delivered.
@@ -95,6 +112,7 @@ public:
         PlayingNotification,
         StoppedNotification,
         VolumeNotification,
+        AudioStreamNotification,
         FailureNotification,
         MetaNotification,
         PlaylistNotification,
@@ -102,6 +120,7 @@ public:
         EndNotification,
         BufferingNotification,
         LengthNotification,
+        ChapterNotification,
         NotificationCount
     };
 
@@ -125,7 +144,7 @@ private:
     std::atomic<bool> withoutLength{false};
     // When the current entry started playing (steady clock, ms); -1 before.
     std::atomic<qint64> playingSince{-1};
-    // -1 until the user has chosen.
+    // -1 until the item has said.
     std::atomic<int> wantedVolume{-1};
     std::atomic<int> wantedMute{-1};
     QMutex stateMutex;
@@ -136,6 +155,12 @@ private:
     std::unique_ptr<VLC::EventManager> watchedMediaEvents;
     // The engine player's track events beyond those its binding offers.
     std::unique_ptr<VLC::EventManager> trackEvents;
+
+    // Media whose reading was asked for and may not have ended; those that
+    // ended are dropped now and then, as the list grows.
+    QMutex readingsMutex;
+    std::vector<VLC::Media> readings;
+    size_t readingsChecked = 0;
 
     // GUI thread only. Keyed by a serial number, never by the media's
     // address, which the engine may reuse once a media is gone.

@@ -4,6 +4,7 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include "vlc/media.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDir>
@@ -11,7 +12,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtGui/QImageReader>
+#include <QtGui/QTransform>
 
 namespace Korvo {
 
@@ -33,6 +36,43 @@ QString snapshotBaseName(const QString &source, const QString &title)
     if (name.startsWith(QLatin1Char('.')))
         name.replace(0, 1, QLatin1Char('_'));
     return name.isEmpty() ? QStringLiteral("snapshot") : name;
+}
+
+// What turns a picture stored in `orientation` upright (libVLC 3 saves its
+// snapshots as stored).
+QTransform uprightTransform(libvlc_video_orient_t orientation)
+{
+    switch (orientation) {
+    case libvlc_video_orient_top_left:
+        break;
+    case libvlc_video_orient_top_right:
+        return QTransform::fromScale(-1, 1);
+    case libvlc_video_orient_bottom_left:
+        return QTransform::fromScale(1, -1);
+    case libvlc_video_orient_bottom_right:
+        return QTransform().rotate(180);
+    case libvlc_video_orient_left_top:
+        return QTransform(0, 1, 1, 0, 0, 0);
+    case libvlc_video_orient_left_bottom:
+        return QTransform().rotate(270);
+    case libvlc_video_orient_right_top:
+        return QTransform().rotate(90);
+    case libvlc_video_orient_right_bottom:
+        return QTransform(0, -1, -1, 0, 0, 0);
+    }
+    return QTransform();
+}
+
+// The orientation of the video track on show.
+libvlc_video_orient_t shownOrientation(const VLC::MediaPlayer &player)
+{
+    const std::vector<VLC::Media::VideoTrack> tracks = player.media().videoTracks();
+    const int shown = libvlc_video_get_track(player.get());
+    for (const VLC::Media::VideoTrack &track : tracks) {
+        if (track.id == shown)
+            return track.orientation;
+    }
+    return tracks.empty() ? libvlc_video_orient_top_left : tracks.front().orientation;
 }
 
 QString clockText(qint64 milliseconds)
@@ -63,6 +103,13 @@ QString MediaPlayerPrivate::takeSnapshot()
     QImageReader reader(picture.fileName(), "png");
     if (!reader.canRead() || reader.size().isEmpty())
         return QString();
+    // Saved as the window shows it: a phone's video upright.
+    const QTransform upright = uprightTransform(shownOrientation(*vlcMediaPlayer));
+    if (!upright.isIdentity()) {
+        const QImage stored = reader.read();
+        if (stored.isNull() || !stored.transformed(upright).save(picture.fileName(), "PNG"))
+            return QString();
+    }
 
     const QString name = snapshotBaseName(source(), title()) + QLatin1Char(' ') + clockText(time());
     for (int copy = 1; copy < 1000; ++copy) {

@@ -29,6 +29,17 @@ Item {
     signal subtitleDelayRequested(int steps)
     signal audioDelayRequested(int steps)
     signal snapshotRequested()
+    // The next or the previous chapter.
+    signal nextChapterRequested()
+    signal previousChapterRequested()
+    // The A-B loop's start, then its end, then off.
+    signal loopPointRequested()
+    // The next picture, paused. There is no key for the previous one: the
+    // engine cannot land on it exactly.
+    signal frameStepRequested()
+    // The next aspect ratio; fit and fill in turn.
+    signal aspectStepRequested()
+    signal zoomStepRequested()
 
     // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
     // slider does.
@@ -234,6 +245,66 @@ Item {
         onActivated: {
             shortcuts.activated()
             shortcuts.snapshotRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "PgDown"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.nextChapterRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "PgUp"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.previousChapterRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "L"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.loopPointRequested()
+        }
+    }
+
+    // Held down, it goes on stepping.
+    Shortcut {
+        sequence: "."
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.frameStepRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "A"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.aspectStepRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Z"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.zoomStepRequested()
         }
     }
 }

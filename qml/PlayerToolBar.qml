@@ -14,6 +14,10 @@ Frame {
     property bool hasVideo: false
     property real time: 0
     property real duration: 0
+    // The media's chapters and the A-B loop's points, marked on the seek bar.
+    property var chapters: []
+    property real loopStart: -1
+    property real loopEnd: -1
     property bool playing: false
     property int volume: 100
     property bool muted: false
@@ -90,6 +94,9 @@ Frame {
             hasVideo: toolBar.hasVideo
             time: toolBar.time
             duration: toolBar.duration
+            chapters: toolBar.chapters
+            loopStart: toolBar.loopStart
+            loopEnd: toolBar.loopEnd
             formatTime: toolBar.formatTime
             onSeekRequested: toolBar.seekRequested(time)
         }

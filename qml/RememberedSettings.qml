@@ -3,9 +3,11 @@ import QtQml 2.12
 
 // Choices kept between runs, in a section of their own of the settings file
 // that holds the identity: volume, mute, the open-files dialog's folder,
-// the playback mode and whether long files resume where they were left. Each stored value is checked by hand; one that is
-// missing, empty or unusable gives way to the default. Shuffle, and whether
-// the last playlist comes back at start, are kept the same way.
+// the playback mode, the deinterlacing, whether long files resume where
+// they were left and whether the window stays above the others. Each stored
+// value is checked by hand; one that is missing, empty or unusable gives way
+// to the default. Shuffle, and whether the last playlist comes back at
+// start, are kept the same way.
 QtObject {
     id: remembered
 
@@ -24,10 +26,11 @@ QtObject {
     property bool resumePlayback: true
     // Off unless the user turned it on.
     property bool restoreLastPlaylist: false
+    property bool alwaysOnTop: false
 
+    // Given its file as soon as the file is known.
     readonly property Settings store: Settings {
         category: "Player"
-        fileName: remembered.fileName
     }
 
     function storedInteger(key, lowest, highest, fallback) {
@@ -51,6 +54,8 @@ QtObject {
         remembered.mediaPlayer.volume = remembered.storedInteger("volume", 0, 100, 100)
         remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
+        // Automatic (1) unless off (0) or on (2).
+        remembered.mediaPlayer.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
         remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
         remembered.restoreLastPlaylist = remembered.storedBoolean("restoreLastPlaylist", false)
@@ -70,10 +75,18 @@ QtObject {
         })
     }
 
+    // The stacking is read while the window is still being made, not with
+    // the rest once it is complete: the window is mapped with it, and a
+    // window manager takes it from there.
+    onFileNameChanged: {
+        remembered.store.fileName = remembered.fileName
+        remembered.alwaysOnTop = remembered.storedBoolean("alwaysOnTop", false)
+    }
     onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
     onRestoreLastPlaylistChanged: remembered.store.setValue("restoreLastPlaylist", remembered.restoreLastPlaylist)
+    onAlwaysOnTopChanged: remembered.store.setValue("alwaysOnTop", remembered.alwaysOnTop)
 
     Component.onCompleted: {
         if (!remembered.mediaPlayer)
@@ -92,6 +105,9 @@ QtObject {
         })
         remembered.mediaPlayer.shuffleChanged.connect(function() {
             remembered.store.setValue("shuffle", remembered.mediaPlayer.shuffle)
+        })
+        remembered.mediaPlayer.deinterlacingChanged.connect(function() {
+            remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.deinterlacing))
         })
         remembered.restored = true
         remembered.followFileDialog()

@@ -1,10 +1,12 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import QtQuick.Controls.Material 2.12
 import QtQuick.Layouts 1.12
 
 // The tool bar's seek row: the elapsed and the whole time, and the slider
-// with its preview. Dragging the slider asks for seeks, at most one per
-// interval, always to the latest position dragged to.
+// with its preview and its marks (the chapters' starts and the A-B loop).
+// Dragging the slider asks for seeks, at most one per interval, always to
+// the latest position dragged to.
 ColumnLayout {
     id: seekBar
 
@@ -13,6 +15,11 @@ ColumnLayout {
     // The media's source, for the preview; the times show only with media.
     property string source: ""
     property bool hasVideo: false
+    // The media's chapters (maps with "name" and "time") and the A-B loop's
+    // points in milliseconds, -1 for a point not set.
+    property var chapters: []
+    property real loopStart: -1
+    property real loopEnd: -1
     // Turns milliseconds into the clock text shown.
     property var formatTime: function(ms) { return String(ms) }
     property alias seekInterval: seekTimer.interval
@@ -20,6 +27,7 @@ ColumnLayout {
     readonly property bool seekPending: seekTimer.running
     readonly property alias slider: seekSlider
     readonly property alias preview: seekBarPreview
+    readonly property alias marks: seekBarMarks
 
     signal seekRequested(real time)
 
@@ -78,6 +86,25 @@ ColumnLayout {
             onTriggered: seekBar.seekRequested(seekTimer.newValue)
         }
 
+        // Over the groove, under the handle (the groove is the slider's
+        // background, which is drawn at z -1).
+        SeekBarMarks {
+            id: seekBarMarks
+
+            readonly property real handleWidth: seekSlider.handle ? seekSlider.handle.width : 0
+
+            anchors.fill: parent
+            z: -0.5
+            duration: seekBar.duration
+            chapterTimes: seekBar.chapters.map(function(chapter) { return chapter.time })
+            loopStart: seekBar.loopStart
+            loopEnd: seekBar.loopEnd
+            // Along the handle's travel, as the preview reads the pointer.
+            leftInset: seekSlider.leftPadding + seekBarMarks.handleWidth / 2
+            rightInset: seekSlider.rightPadding + seekBarMarks.handleWidth / 2
+            spanColor: Material.foreground
+        }
+
         SeekBarPreview {
             id: seekBarPreview
 
@@ -86,6 +113,7 @@ ColumnLayout {
             source: seekBar.source
             hasVideo: seekBar.hasVideo
             duration: seekBar.duration
+            chapters: seekBar.chapters
             formatTime: seekBar.formatTime
         }
     }

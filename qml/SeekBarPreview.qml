@@ -14,6 +14,9 @@ Item {
     property string source: ""
     property bool hasVideo: false
     property real duration: 0
+    // The media's chapters, as the media item lists them: maps with "name"
+    // and "time"; the one under the pointer is named above the time.
+    property var chapters: []
     // Turns milliseconds into the text shown under the picture.
     property var formatTime: function(ms) { return String(ms) }
 
@@ -39,7 +42,24 @@ Item {
         ratio = Math.max(0, Math.min(1, ratio))
         return Math.round(ratio * seekBarPreview.duration)
     }
+    // The chapter that holds the time under the pointer, -1 for none: the
+    // last that starts before it, as the media item counts them.
+    readonly property int hoveredChapter: {
+        for (var i = seekBarPreview.chapters.length - 1; i >= 0; --i) {
+            if (seekBarPreview.hoveredTime >= seekBarPreview.chapters[i].time)
+                return i
+        }
+        return -1
+    }
+    readonly property string hoveredChapterName: seekBarPreview.hoveredChapter >= 0
+                                                 ? seekBarPreviewNaming.name(seekBarPreview.chapters,
+                                                                             seekBarPreview.hoveredChapter)
+                                                 : ""
     readonly property alias picture: seekBarPreviewPicture
+
+    ChapterNaming {
+        id: seekBarPreviewNaming
+    }
 
     HoverHandler {
         id: seekBarPreviewHover
@@ -63,6 +83,7 @@ Item {
         visible: seekBarPreview.shown && seekBarPreviewPicture.pictureTime >= 0
         width: seekBarPreviewPicture.width + 4
         height: seekBarPreviewPicture.height + seekBarPreviewTime.height + 8
+                + (seekBarPreview.hoveredChapterName.length > 0 ? seekBarPreviewChapter.height + 2 : 0)
         x: Math.max(0, Math.min(seekBarPreview.width - width, pointerX - width / 2))
         y: -height - 8
         z: 10
@@ -82,10 +103,27 @@ Item {
         }
 
         Label {
-            id: seekBarPreviewTime
+            id: seekBarPreviewChapter
 
+            objectName: "chapterName"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: seekBarPreviewPicture.bottom
+            anchors.topMargin: 2
+            width: Math.min(implicitWidth, parent.width - 8)
+            visible: seekBarPreview.hoveredChapterName.length > 0
+            elide: Label.ElideRight
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            text: seekBarPreview.hoveredChapterName
+        }
+
+        Label {
+            id: seekBarPreviewTime
+
+            objectName: "time"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: seekBarPreview.hoveredChapterName.length > 0 ? seekBarPreviewChapter.bottom
+                                                                       : seekBarPreviewPicture.bottom
             anchors.topMargin: 2
             font.pixelSize: 12
             text: seekBarPreview.formatTime(seekBarPreview.hoveredTime)

@@ -24,6 +24,7 @@ ApplicationWindow {
     readonly property StartScreen mediaPlayerStartScreen: startScreenLoader.item
     readonly property PlayerToolBar mediaPlayerToolBar: toolBarLoader.item
     readonly property SnapshotNotice mediaPlayerSnapshotNotice: snapshotNoticeLoader.item
+    readonly property LoopNotice mediaPlayerLoopNotice: loopNoticeLoader.item
     readonly property PlaylistDrawer mediaPlayerPlaylistDrawer: playlistDrawerLoader.item
     readonly property TitleBarMenu mediaPlayerTitleBarContextMenu: titleBarMenuLoader.item
     readonly property SubtitlesMenu mediaPlayerSubtitlesContextMenu: subtitlesMenuLoader.item
@@ -36,7 +37,8 @@ ApplicationWindow {
     // Whether every control is in place.
     readonly property bool controlsReady: titleBarLoader.ready && fullScreenHintLoader.ready
                                           && startScreenLoader.ready && toolBarLoader.ready
-                                          && snapshotNoticeLoader.ready && playlistDrawerLoader.ready
+                                          && snapshotNoticeLoader.ready && loopNoticeLoader.ready
+                                          && playlistDrawerLoader.ready
                                           && titleBarMenuLoader.ready && subtitlesMenuLoader.ready
                                           && settingsMenuLoader.ready && fileDialogsLoader.ready
                                           && updatePromptLoader.ready
@@ -59,6 +61,13 @@ ApplicationWindow {
                                                                   : null
     readonly property QtObject mediaPlayerSpeedMenu: mediaPlayerSettingsContextMenu
                                                      ? mediaPlayerSettingsContextMenu.speedMenu : null
+    readonly property QtObject mediaPlayerVideoMenu: mediaPlayerSettingsContextMenu
+                                                     ? mediaPlayerSettingsContextMenu.videoMenu : null
+    readonly property QtObject mediaPlayerChaptersMenu: mediaPlayerSettingsContextMenu
+                                                        ? mediaPlayerSettingsContextMenu.chaptersMenu : null
+    readonly property QtObject mediaPlayerDeinterlacingMenu: mediaPlayerSettingsContextMenu
+                                                             ? mediaPlayerSettingsContextMenu.deinterlacingMenu
+                                                             : null
     readonly property QtObject mediaFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder : null
     readonly property QtObject mediaFinder2: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder2 : null
     readonly property QtObject audioTrackFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.audioTrackFinder : null
@@ -150,6 +159,18 @@ ApplicationWindow {
         player.muted = !player.muted
     }
 
+    // The aspect and zoom keys step through the video menu's lists, for
+    // media with a picture.
+    function stepVideoAspect() {
+        if (player.hasVideo && mediaPlayerVideoMenu)
+            mediaPlayerVideoMenu.stepAspect()
+    }
+
+    function stepVideoZoom() {
+        if (player.hasVideo && mediaPlayerVideoMenu)
+            mediaPlayerVideoMenu.stepZoom()
+    }
+
     function openMediaFinder() {
         if (mediaPlayerFileDialogs)
             mediaPlayerFileDialogs.openMedia()
@@ -190,6 +211,9 @@ ApplicationWindow {
     locale: Qt.locale("id_ID")
     title: Qt.application.displayName
     visible: true
+    // Above the other windows while the user wants it; full screen is the
+    // window manager's either way.
+    flags: settings.remembered.alwaysOnTop ? Qt.Window | Qt.WindowStaysOnTopHint : Qt.Window
 
     Material.theme: Material.Dark
     Material.accent: "#FFC107"
@@ -357,6 +381,9 @@ ApplicationWindow {
             hasVideo: player.hasVideo
             time: player.time
             duration: player.duration
+            chapters: player.chapters
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
             playing: player.playing
             volume: player.volume
             muted: player.muted
@@ -398,6 +425,20 @@ ApplicationWindow {
         anchors.topMargin: 64
         anchors.horizontalCenter: parent.horizontalCenter
         sourceComponent: SnapshotNotice {}
+    }
+
+    ControlLoader {
+        id: loopNoticeLoader
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        sourceComponent: LoopNotice {
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
+            formatTime: _m.convertMillisecondsToDigitalClock
+        }
     }
 
     // The notices that answer the playback are there for the first: above
@@ -520,15 +561,32 @@ ApplicationWindow {
             currentAudioTrack: player.audioTrack
             mediaLoaded: player.source.length > 0
             playbackRate: player.playbackRate
+            hasVideo: player.hasVideo
+            videoAspect: player.videoAspect
+            videoZoom: player.videoZoom
+            deinterlacing: player.deinterlacing
+            chapters: player.chapters
+            currentChapter: player.chapter
+            loopStart: player.loopStart
+            loopEnd: player.loopEnd
+            canLoop: player.seekable && player.duration > 0
             resumePlayback: settings.remembered.resumePlayback
+            alwaysOnTop: settings.remembered.alwaysOnTop
             version: Qt.application.version
+            formatTime: _m.convertMillisecondsToDigitalClock
             onAudioTrackChosen: player.audioTrack = index
             onAddAudioTrackRequested: {
                 if (mediaPlayerFileDialogs)
                     mediaPlayerFileDialogs.addAudioTrack()
             }
             onPlaybackRateChosen: player.playbackRate = rate
+            onVideoAspectChosen: player.videoAspect = aspect
+            onVideoZoomChosen: player.videoZoom = zoom
+            onChapterChosen: player.chapter = index
+            onLoopPointRequested: player.markLoopPoint()
+            onDeinterlacingChosen: player.deinterlacing = mode
             onResumePlaybackToggled: settings.remembered.resumePlayback = on
+            onAlwaysOnTopToggled: settings.remembered.alwaysOnTop = on
             onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
             onFeedbackRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=My%20feedback")
         }
@@ -656,6 +714,12 @@ ApplicationWindow {
         }
         onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
         onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
+        onNextChapterRequested: player.nextChapter()
+        onPreviousChapterRequested: player.previousChapter()
+        onLoopPointRequested: player.markLoopPoint()
+        onFrameStepRequested: player.stepForward()
+        onAspectStepRequested: root.stepVideoAspect()
+        onZoomStepRequested: root.stepVideoZoom()
     }
 
     QtObject {

@@ -26,6 +26,7 @@ test_packages=(
     desktop-file-utils appstream lintian debootstrap
     dbus dbus-daemon playerctl
     g++-mingw-w64-x86-64
+    openbox
     mpv
 )
 

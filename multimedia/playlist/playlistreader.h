@@ -60,6 +60,8 @@ public:
     // earlier reading found is dropped.
     void read(const QString &path);
     bool isReading() const { return m_reading; }
+    // The playlist file the engine is reading now, if any.
+    VLC::Media opening() const { return m_opening; }
 
     QVector<Entry> entries() const { return m_entries; }
     QVector<Skipped> skipped() const { return m_skipped; }

@@ -296,14 +296,18 @@ unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigne
         size = maximumPictureSize;
     size = size.scaled(maximumPictureSize, Qt::KeepAspectRatio);
     size = size.expandedTo(QSize(2, 2));
+    // A size whose picture cannot be made is refused: the engine then shows
+    // nothing, rather than write into a buffer that is not there.
+    frameBuffer = QImage(size, QImage::Format_RGB32);
+    if (frameBuffer.isNull())
+        return 0;
+    frameBuffer.fill(Qt::black);
     // "RV32" in memory is blue, green, red, unused: QImage's RGB32.
     std::memcpy(chroma, "RV32", 4);
     *width = unsigned(size.width());
     *height = unsigned(size.height());
-    pitches[0] = *width * 4;
+    pitches[0] = unsigned(frameBuffer.bytesPerLine());
     lines[0] = *height;
-    frameBuffer = QImage(size, QImage::Format_RGB32);
-    frameBuffer.fill(Qt::black);
     return 1;
 }
 

@@ -3,6 +3,8 @@
 
 #include "videoimagetexture.h"
 #include "videonode.h"
+#include "videoplacement.h"
+#include "vlc/media.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtGui/QGuiApplication>
@@ -62,11 +64,11 @@ void MediaPlayerPrivate::Renderer::detachVlcMediaPlayer(VLC::MediaPlayer *mediaP
 
 void *MediaPlayerPrivate::Renderer::handleVideoLock(void **planes)
 {
+    // The engine locks only between a format it was given and its cleanup,
+    // when the pool always has a buffer (its spare, if no other).
     VideoFrame *frame = framePool->acquire();
-    if (!frame)
-        return nullptr;
     for (int plane = 0; plane < VideoFrameFormat::planeCount; ++plane)
-        planes[plane] = frame->plane(plane);
+        planes[plane] = frame ? frame->plane(plane) : nullptr;
     return frame;
 }
 
@@ -126,6 +128,11 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     format.computeLayout();
     if (format.bytes() <= 0)
         return 0;
+    // Refused too when its buffers cannot be made; the item shows no picture.
+    if (!framePool->setFormat(format)) {
+        postHandOver();
+        return 0;
+    }
 
     std::memcpy(chroma, format.fullRange ? "J420" : "I420", 4);
     *width = unsigned(format.size.width());
@@ -134,7 +141,6 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
         pitches[plane] = unsigned(format.pitches[plane]);
         lines[plane] = unsigned(format.lines[plane]);
     }
-    framePool->setFormat(format);
     return 1;
 }
 
@@ -168,31 +174,22 @@ bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned heigh
 {
     if (!vlcPlayer)
         return false;
-    libvlc_media_t *media = libvlc_media_player_get_media(vlcPlayer);
-    if (!media)
-        return false;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(media, &tracks);
-    bool found = false;
-    for (unsigned index = 0; index < count && !found; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type != libvlc_track_video || !track->video)
-            continue;
-        const libvlc_video_track_t *video = track->video;
+    const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
+    // The engine hands over a track turned a quarter as it is shown, so it is
+    // the turned track's shape that is looked for.
+    for (const VLC::Media::VideoTrack &stored : media.videoTracks()) {
+        const VLC::Media::VideoTrack track = stored.upright();
         // Only a track that fits the proposed buffer, give or take the
         // decoder's padding, is the one being shown.
-        if (video->i_width == 0 || video->i_height == 0 || video->i_width > width
-            || video->i_height > height || width - video->i_width >= 64 || height - video->i_height >= 64)
+        if (track.width == 0 || track.height == 0 || track.width > width || track.height > height
+            || width - track.width >= 64 || height - track.height >= 64)
             continue;
-        *visible = QSize(int(video->i_width), int(video->i_height));
-        if (video->i_sar_num > 0 && video->i_sar_den > 0)
-            *sampleAspect = QSize(int(video->i_sar_num), int(video->i_sar_den));
-        found = true;
+        *visible = QSize(int(track.width), int(track.height));
+        if (track.sampleNum > 0 && track.sampleDen > 0)
+            *sampleAspect = QSize(int(track.sampleNum), int(track.sampleDen));
+        return true;
     }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    libvlc_media_release(media);
-    return found;
+    return false;
 }
 
 // The picture on the scene graph
@@ -206,6 +203,8 @@ void MediaPlayerPrivate::applyHandOver()
 
 bool MediaPlayerPrivate::takeNewestFrame(bool notified)
 {
+    if (!renderer)
+        return false;
     QSharedPointer<VideoFrame> frame;
     switch (renderer->pool()->takeNewest(&frame, notified)) {
     case VideoFramePool::Change::Picture:
@@ -253,47 +252,53 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
 {
     Q_Q(MediaPlayer);
     QQuickWindow *window = q->window();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
-    takeNewestFrame(false);
+    // Without an engine (it could not start) there is no renderer, and only
+    // the fill colour is drawn.
+    if (renderer) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        renderer->setMaximumSize(screen ? screen->size() * screen->devicePixelRatio() : QSize());
+        takeNewestFrame(false);
+    }
 
-    // Two rectangles of the fill colour (the whole item while there is no
-    // picture; the bars beside or above and below it otherwise), then the
-    // picture. Nothing is drawn twice.
+    // Four rectangles of the fill colour (the first the whole item while
+    // there is no picture; the bars beside, above and below it otherwise),
+    // then the picture. Nothing is drawn twice.
+    constexpr int barCount = 4;
     QSGNode *root = oldNode;
     if (!root) {
         root = new QSGNode;
-        root->appendChildNode(window->createRectangleNode());
-        root->appendChildNode(window->createRectangleNode());
+        for (int bar = 0; bar < barCount; ++bar)
+            root->appendChildNode(window->createRectangleNode());
     }
-    auto *firstBar = static_cast<QSGRectangleNode *>(root->firstChild());
-    auto *secondBar = static_cast<QSGRectangleNode *>(firstBar->nextSibling());
-    firstBar->setColor(q->fillColor());
-    secondBar->setColor(q->fillColor());
-    QSGNode *picture = secondBar->nextSibling();
+    QSGRectangleNode *bars[barCount];
+    QSGNode *child = root->firstChild();
+    for (QSGRectangleNode *&bar : bars) {
+        bar = static_cast<QSGRectangleNode *>(child);
+        bar->setColor(q->fillColor());
+        child = child->nextSibling();
+    }
+    QSGNode *picture = child;
 
     const QSize target(int(q->width()), int(q->height()));
     if (!currentFrame || target.isEmpty()) {
         delete picture;
         softwareImage = QImage();
         spareSoftwareImage = QImage();
-        firstBar->setRect(QRectF(QPointF(0, 0), target));
-        secondBar->setRect(QRectF());
+        bars[0]->setRect(QRectF(QPointF(0, 0), target));
+        for (int bar = 1; bar < barCount; ++bar)
+            bars[bar]->setRect(QRectF());
         return root;
     }
 
-    // Fitted at the display aspect and centred; the half pixel of an odd
-    // margin is dropped, as integer division does.
-    const QSize fitted = videoSize.scaled(target, Qt::KeepAspectRatio);
-    const QRect rect((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2,
-                     fitted.width(), fitted.height());
-    if (fitted.width() < target.width()) {
-        firstBar->setRect(QRectF(0, 0, rect.left(), target.height()));
-        secondBar->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
-    } else {
-        firstBar->setRect(QRectF(0, 0, target.width(), rect.top()));
-        secondBar->setRect(QRectF(0, rect.bottom() + 1, target.width(), target.height() - rect.bottom() - 1));
-    }
+    // At the display aspect, or the one chosen, fitted or zoomed as chosen
+    // and centred; what reaches beyond the item is cropped.
+    const VideoPlacement placement = VideoPlacement::place(videoSize, currentFrame->format().size, videoAspect,
+                                                           videoZoom, target, window->effectiveDevicePixelRatio());
+    const QRect rect = placement.target;
+    bars[0]->setRect(QRectF(0, 0, rect.left(), target.height()));
+    bars[1]->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
+    bars[2]->setRect(QRectF(rect.left(), 0, rect.width(), rect.top()));
+    bars[3]->setRect(QRectF(rect.left(), rect.bottom() + 1, rect.width(), target.height() - rect.bottom() - 1));
     const bool newPicture = currentFrame->sequence != nodeSequence;
     nodeSequence = currentFrame->sequence;
 
@@ -318,7 +323,7 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         } else if (newPicture) {
             node->setFrame(currentFrame);
         }
-        node->setRect(rect);
+        node->setRect(rect, placement.source);
         node->setOpacity(effectiveOpacity(q));
         return root;
     }
@@ -336,9 +341,12 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
         if (openGL)
             node->setTexture(new VideoImageTexture);
     }
-    // In device pixels: sharp on a high-density screen too.
+    // In device pixels: sharp on a high-density screen too. A picture zoomed
+    // beyond the item is converted whole, but no larger than the item or its
+    // buffer, whichever is larger: beyond both there is no detail to gain.
     const qreal ratio = window->effectiveDevicePixelRatio();
-    const QSize pixels = fitted * ratio;
+    const QSize shownPixels = placement.picture.size() * ratio;
+    const QSize pixels = shownPixels.boundedTo(currentFrame->format().size.expandedTo(target * ratio));
     if (created || newPicture || softwareImage.size() != pixels) {
         if (openGL) {
             // The texture lets the image go once uploaded, so the same
@@ -359,11 +367,15 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
             renderer->pool()->countShown();
     }
     node->setRect(rect);
-    node->setSourceRect(QRectF(QPointF(0, 0), softwareImage.size()));
+    const QSizeF image = softwareImage.size();
+    node->setSourceRect(QRectF(placement.source.x() * image.width(), placement.source.y() * image.height(),
+                               placement.source.width() * image.width(),
+                               placement.source.height() * image.height()));
     // The software renderer reads the texture as soon as the node is in the
     // tree.
     // Drawn pixel for pixel, the nearest texel is the exact one.
-    node->setFiltering(qFuzzyCompare(ratio, 1.0) ? QSGTexture::Nearest : QSGTexture::Linear);
+    node->setFiltering(qFuzzyCompare(ratio, 1.0) && pixels == shownPixels ? QSGTexture::Nearest
+                                                                           : QSGTexture::Linear);
     if (created)
         root->appendChildNode(node);
     return root;

@@ -4,6 +4,7 @@
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 
 // The engine's converters write whole vectors: lines start aligned.
 constexpr int pitchAlignment = 32;
+
+std::atomic<VideoFrame::AllocationFault> allocationFault{nullptr};
 
 int aligned(int value)
 {
@@ -82,6 +85,9 @@ VideoFrame::VideoFrame(const VideoFrameFormat &format)
     const int bytes = format.bytes();
     if (!format.isValid() || bytes <= 0)
         return;
+    const AllocationFault fault = allocationFault.load();
+    if (fault && fault(bytes))
+        return;
     // A little room past the end: the engine's vector code may read a few
     // bytes beyond the last line.
     m_data = static_cast<uchar *>(qMallocAligned(size_t(bytes) + 64, 64));
@@ -97,6 +103,11 @@ VideoFrame::VideoFrame(const VideoFrameFormat &format)
 VideoFrame::~VideoFrame()
 {
     qFreeAligned(m_data);
+}
+
+void VideoFrame::setAllocationFault(AllocationFault fault)
+{
+    allocationFault.store(fault);
 }
 
 namespace {

@@ -67,6 +67,11 @@ public:
     // The engine's count of displayed pictures when this one was displayed.
     quint64 sequence = 0;
 
+    // Tests only: decides, before each picture buffer of `bytes` is asked
+    // for, whether its allocation fails; null (the default) for never.
+    using AllocationFault = bool (*)(qint64 bytes);
+    static void setAllocationFault(AllocationFault fault);
+
 private:
     Q_DISABLE_COPY(VideoFrame)
 

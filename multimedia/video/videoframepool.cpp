@@ -2,6 +2,8 @@
 
 #include <QtCore/QMutexLocker>
 
+#include <new>
+
 namespace Korvo {
 
 VideoFramePool::~VideoFramePool()
@@ -12,22 +14,35 @@ VideoFramePool::~VideoFramePool()
     delete m_spare;
 }
 
-void VideoFramePool::setFormat(VideoFrameFormat format)
+bool VideoFramePool::setFormat(VideoFrameFormat format)
 {
     QVector<VideoFrame *> garbage;
+    bool accepted = false;
     {
         QMutexLocker locker(&m_mutex);
         if (m_format.isValid() && m_format.sameLayout(format)) {
             // The same buffers serve; only how they are shown may change.
             format.serial = m_format.serial;
             m_format = format;
-            return;
+            return true;
         }
         format.serial = m_nextSerial++;
-        m_format = format;
         forgetBuffers(&garbage);
+        // The engine writes the spare when every other buffer is held, so
+        // it must be there before the engine writes anything.
+        auto *spare = new (std::nothrow) VideoFrame(format);
+        if (spare && !spare->isNull()) {
+            m_format = format;
+            m_spare = spare;
+            accepted = true;
+        } else {
+            delete spare;
+            m_format = VideoFrameFormat();
+            m_hasPicture = false;
+        }
     }
     qDeleteAll(garbage);
+    return accepted;
 }
 
 void VideoFramePool::clearFormat()
@@ -72,8 +87,8 @@ VideoFrame *VideoFramePool::acquire()
     if (chosen < 0)
         chosen = stale;
     if (chosen < 0 && m_slots.size() + m_handedOut < capacity) {
-        auto *frame = new VideoFrame(m_format);
-        if (frame->isNull()) {
+        auto *frame = new (std::nothrow) VideoFrame(m_format);
+        if (!frame || frame->isNull()) {
             delete frame;
         } else {
             m_slots.append(Slot{frame, false, Slot::Free});
@@ -96,15 +111,8 @@ VideoFrame *VideoFramePool::acquire()
         slot.state = Slot::Free;
         return slot.frame;
     }
-    // Every buffer is held: the engine writes a picture nobody will see
-    // rather than one that is being read.
-    if (!m_spare) {
-        m_spare = new VideoFrame(m_format);
-        if (m_spare->isNull()) {
-            delete m_spare;
-            m_spare = nullptr;
-        }
-    }
+    // Every buffer is held, or no other could be made: the engine writes a
+    // picture nobody will see rather than one that is being read.
     return m_spare;
 }
 

@@ -54,12 +54,14 @@ public:
     ~VideoFramePool();
 
     // Engine thread. A new format starts a new set of buffers; the old ones
-    // are freed now or, when still held, as soon as they come back.
-    void setFormat(VideoFrameFormat format);
+    // are freed now or, when still held, as soon as they come back. Its
+    // spare buffer is made at once: false, and no format, when it cannot be.
+    bool setFormat(VideoFrameFormat format);
     void clearFormat();
     VideoFrameFormat format() const;
 
-    // Engine thread: a buffer to write; null without a format.
+    // Engine thread: a buffer to write, whatever the render side holds;
+    // null only without a format.
     VideoFrame *acquire();
     // Engine thread: the engine is done writing `frame`.
     void release(VideoFrame *frame);

@@ -16,12 +16,13 @@ void VideoNode::setFrame(const QSharedPointer<VideoFrame> &frame)
     markDirty(DirtyMaterial);
 }
 
-void VideoNode::setRect(const QRectF &rect)
+void VideoNode::setRect(const QRectF &rect, const QRectF &sourceRect)
 {
-    if (rect == m_rect)
+    if (rect == m_rect && sourceRect == m_sourceRect)
         return;
     m_rect = rect;
-    QSGGeometry::updateTexturedRectGeometry(&m_geometry, rect, QRectF(0, 0, 1, 1));
+    m_sourceRect = sourceRect;
+    QSGGeometry::updateTexturedRectGeometry(&m_geometry, rect, sourceRect);
     markDirty(DirtyGeometry);
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Scene graph sync: the picture to show from the next frame on.
     void setFrame(const QSharedPointer<VideoFrame> &frame);
-    void setRect(const QRectF &rect);
+    // `sourceRect`: the part of the picture drawn, 0 to 1 each way.
+    void setRect(const QRectF &rect, const QRectF &sourceRect = QRectF(0, 0, 1, 1));
     void setOpacity(qreal opacity);
     void setShownCallback(std::function<void()> callback);
 
@@ -24,6 +25,7 @@ private:
     QSGGeometry m_geometry;
     VideoMaterial m_material;
     QRectF m_rect;
+    QRectF m_sourceRect;
 };
 
 } // namespace Korvo

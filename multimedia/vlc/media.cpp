@@ -15,34 +15,12 @@ std::string takeString(char *text)
     return result;
 }
 
-// The stored size and sample aspect of a media's first video track; all 0
-// without one (or before the engine has read the media).
-struct VideoTrack
+// The first video track the engine knows of, upright; all 0 without one
+// (or before the engine has read the media).
+Media::VideoTrack firstVideoTrack(const Media &media)
 {
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned sampleNum = 0;
-    unsigned sampleDen = 0;
-};
-
-VideoTrack firstVideoTrack(libvlc_media_t *media)
-{
-    VideoTrack result;
-    if (!media)
-        return result;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(media, &tracks);
-    for (unsigned index = 0; index < count; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type != libvlc_track_video || !track->video)
-            continue;
-        result = {track->video->i_width, track->video->i_height, track->video->i_sar_num,
-                  track->video->i_sar_den};
-        break;
-    }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    return result;
+    const std::vector<Media::VideoTrack> tracks = media.videoTracks();
+    return tracks.empty() ? Media::VideoTrack() : tracks.front().upright();
 }
 
 } // namespace
@@ -126,9 +104,39 @@ std::vector<Media> Media::subitems() const
     return result;
 }
 
+Media::VideoTrack Media::VideoTrack::upright() const
+{
+    if (!transposed())
+        return *this;
+    VideoTrack turned = *this;
+    std::swap(turned.width, turned.height);
+    std::swap(turned.sampleNum, turned.sampleDen);
+    return turned;
+}
+
+std::vector<Media::VideoTrack> Media::videoTracks() const
+{
+    std::vector<VideoTrack> result;
+    if (!m_media)
+        return result;
+    libvlc_media_track_t **tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(m_media.get(), &tracks);
+    for (unsigned index = 0; index < count; ++index) {
+        const libvlc_media_track_t *track = tracks[index];
+        if (track->i_type != libvlc_track_video || !track->video)
+            continue;
+        const libvlc_video_track_t &video = *track->video;
+        result.push_back({track->i_id, video.i_width, video.i_height, video.i_sar_num, video.i_sar_den,
+                          video.i_orientation});
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    return result;
+}
+
 std::pair<unsigned, unsigned> Media::videoSampleAspect() const
 {
-    const VideoTrack track = firstVideoTrack(m_media.get());
+    const VideoTrack track = firstVideoTrack(*this);
     if (track.sampleNum > 0 && track.sampleDen > 0)
         return {track.sampleNum, track.sampleDen};
     return {1, 1};
@@ -136,7 +144,7 @@ std::pair<unsigned, unsigned> Media::videoSampleAspect() const
 
 std::pair<unsigned, unsigned> Media::videoDisplaySize() const
 {
-    const VideoTrack track = firstVideoTrack(m_media.get());
+    const VideoTrack track = firstVideoTrack(*this);
     std::pair<unsigned, unsigned> size(track.width, track.height);
     if (track.sampleNum > 0 && track.sampleDen > 0)
         size.first = unsigned(double(size.first) * track.sampleNum / track.sampleDen + 0.5);

@@ -44,11 +44,34 @@ public:
     // file, in order; empty for anything else.
     std::vector<Media> subitems() const;
 
+    // A video track as the engine stores it. A track turned a quarter (or
+    // mirrored across a diagonal) is handed over by the engine turned: its
+    // picture is the stored one with width and height swapped.
+    struct VideoTrack
+    {
+        // The engine's stream id (as libvlc_video_get_track() reports it).
+        int id = -1;
+        unsigned width = 0;
+        unsigned height = 0;
+        // 0 when the engine reports none.
+        unsigned sampleNum = 0;
+        unsigned sampleDen = 0;
+        libvlc_video_orient_t orientation = libvlc_video_orient_top_left;
+
+        bool transposed() const { return orientation >= libvlc_video_orient_left_top; }
+        // The track as the engine delivers its pictures: size and sample
+        // aspect swapped when it is turned a quarter.
+        VideoTrack upright() const;
+    };
+    // The video tracks the engine knows of (none before it has read them).
+    std::vector<VideoTrack> videoTracks() const;
+
     // The sample (pixel) aspect ratio of the first video track the engine
-    // knows of, as numerator and denominator; 1:1 when it reports none.
+    // knows of, upright, as numerator and denominator; 1:1 when it reports
+    // none.
     std::pair<unsigned, unsigned> videoSampleAspect() const;
     // The picture size of the first video track the engine knows of, as
-    // shown (sample aspect applied); 0 x 0 when it knows none.
+    // shown (upright, sample aspect applied); 0 x 0 when it knows none.
     std::pair<unsigned, unsigned> videoDisplaySize() const;
 
     // An input option (":name=value") for every playback of this media.

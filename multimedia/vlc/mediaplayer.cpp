@@ -3,6 +3,11 @@
 #include "error.h"
 #include "instance.h"
 
+// The engine's own object API, for the one setting its library interface
+// cannot make (automatic deinterlacing, below).
+#include <vlc_common.h>
+#include <vlc_variables.h>
+
 namespace VLC {
 
 namespace {
@@ -202,6 +207,50 @@ int64_t MediaPlayer::spuDelay() const
 bool MediaPlayer::setSpuDelay(int64_t delay)
 {
     return libvlc_video_set_spu_delay(m_mediaPlayer, delay) == 0;
+}
+
+std::vector<MediaPlayer::Chapter> MediaPlayer::chapters() const
+{
+    std::vector<Chapter> result;
+    libvlc_chapter_description_t **descriptions = nullptr;
+    const int count = libvlc_media_player_get_full_chapter_descriptions(m_mediaPlayer, -1, &descriptions);
+    for (int index = 0; index < count; ++index) {
+        const libvlc_chapter_description_t *description = descriptions[index];
+        result.push_back({description->i_time_offset, description->i_duration,
+                          description->psz_name ? std::string(description->psz_name) : std::string()});
+    }
+    if (count > 0)
+        libvlc_chapter_descriptions_release(descriptions, unsigned(count));
+    return result;
+}
+
+void MediaPlayer::setChapter(int chapter)
+{
+    libvlc_media_player_set_chapter(m_mediaPlayer, chapter);
+}
+
+void MediaPlayer::setDeinterlace(const std::string &mode)
+{
+    libvlc_video_set_deinterlace(m_mediaPlayer, mode.empty() ? nullptr : mode.c_str());
+}
+
+void MediaPlayer::setAutomaticDeinterlace()
+{
+    // libVLC 3 switches deinterlacing on or off, but has no call that gives
+    // it back to the engine's choice, its "deinterlace" variable at -1: the
+    // player holds that variable for the video outputs it makes, and each
+    // video output (a child object of the player) for itself.
+    auto *player = reinterpret_cast<vlc_object_t *>(m_mediaPlayer);
+    var_SetInteger(player, "deinterlace", -1);
+    vlc_list_t *children = vlc_list_children(player);
+    if (!children)
+        return;
+    for (int index = 0; index < children->i_count; ++index) {
+        auto *child = static_cast<vlc_object_t *>(children->p_values[index].p_address);
+        if (child && (var_Type(child, "deinterlace") & VLC_VAR_CLASS) == VLC_VAR_INTEGER)
+            var_SetInteger(child, "deinterlace", -1);
+    }
+    vlc_list_release(children);
 }
 
 bool MediaPlayer::takeSnapshot(const std::string &path)

@@ -77,6 +77,24 @@ public:
     bool setAudioDelay(int64_t delay);
     int64_t spuDelay() const;
     bool setSpuDelay(int64_t delay);
+    // The current title's chapters, in order: start and length in
+    // milliseconds and the name as the media gives it. Known once the media
+    // has been opened; empty for media without chapters.
+    struct Chapter
+    {
+        int64_t time;
+        int64_t duration;
+        std::string name;
+    };
+    std::vector<Chapter> chapters() const;
+    void setChapter(int chapter);
+
+    // Deinterlacing of the pictures: never (an empty mode), always with
+    // `mode`, or only the pictures the stream flags as interlaced, with the
+    // mode the engine was started with.
+    void setDeinterlace(const std::string &mode);
+    void setAutomaticDeinterlace();
+
     // Writes the picture on show, at the video's own size, to `path`; the
     // file's type follows the engine's snapshot format (PNG by default).
     bool takeSnapshot(const std::string &path);

@@ -106,4 +106,9 @@ void MediaPlayerEventManager::onLengthChanged(std::function<void(libvlc_time_t l
     });
 }
 
+void MediaPlayerEventManager::onTitleChanged(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerTitleChanged, ignoringEvent(std::move(handler)));
+}
+
 } // namespace VLC

@@ -28,6 +28,8 @@ public:
     // How full the engine's input buffer is, from 0 to 100 (per cent).
     void onBuffering(std::function<void(float cache)> handler);
     void onLengthChanged(std::function<void(libvlc_time_t length)> handler);
+    // The titles and their chapters are known, or changed.
+    void onTitleChanged(std::function<void()> handler);
 };
 
 } // namespace VLC

@@ -36,6 +36,39 @@
     </message>
 </context>
 <context>
+    <name>ChapterNaming</name>
+    <message>
+        <source>Chapter %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChaptersMenu</name>
+    <message>
+        <source>Chapters</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeinterlacingMenu</name>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deinterlacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FileDialogs</name>
     <message>
         <source>Add audio or video file(s) to playlist</source>
@@ -81,6 +114,36 @@
     <name>LiveStreamTime</name>
     <message>
         <source>Live</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoopMenuItem</name>
+    <message>
+        <source>Clear A-B loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set loop end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set loop start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoopNotice</name>
+    <message>
+        <source>A-B loop off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A-B loop: %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loop start: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -294,6 +357,10 @@
 <context>
     <name>SettingsMenu</name>
     <message>
+        <source>Always on top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -404,6 +471,37 @@
     </message>
     <message>
         <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenu</name>
+    <message>
+        <source>1:1 (square pixels)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

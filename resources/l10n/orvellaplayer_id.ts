@@ -36,6 +36,39 @@
     </message>
 </context>
 <context>
+    <name>ChapterNaming</name>
+    <message>
+        <source>Chapter %1</source>
+        <translation>Bab %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChaptersMenu</name>
+    <message>
+        <source>Chapters</source>
+        <translation>Bab</translation>
+    </message>
+</context>
+<context>
+    <name>DeinterlacingMenu</name>
+    <message>
+        <source>Automatic</source>
+        <translation>Otomatis</translation>
+    </message>
+    <message>
+        <source>Deinterlacing</source>
+        <translation>Deinterlace</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Mati</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Nyala</translation>
+    </message>
+</context>
+<context>
     <name>FileDialogs</name>
     <message>
         <source>Add audio or video file(s) to playlist</source>
@@ -82,6 +115,36 @@
     <message>
         <source>Live</source>
         <translation>Langsung</translation>
+    </message>
+</context>
+<context>
+    <name>LoopMenuItem</name>
+    <message>
+        <source>Clear A-B loop</source>
+        <translation>Hapus pengulangan A-B</translation>
+    </message>
+    <message>
+        <source>Set loop end</source>
+        <translation>Tetapkan akhir pengulangan</translation>
+    </message>
+    <message>
+        <source>Set loop start</source>
+        <translation>Tetapkan awal pengulangan</translation>
+    </message>
+</context>
+<context>
+    <name>LoopNotice</name>
+    <message>
+        <source>A-B loop off</source>
+        <translation>Pengulangan A-B mati</translation>
+    </message>
+    <message>
+        <source>A-B loop: %1 to %2</source>
+        <translation>Pengulangan A-B: %1 sampai %2</translation>
+    </message>
+    <message>
+        <source>Loop start: %1</source>
+        <translation>Awal pengulangan: %1</translation>
     </message>
 </context>
 <context>
@@ -294,6 +357,10 @@
 <context>
     <name>SettingsMenu</name>
     <message>
+        <source>Always on top</source>
+        <translation>Selalu di atas</translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation>Bantuan</translation>
     </message>
@@ -405,6 +472,37 @@
     <message>
         <source>Version %1 is now available - you have %2.%3Would you like to download it now?</source>
         <translation>Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?</translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenu</name>
+    <message>
+        <source>1:1 (square pixels)</source>
+        <translation>1:1 (piksel persegi)</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Rasio aspek</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Otomatis</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Penuhi</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Sesuaikan</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Perbesaran</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,8 @@
 
 #include "testmedia.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaType>
 #include <QtGui/QColor>
 
 // Media the engine tests need beside the shared clip and tone.
@@ -64,6 +66,53 @@ inline QString timeCodedClip()
          QStringLiteral("ultrafast"), QStringLiteral("-metadata"), QStringLiteral("title=Time Coded")});
 }
 
+// How a clip is told to be turned for display: by the older "rotate" tag, or
+// by a display matrix alone (as phones write it). Both end up as the file's
+// display matrix; the second comes to ffmpeg without the tag.
+enum class Turn {
+    RotateTag,
+    DisplayMatrix
+};
+
+// 3 s of a white picture stored 640x360 (or 480x360 with pixels 4:3 wide),
+// with a red 80x80 square in its top left corner as stored, H.264, turned
+// `degrees` for display (0, 90, 180 or 270; which way is ffmpeg's to say,
+// see turnedClipAsShown()).
+inline QString turnedClip(int degrees, Turn turn = Turn::RotateTag, bool anamorphic = false)
+{
+    const QString shape = anamorphic ? QStringLiteral("480x360-4_3") : QStringLiteral("640x360");
+    const QString stored = TestMedia::ensure(
+        QStringLiteral("unturned-%1.mp4").arg(shape),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=white:s=%1:r=25:d=3").arg(anamorphic ? QStringLiteral("480x360") : QStringLiteral("640x360")),
+         QStringLiteral("-vf"),
+         QStringLiteral("drawbox=x=0:y=0:w=80:h=80:color=red:t=fill,setsar=%1")
+             .arg(anamorphic ? QStringLiteral("4/3") : QStringLiteral("1")),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+    if (stored.isEmpty())
+        return QString();
+    // The tag only reaches the file when the stream is copied.
+    const QString tagged = TestMedia::ensure(
+        QStringLiteral("turned-%1-%2-tag.mp4").arg(degrees).arg(shape),
+        {QStringLiteral("-i"), stored, QStringLiteral("-c"), QStringLiteral("copy"),
+         QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(degrees)});
+    if (turn == Turn::RotateTag || tagged.isEmpty())
+        return tagged;
+    // Read back, the turn is a display matrix and no tag; so it is written
+    // again, into a QuickTime file.
+    return TestMedia::ensure(QStringLiteral("turned-%1-%2-matrix.mov").arg(degrees).arg(shape),
+                             {QStringLiteral("-i"), tagged, QStringLiteral("-c"), QStringLiteral("copy")});
+}
+
+// The first picture of `clip` as ffmpeg shows it, turned upright by
+// ffmpeg's own reading of the display matrix, as a PNG.
+inline QString pictureAsShown(const QString &clip)
+{
+    return TestMedia::ensure(QFileInfo(clip).completeBaseName() + QStringLiteral("-as-shown.png"),
+                             {QStringLiteral("-i"), clip, QStringLiteral("-frames:v"), QStringLiteral("1")});
+}
+
 inline QColor timeColour(int second)
 {
     return QColor(25 * second, 255 - 25 * second, 128);
@@ -77,5 +126,7 @@ inline bool nearColour(const QColor &actual, const QColor &expected, int toleran
 }
 
 } // namespace EngineMedia
+
+Q_DECLARE_METATYPE(EngineMedia::Turn)
 
 #endif // ORVELLA_ENGINEMEDIA_H

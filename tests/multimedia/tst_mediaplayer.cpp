@@ -120,7 +120,9 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
         QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
         QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
-        QStringLiteral("playlistNameFilters")};
+        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
+        QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
+        QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -135,20 +137,24 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 29);
+    QCOMPARE(signalNames.size(), 35);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20), (QStringList{QStringLiteral("playbackRateChanged()"),
-                                               QStringLiteral("audioDelayChanged()"),
-                                               QStringLiteral("subtitleDelayChanged()"),
-                                               QStringLiteral("subtitleLanguageChanged()"),
-                                               QStringLiteral("currentIndexChanged()"),
-                                               QStringLiteral("shuffleChanged()"),
-                                               QStringLiteral("bufferingChanged()"),
-                                               QStringLiteral("liveChanged()"),
-                                               QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(invokables.size(), 24);
+    QCOMPARE(signalNames.mid(20, 9), (QStringList{QStringLiteral("playbackRateChanged()"),
+                                                  QStringLiteral("audioDelayChanged()"),
+                                                  QStringLiteral("subtitleDelayChanged()"),
+                                                  QStringLiteral("subtitleLanguageChanged()"),
+                                                  QStringLiteral("currentIndexChanged()"),
+                                                  QStringLiteral("shuffleChanged()"),
+                                                  QStringLiteral("bufferingChanged()"),
+                                                  QStringLiteral("liveChanged()"),
+                                                  QStringLiteral("playlistSaveFailed(QString,QString)")}));
+    QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
+                                               QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
+                                               QStringLiteral("videoZoomChanged()"),
+                                               QStringLiteral("deinterlacingChanged()")}));
+    QCOMPARE(invokables.size(), 31);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
     QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("moveMedia(int,int)"),
@@ -159,7 +165,11 @@ void tst_MediaPlayer::interface()
                                               QStringLiteral("savePlaylist(QString)"),
                                               QStringLiteral("locationFromText(QString)"),
                                               QStringLiteral("isSubtitleFile(QString)"),
-                                              QStringLiteral("takeSnapshot()")}));
+                                              QStringLiteral("takeSnapshot()"), QStringLiteral("nextChapter()"),
+                                              QStringLiteral("previousChapter()"), QStringLiteral("chapterAt(qlonglong)"),
+                                              QStringLiteral("markLoopPoint()"),
+                                              QStringLiteral("setLoop(qlonglong,qlonglong)"),
+                                              QStringLiteral("clearLoop()"), QStringLiteral("stepForward()")}));
 
     QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
     const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();
@@ -167,6 +177,13 @@ void tst_MediaPlayer::interface()
     QCOMPARE(modes.keyToValue("Loop"), 0);
     QCOMPARE(modes.keyToValue("Repeat"), 1);
     QCOMPARE(modes.keyToValue("Sequential"), 2);
+    // The window stores these by value.
+    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoAspect>().keyCount(), 6);
+    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoZoom>().keyCount(), 5);
+    const QMetaEnum deinterlacing = QMetaEnum::fromType<MediaPlayer::Deinterlacing>();
+    QCOMPARE(deinterlacing.keyToValue("DeinterlacingOff"), 0);
+    QCOMPARE(deinterlacing.keyToValue("DeinterlacingAutomatic"), 1);
+    QCOMPARE(deinterlacing.keyToValue("DeinterlacingOn"), 2);
 }
 
 void tst_MediaPlayer::initialState()
@@ -188,6 +205,13 @@ void tst_MediaPlayer::initialState()
     QCOMPARE(player.availableSubtitles(), QStringList());
     QCOMPARE(player.playbackMode(), MediaPlayer::Loop);
     QCOMPARE(player.isPlaying(), false);
+    QCOMPARE(player.chapters(), QVariantList());
+    QCOMPARE(player.chapter(), -1);
+    QCOMPARE(player.loopStart(), qint64(-1));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(player.videoAspect(), MediaPlayer::AutomaticAspect);
+    QCOMPARE(player.videoZoom(), MediaPlayer::ZoomFit);
+    QCOMPARE(player.deinterlacing(), MediaPlayer::DeinterlacingAutomatic);
 }
 
 void tst_MediaPlayer::requestsWithoutMediaDoNothing()

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void init();
     void savesThePictureOnShow_data();
     void savesThePictureOnShow();
+    void turnedVideo_data();
+    void turnedVideo();
     void nothingWithoutVideo_data();
     void nothingWithoutVideo();
 
@@ -135,6 +137,56 @@ void tst_MediaPlayerSnapshot::savesThePictureOnShow()
     }
     // Nothing else is left behind.
     QCOMPARE(folderContents(m_pictures).size(), existing.size() + 1);
+}
+
+void tst_MediaPlayerSnapshot::turnedVideo_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QSize>("size");
+
+    // Stored 640x360: saved as shown, upright.
+    QTest::newRow("90") << 90 << QSize(360, 640);
+    QTest::newRow("180") << 180 << QSize(640, 360);
+    QTest::newRow("270") << 270 << QSize(360, 640);
+}
+
+void tst_MediaPlayerSnapshot::turnedVideo()
+{
+    QFETCH(int, degrees);
+    QFETCH(QSize, size);
+
+    const QString clip = EngineMedia::turnedClip(degrees);
+    QVERIFY(!clip.isEmpty());
+    QImage reference;
+    QVERIFY(reference.load(EngineMedia::pictureAsShown(clip)));
+
+    MediaPlayer player;
+    player.setMuted(true);
+    player.play(clip);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 300 && player.hasVideo(), 20000);
+    player.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20000);
+
+    const QString path = player.takeSnapshot();
+    QVERIFY(!path.isEmpty());
+    QImage picture;
+    QVERIFY(picture.load(path, "PNG"));
+    QCOMPARE(picture.size(), size);
+    // The red corner where ffmpeg shows it.
+    const auto corners = [](const QRect &rect) {
+        const QRect inner = rect.adjusted(10, 10, -10, -10);
+        return QVector<QPoint>{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
+    };
+    const QVector<QPoint> seen = corners(picture.rect());
+    const QVector<QPoint> wanted = corners(reference.rect());
+    for (int index = 0; index < 4; ++index) {
+        const QColor expected = reference.pixelColor(wanted.at(index));
+        QVERIFY2(EngineMedia::nearColour(picture.pixelColor(seen.at(index)), expected, 40),
+                 qPrintable(QStringLiteral("corner %1: %2, ffmpeg shows %3")
+                                .arg(index)
+                                .arg(picture.pixelColor(seen.at(index)).name(), expected.name())));
+    }
 }
 
 void tst_MediaPlayerSnapshot::nothingWithoutVideo_data()

@@ -6,6 +6,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -107,7 +108,9 @@ private Q_SLOTS:
     void toneReachesTheSink();
     void volumeFollowsTheOutput();
     void chosenVolumeOutlivesTheStream();
+    void muteHoldsAcrossStreams_data();
     void muteHoldsAcrossStreams();
+    void muteHoldsOnAnotherAudioTrack();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -227,8 +230,21 @@ void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
     QVERIFY2(rms > 50 && rms < 1800, qPrintable(QString::number(rms)));
 }
 
+void tst_MediaPlayerSound::muteHoldsAcrossStreams_data()
+{
+    QTest::addColumn<bool>("asStreamStarts");
+
+    QTest::newRow("muted after a hand-over") << false;
+    // The stream is there and plays at the sound server's level, and the
+    // engine may make a change to it only once it has played what it holds
+    // (all of so short an entry): muted is told once it is so.
+    QTest::newRow("muted as a stream starts") << true;
+}
+
 void tst_MediaPlayerSound::muteHoldsAcrossStreams()
 {
+    QFETCH(bool, asStreamStarts);
+
     if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
         QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
     const QString shortTone = TestMedia::ensure(
@@ -252,7 +268,23 @@ void tst_MediaPlayerSound::muteHoldsAcrossStreams()
     QTRY_VERIFY_WITH_TIMEOUT(sources >= 2, 10000);
     QTRY_VERIFY(player.isPlaying());
 
-    player.setMuted(true);
+    if (asStreamStarts) {
+        // At the next entry's start, with the window busy a moment: its
+        // stream is there by then, and its first report still waits.
+        bool muted = false;
+        const QMetaObject::Connection starting =
+            connect(&player, &MediaPlayer::playingChanged, this, [&player, &muted] {
+                if (!muted && player.isPlaying()) {
+                    muted = true;
+                    QThread::msleep(100);
+                    player.setMuted(true);
+                }
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(muted, 10000);
+        disconnect(starting);
+    } else {
+        player.setMuted(true);
+    }
     QTRY_VERIFY(player.isMuted());
     SinkRecorder recorder;
     QVERIFY2(recorder.start(), "parec is missing");
@@ -268,6 +300,46 @@ void tst_MediaPlayerSound::muteHoldsAcrossStreams()
     QTRY_VERIFY(!player.isMuted());
     QVERIFY(recorder.hears(500, 8000));
     QCOMPARE(unable.count(), 0);
+}
+
+void tst_MediaPlayerSound::muteHoldsOnAnotherAudioTrack()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString twoTracks = TestMedia::ensure(
+        QStringLiteral("tones-two-tracks-10s.mka"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=10"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=660:sample_rate=48000:duration=10"), QStringLiteral("-map"),
+         QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-c:a"),
+         QStringLiteral("libvorbis")});
+    QVERIFY(!twoTracks.isEmpty());
+
+    // Another audio track is another stream, which the engine starts at the
+    // sound server's level and mute.
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    MediaPlayer player;
+    player.play(twoTracks);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 500, 10000);
+    QTRY_COMPARE(player.availableAudioTracks().size(), 3);
+    player.setMuted(true);
+    QTRY_VERIFY(player.isMuted());
+
+    const int other = player.audioTrack() == 1 ? 2 : 1;
+    player.setAudioTrack(other);
+    QTRY_COMPARE(player.audioTrack(), other);
+    // All the sink played is recorded, however little it played after the
+    // switch; that the track plays at all is heard below.
+    const double rms = recorder.level(2500);
+    QVERIFY(recorder.recordedSamples() > 0);
+    QVERIFY2(rms < 50, qPrintable(QString::number(rms)));
+    QVERIFY(player.isMuted());
+
+    // The track plays: unmuted, it is heard.
+    player.setMuted(false);
+    QVERIFY(recorder.hears(500, 5000));
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)

@@ -1,5 +1,8 @@
 #include "enginetest.h"
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
 #include "qmlmultimedia_plugin.h"
+#include "testmedia.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -8,6 +11,7 @@
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QQmlApplicationEngine>
+#include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
 
 #include <dlfcn.h>
@@ -34,6 +38,56 @@ int runChild(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     qDebug("document loaded");
+    return 0;
+}
+
+// An item made in a window without the registration's check, as if its
+// engine had started there and failed: it shows its fill colour and nothing
+// else, whatever it is asked to do.
+int runWindowChild(int argc, char *argv[])
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+        QTextStream(stdout) << message << '\n';
+    });
+    QGuiApplication application(argc, argv);
+    const QColor fill(32, 64, 96);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(320, 240);
+    Korvo::MediaPlayer player(window.contentItem());
+    player.setSize(QSizeF(320, 240));
+    player.setFillColor(fill);
+    // The engine did not start: the item has none.
+    if (Korvo::MediaPlayerPrivate::get(&player)->vlcMediaPlayer)
+        return 5;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 3;
+
+    const QString clip = qEnvironmentVariable("ORVELLA_ENGINE_START_CLIP");
+    player.appendMedia(clip);
+    player.play(0);
+    player.play(clip);
+    player.setVolume(40);
+    player.setMuted(true);
+    player.setTime(1000);
+    player.setSubtitles(1);
+    player.setPlaybackRate(2.0);
+    if (!player.takeSnapshot().isEmpty())
+        return 4;
+    player.update();
+    QTest::qWait(500);
+
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < grabbed.height(); ++y) {
+        for (int x = 0; x < grabbed.width(); ++x) {
+            if (grabbed.pixelColor(x, y) != fill) {
+                qDebug("%s at %d,%d", qPrintable(grabbed.pixelColor(x, y).name()), x, y);
+                return 2;
+            }
+        }
+    }
+    qDebug("only the fill colour");
     return 0;
 }
 
@@ -66,9 +120,14 @@ void tst_MediaPlayerStart::start_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("engine starts") << true << 0 << QStringLiteral("document loaded");
+    QTest::addColumn<QString>("childKind");
+
+    QTest::newRow("engine starts") << true << 0 << QStringLiteral("document loaded") << QStringLiteral("document");
     QTest::newRow("plug-ins missing") << false << 1
-                                      << QStringLiteral("The media engine could not start: ");
+                                      << QStringLiteral("The media engine could not start: ")
+                                      << QStringLiteral("document");
+    QTest::newRow("plug-ins missing, item in a window")
+        << false << 0 << QStringLiteral("only the fill colour") << QStringLiteral("window");
 }
 
 void tst_MediaPlayerStart::start()
@@ -76,9 +135,16 @@ void tst_MediaPlayerStart::start()
     QFETCH(bool, pluginsPresent);
     QFETCH(int, exitCode);
     QFETCH(QString, line);
+    QFETCH(QString, childKind);
 
+    const QString clip = TestMedia::clip();
+    QVERIFY(!clip.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(childVariable), QStringLiteral("1"));
+    environment.insert(QLatin1String(childVariable), childKind);
+    environment.insert(QStringLiteral("ORVELLA_ENGINE_START_CLIP"), clip);
+    // Drawn in software: the OpenGL of the test's X server is no part of it.
+    if (childKind == QLatin1String("window"))
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     if (!pluginsPresent) {
         // libVLC looks for its plug-ins beside its core library: copies of
         // the two libraries in a directory of their own find none.
@@ -106,6 +172,8 @@ void tst_MediaPlayerStart::start()
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariable(childVariable) == QLatin1String("window"))
+        return runWindowChild(argc, argv);
     if (qEnvironmentVariableIsSet(childVariable))
         return runChild(argc, argv);
     QCoreApplication application(argc, argv);

@@ -1,11 +1,16 @@
 #include "documentfixture.h"
 
 #include "applicationdelegate.h"
+#include "localnetworktypes.h"
+#include "qmlmultimedia_plugin.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
@@ -68,6 +73,20 @@ void DocumentFixture::installMessageHandler()
     const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     if (previous != collectMessage)
         previousHandler = previous;
+}
+
+void DocumentFixture::initializeMediaWindowTest(const QString &home)
+{
+    installMessageHandler();
+    const QDir folder(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral(".cache"))));
+    initializeApplication();
+    Korvo::Multimedia::initialize();
+    LocalNetworkTypes::registerTypes(QUrl(QStringLiteral("https://127.0.0.1:1/version.txt")),
+                                     QStringLiteral("http://127.0.0.1:1"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 bool DocumentFixture::load()
@@ -166,6 +185,57 @@ bool DocumentFixture::drop(const QList<QUrl> &urls) const
     QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window(), &dropped);
     return dropped.isAccepted();
+}
+
+QQuickItem *DocumentFixture::menuEntry(QObject *menu, const QString &text)
+{
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && entry->property("text").toString() == text)
+            return entry;
+    }
+    return nullptr;
+}
+
+int DocumentFixture::markedEntry(QObject *menu)
+{
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, index));
+        if (entry && evaluate(entry, QStringLiteral("icon.name")).toString() == QLatin1String("radio_button_checked"))
+            return index;
+    }
+    return -1;
+}
+
+bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)
+{
+    QQuickItem *button = item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
+    QObject *menu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    if (!button || !menu)
+        return false;
+    // The pointer brings the bars in on its way to the button.
+    QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+    if (!QTest::qWaitFor([this] { return evaluate(QStringLiteral("_m.keepToolBarVisible")).toBool(); }))
+        return false;
+    QTest::mouseMove(window(), centreOf(button));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(button));
+    for (int step = 0; step < path.size(); ++step) {
+        if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+            return false;
+        QQuickItem *entry = menuEntry(menu, path.at(step));
+        if (!entry || !entry->isVisible() || !entry->isEnabled())
+            return false;
+        QTest::mouseMove(window(), centreOf(entry));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(entry));
+        menu = entry->property("subMenu").value<QObject *>();
+    }
+    // A choice closes the menus; until they have gone, the keys wait.
+    QObject *settingsMenu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
+    return path.isEmpty() || QTest::qWaitFor([settingsMenu] { return !settingsMenu->property("visible").toBool(); });
 }
 
 QStringList DocumentFixture::messages()

@@ -33,6 +33,12 @@ public:
     static void initializeApplication();
     // Collects log lines; warnings about the document are kept apart.
     static void installMessageHandler();
+    // What a test of the media in the window needs before its first
+    // document: the message handler, a home of its own at `home` (settings,
+    // cache and pictures inside it), the start-up steps, the media module,
+    // local stand-ins for the network types, and windows that may close
+    // without ending the test.
+    static void initializeMediaWindowTest(const QString &home);
 
     bool load();
     // Loads and waits until the window is on the screen; with `active`, until
@@ -60,6 +66,17 @@ public:
     // Drags `urls` onto the middle of the window and drops them there;
     // whether the window took them.
     bool drop(const QList<QUrl> &urls) const;
+    // The entry of `menu` that reads `text`; null for none.
+    static QQuickItem *menuEntry(QObject *menu, const QString &text);
+    // The position of the entry of `menu` marked as the choice in force, -1
+    // for none.
+    static int markedEntry(QObject *menu);
+    // Opens the settings menu with a click on its button, then clicks
+    // through the entries that read `path` (sub-menus, then the choice), as
+    // a user would, and waits until the choice has closed the menus; false
+    // where an entry is missing or a sub-menu does not open. An empty path
+    // only opens the menu.
+    bool chooseInSettingsMenu(const QStringList &path);
 
     // Log lines since the last clear.
     static QStringList messages();

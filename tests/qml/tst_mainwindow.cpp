@@ -1096,36 +1096,52 @@ void TestMainWindow::trackAndSettingsMenus()
     QTRY_COMPARE(m_document.evaluate(otherItem + QStringLiteral(".icon.name")).toString(),
                  QStringLiteral("radio_button_checked"));
 
-    // The settings menu: the audio-tracks and speed sub-menu entries, the
-    // resume switch, help, feedback and the version line.
+    // The settings menu: the audio-tracks, speed, video and deinterlacing
+    // sub-menu entries (the chapters one is left out for media without
+    // chapters), the A-B loop entry, the resume and always-on-top switches,
+    // help, feedback and the version line.
     QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
     m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
     QTRY_VERIFY(settingsMenu->property("visible").toBool());
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(0).text")).toString(),
-             QStringLiteral("Audio Tracks"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(1).text")).toString(),
-             QStringLiteral("Playback speed"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).text")).toString(),
-             QStringLiteral("Resume where I left off"));
-    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(2).checked")).toBool());
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).text")).toString(),
-             QStringLiteral("Help"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(5).text")).toString(),
-             QStringLiteral("Send feedback"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(6).text")).toString(),
-             QStringLiteral("Version <b>0.6.1</b>"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.hasVideo")).toBool());
+    const auto entry = [this](int index, const char *property) {
+        return m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(%1).%2")
+                                       .arg(index)
+                                       .arg(QLatin1String(property)));
+    };
+    const QStringList entries{QStringLiteral("Audio Tracks"), QStringLiteral("Playback speed"), QStringLiteral("Video"),
+                              QStringLiteral("Chapters"), QStringLiteral("Set loop start"),
+                              QStringLiteral("Deinterlacing"), QStringLiteral("Resume where I left off"),
+                              QStringLiteral("Always on top")};
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entry(i, "text").toString(), entries.at(i));
+        QCOMPARE(entry(i, "height").toReal() > 0, entries.at(i) != QLatin1String("Chapters"));
+    }
+    QVERIFY(entry(4, "enabled").toBool());
+    QVERIFY(entry(6, "checked").toBool());
+    QVERIFY(!entry(7, "checked").toBool());
+    QCOMPARE(entry(9, "text").toString(), QStringLiteral("Help"));
+    QCOMPARE(entry(10, "text").toString(), QStringLiteral("Send feedback"));
+    QCOMPARE(entry(11, "text").toString(), QStringLiteral("Version <b>0.6.1</b>"));
     // The menu opens above its button.
     QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.y")).toReal(),
              -m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.height")).toReal() + 4);
     QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.parent")).value<QObject *>(),
              static_cast<QObject *>(settingsButton));
+    // Grown by its new entries, it still fits above the button in the window.
+    const QRectF shown = m_document.evaluate(QStringLiteral(
+        "(function(m) { var p = m.contentItem.mapToItem(null, 0, 0); "
+        "return Qt.rect(p.x, p.y - m.topPadding, m.width, m.height) })(mediaPlayerSettingsContextMenu)")).toRectF();
+    const qreal buttonTop = settingsButton->mapToScene(QPointF(0, 0)).y();
+    QVERIFY2(shown.top() >= 0 && qAbs(shown.bottom() - (buttonTop + 4)) <= 1,
+             qPrintable(QStringLiteral("%1 to %2, the button at %3").arg(shown.top()).arg(shown.bottom()).arg(buttonTop)));
 
     // Help and feedback go to the help desk, in the browser.
     UrlRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "openUrl");
-    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).clicked()"));
-    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(5).clicked()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(9).clicked()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(10).clicked()"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(browser.urls,
              (QList<QUrl>{QUrl(QStringLiteral(ORVELLA_HELPDESK_BASE_URL "/helpdesk/tickets/new?header=Help%20me")),

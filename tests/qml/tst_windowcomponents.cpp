@@ -113,7 +113,10 @@ private Q_SLOTS:
     void menusMadeAsynchronouslyKeepTheirOrder();
     void speedMenuSteps_data();
     void speedMenuSteps();
-    void settingsMenuResumeSwitch();
+    void settingsMenuSwitches_data();
+    void settingsMenuSwitches();
+    void settingsMenuLeavesOutWhatDoesNotApply_data();
+    void settingsMenuLeavesOutWhatDoesNotApply();
 
 private:
     ComponentWindow m_window;
@@ -462,6 +465,25 @@ void tst_WindowComponents::menusMadeAsynchronouslyKeepTheirOrder_data()
         << QStringLiteral("PlaybackSpeedMenu { objectName: 'subject' }")
         << QStringList{QStringLiteral("0.5\u00d7"), QStringLiteral("0.75\u00d7"), QStringLiteral("Normal"),
                        QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")};
+    QTest::newRow("chapters")
+        << QStringLiteral("ChaptersMenu { objectName: 'subject'; formatTime: function(ms) { return ms / 1000 }\n"
+                          "    chapters: [{ name: 'A', time: 0 }, { name: 'B', time: 1000 },\n"
+                          "               { name: '', time: 2000 }, { name: 'D', time: 3000 },\n"
+                          "               { name: 'E', time: 4000 }] }")
+        << QStringList{QStringLiteral("A  \u00b7  0"), QStringLiteral("B  \u00b7  1"),
+                       QStringLiteral("Chapter 3  \u00b7  2"), QStringLiteral("D  \u00b7  3"),
+                       QStringLiteral("E  \u00b7  4")};
+    QTest::newRow("aspect ratios")
+        << QStringLiteral("VideoMenu { aspectMenu.objectName: 'subject' }")
+        << QStringList{QStringLiteral("Automatic"), QStringLiteral("16:9"), QStringLiteral("4:3"),
+                       QStringLiteral("1.85:1"), QStringLiteral("2.35:1"), QStringLiteral("1:1 (square pixels)")};
+    QTest::newRow("zooms")
+        << QStringLiteral("VideoMenu { zoomMenu.objectName: 'subject' }")
+        << QStringList{QStringLiteral("Fit"), QStringLiteral("Fill"), QStringLiteral("50 %"), QStringLiteral("100 %"),
+                       QStringLiteral("200 %")};
+    QTest::newRow("deinterlacing")
+        << QStringLiteral("DeinterlacingMenu { objectName: 'subject' }")
+        << QStringList{QStringLiteral("Off"), QStringLiteral("Automatic"), QStringLiteral("On")};
 }
 
 // The window makes its menus asynchronously, which finishes the entries of a
@@ -530,31 +552,113 @@ void tst_WindowComponents::speedMenuSteps()
     QCOMPARE(markedEntries(m_window), marks);
 }
 
-void tst_WindowComponents::settingsMenuResumeSwitch()
+void tst_WindowComponents::settingsMenuSwitches_data()
 {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QByteArray>("toggled");
+    QTest::addColumn<bool>("initially");
+
+    QTest::newRow("resume") << 6 << QStringLiteral("Resume where I left off") << QStringLiteral("resumePlayback")
+                            << QByteArray(SIGNAL(resumePlaybackToggled(bool))) << true;
+    QTest::newRow("always on top") << 7 << QStringLiteral("Always on top") << QStringLiteral("alwaysOnTop")
+                                   << QByteArray(SIGNAL(alwaysOnTopToggled(bool))) << false;
+}
+
+void tst_WindowComponents::settingsMenuSwitches()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QString, property);
+    QFETCH(QByteArray, toggled);
+    QFETCH(bool, initially);
+
     QVERIFY(m_window.load(QStringLiteral("SettingsMenu { objectName: 'subject' }")));
     QObject *settingsMenu = m_window.subject();
-    QSignalSpy toggled(settingsMenu, SIGNAL(resumePlaybackToggled(bool)));
+    QSignalSpy toggles(settingsMenu, toggled.constData());
     QVERIFY(QMetaObject::invokeMethod(settingsMenu, "open"));
     QTRY_VERIFY(settingsMenu->property("opened").toBool());
-    const QString entry = QStringLiteral("itemAt(2)");
-    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".text")).toString(), QStringLiteral("Resume where I left off"));
-    QVERIFY(m_window.evaluate(entry + QStringLiteral(".checked")).toBool());
+    const QString entry = QStringLiteral("itemAt(%1)").arg(index);
+    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".text")).toString(), text);
+    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".checked")).toBool(), initially);
 
     // The user's click reports the new state...
     QTest::mouseClick(m_window.window(), Qt::LeftButton, Qt::NoModifier,
                       m_window.centreOf(m_window.item(entry)));
-    QTRY_COMPARE(toggled.count(), 1);
-    QCOMPARE(toggled.constFirst().at(0).toBool(), false);
+    QTRY_COMPARE(toggles.count(), 1);
+    QCOMPARE(toggles.constFirst().at(0).toBool(), !initially);
 
     // ... and the switch goes on showing the state it is given.
-    settingsMenu->setProperty("resumePlayback", false);
-    QVERIFY(!m_window.evaluate(entry + QStringLiteral(".checked")).toBool());
-    settingsMenu->setProperty("resumePlayback", true);
-    QVERIFY(m_window.evaluate(entry + QStringLiteral(".checked")).toBool());
-    settingsMenu->setProperty("resumePlayback", false);
-    QVERIFY(!m_window.evaluate(entry + QStringLiteral(".checked")).toBool());
-    QCOMPARE(toggled.count(), 1);
+    const QByteArray name = property.toLatin1();
+    settingsMenu->setProperty(name.constData(), !initially);
+    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".checked")).toBool(), !initially);
+    settingsMenu->setProperty(name.constData(), initially);
+    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".checked")).toBool(), initially);
+    settingsMenu->setProperty(name.constData(), !initially);
+    QCOMPARE(m_window.evaluate(entry + QStringLiteral(".checked")).toBool(), !initially);
+    QCOMPARE(toggles.count(), 1);
+}
+
+void tst_WindowComponents::settingsMenuLeavesOutWhatDoesNotApply_data()
+{
+    QTest::addColumn<bool>("hasVideo");
+    QTest::addColumn<int>("chapters");
+    QTest::addColumn<bool>("canLoop");
+    // The entries shown above the separator.
+    QTest::addColumn<QStringList>("entries");
+
+    const QString audio = QStringLiteral("Audio Tracks"), speed = QStringLiteral("Playback speed");
+    const QString video = QStringLiteral("Video"), chapters = QStringLiteral("Chapters");
+    const QString loop = QStringLiteral("Set loop start"), deinterlacing = QStringLiteral("Deinterlacing");
+    const QString resume = QStringLiteral("Resume where I left off"), onTop = QStringLiteral("Always on top");
+    QTest::newRow("nothing loaded") << false << 0 << false
+                                    << QStringList{audio, speed, loop, deinterlacing, resume, onTop};
+    QTest::newRow("video") << true << 0 << true << QStringList{audio, speed, video, loop, deinterlacing, resume, onTop};
+    QTest::newRow("video with chapters")
+        << true << 3 << true << QStringList{audio, speed, video, chapters, loop, deinterlacing, resume, onTop};
+    QTest::newRow("sound with chapters")
+        << false << 2 << true << QStringList{audio, speed, chapters, loop, deinterlacing, resume, onTop};
+}
+
+void tst_WindowComponents::settingsMenuLeavesOutWhatDoesNotApply()
+{
+    QFETCH(bool, hasVideo);
+    QFETCH(int, chapters);
+    QFETCH(bool, canLoop);
+    QFETCH(QStringList, entries);
+
+    QVERIFY(m_window.load(QStringLiteral("SettingsMenu { objectName: 'subject' }")));
+    QObject *settingsMenu = m_window.subject();
+    QVariantList list;
+    for (int i = 0; i < chapters; ++i)
+        list.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("Part %1").arg(i + 1)},
+                                {QStringLiteral("time"), i * 60000}});
+    settingsMenu->setProperty("hasVideo", hasVideo);
+    settingsMenu->setProperty("chapters", list);
+    settingsMenu->setProperty("canLoop", canLoop);
+    QVERIFY(QMetaObject::invokeMethod(settingsMenu, "open"));
+    QTRY_VERIFY(settingsMenu->property("opened").toBool());
+
+    QStringList shown;
+    int loopEntry = -1;
+    // Up to the separator, which has no text.
+    for (int i = 0; m_window.evaluate(QStringLiteral("itemAt(%1).text").arg(i)).isValid(); ++i) {
+        const QString entry = QStringLiteral("itemAt(%1)").arg(i);
+        const QString text = m_window.evaluate(entry + QStringLiteral(".text")).toString();
+        if (m_window.evaluate(entry + QStringLiteral(".visible && ") + entry + QStringLiteral(".height > 0")).toBool())
+            shown.append(text);
+        if (text == QLatin1String("Set loop start"))
+            loopEntry = i;
+    }
+    QCOMPARE(shown, entries);
+    // The loop's entry is there for all media, usable for those that can loop.
+    QVERIFY(loopEntry >= 0);
+    QCOMPARE(m_window.evaluate(QStringLiteral("itemAt(%1).enabled").arg(loopEntry)).toBool(), canLoop);
+    // The menu is as tall as what it shows.
+    const qreal shownHeight = m_window.evaluate(QStringLiteral("contentItem.contentHeight")).toReal();
+    QVERIFY2(shownHeight < m_window.evaluate(QStringLiteral("itemAt(0).height")).toReal() * (entries.size() + 4),
+             qPrintable(QString::number(shownHeight)));
 }
 
 int main(int argc, char *argv[])

@@ -252,10 +252,14 @@ void tst_WindowControls::keysInsideMenus()
     eval(popup + QStringLiteral(".open()"));
     QTRY_VERIFY(eval(popup + QStringLiteral(".opened")).toBool());
     const QString source = eval(QStringLiteral("player.source")).toString();
-    for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right})
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right, Qt::Key_L, Qt::Key_Period,
+                        Qt::Key_A, Qt::Key_Z, Qt::Key_PageDown})
         QTest::keyClick(m_document.window(), key);
     QTest::qWait(500);
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
+    QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
     QVERIFY(!eval(QStringLiteral("player.muted")).toBool());
     QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
@@ -306,31 +310,45 @@ void tst_WindowControls::rememberedAtNextStart_data()
     QTest::addColumn<bool>("muted");
     QTest::addColumn<int>("playbackMode");
     QTest::addColumn<bool>("folderRestored");
+    QTest::addColumn<int>("deinterlacing");
+    QTest::addColumn<bool>("alwaysOnTop");
 
     const QString folder = QUrl::fromLocalFile(TestMedia::dataDirectory()).toString();
-    QTest::newRow("nothing stored") << QVariantMap() << 100 << false << 0 << false;
+    QTest::newRow("nothing stored") << QVariantMap() << 100 << false << 0 << false << 1 << false;
     QTest::newRow("valid") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("35")},
                                           {QStringLiteral("muted"), QStringLiteral("true")},
                                           {QStringLiteral("playbackMode"), QStringLiteral("1")},
-                                          {QStringLiteral("folder"), folder}}
-                           << 35 << true << 1 << true;
+                                          {QStringLiteral("folder"), folder},
+                                          {QStringLiteral("deinterlacing"), QStringLiteral("0")},
+                                          {QStringLiteral("alwaysOnTop"), QStringLiteral("true")}}
+                           << 35 << true << 1 << true << 0 << true;
     QTest::newRow("zero volume") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("0")}} << 0 << false << 0
-                                 << false;
+                                 << false << 1 << false;
     QTest::newRow("empty") << QVariantMap{{QStringLiteral("volume"), QString()},
                                           {QStringLiteral("muted"), QString()},
                                           {QStringLiteral("playbackMode"), QString()},
-                                          {QStringLiteral("folder"), QString()}}
-                           << 100 << false << 0 << false;
+                                          {QStringLiteral("folder"), QString()},
+                                          {QStringLiteral("deinterlacing"), QString()},
+                                          {QStringLiteral("alwaysOnTop"), QString()}}
+                           << 100 << false << 0 << false << 1 << false;
     QTest::newRow("out of range") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("150")},
-                                                 {QStringLiteral("playbackMode"), QStringLiteral("7")}}
-                                  << 100 << false << 0 << false;
-    QTest::newRow("negative") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("-5")}} << 100 << false << 0
-                              << false;
+                                                 {QStringLiteral("playbackMode"), QStringLiteral("7")},
+                                                 {QStringLiteral("deinterlacing"), QStringLiteral("3")}}
+                                  << 100 << false << 0 << false << 1 << false;
+    QTest::newRow("negative") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("-5")},
+                                             {QStringLiteral("deinterlacing"), QStringLiteral("-1")}}
+                              << 100 << false << 0 << false << 1 << false;
     QTest::newRow("not a number") << QVariantMap{{QStringLiteral("volume"), QStringLiteral("loud")},
                                                  {QStringLiteral("muted"), QStringLiteral("maybe")},
                                                  {QStringLiteral("playbackMode"), QStringLiteral("x")},
-                                                 {QStringLiteral("folder"), QStringLiteral("not a folder")}}
-                                  << 100 << false << 0 << false;
+                                                 {QStringLiteral("folder"), QStringLiteral("not a folder")},
+                                                 {QStringLiteral("deinterlacing"), QStringLiteral("on")},
+                                                 {QStringLiteral("alwaysOnTop"), QStringLiteral("yes")}}
+                                  << 100 << false << 0 << false << 1 << false;
+    QTest::newRow("deinterlacing on, not on top")
+        << QVariantMap{{QStringLiteral("deinterlacing"), QStringLiteral("2")},
+                       {QStringLiteral("alwaysOnTop"), QStringLiteral("false")}}
+        << 100 << false << 0 << false << 2 << false;
 }
 
 void tst_WindowControls::rememberedAtNextStart()
@@ -340,6 +358,8 @@ void tst_WindowControls::rememberedAtNextStart()
     QFETCH(bool, muted);
     QFETCH(int, playbackMode);
     QFETCH(bool, folderRestored);
+    QFETCH(int, deinterlacing);
+    QFETCH(bool, alwaysOnTop);
 
     m_document.unload();
     {
@@ -351,6 +371,9 @@ void tst_WindowControls::rememberedAtNextStart()
     }
     QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), playbackMode);
+    QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), deinterlacing);
+    // The window is made with its stacking.
+    QCOMPARE(m_document.window()->flags().testFlag(Qt::WindowStaysOnTopHint), alwaysOnTop);
     // The dialog comes with the other controls, after the picture.
     QTRY_VERIFY(m_document.controlsReady());
     const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
@@ -366,6 +389,7 @@ void tst_WindowControls::rememberedAtNextStart()
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 10000);
     QTRY_COMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+    QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), deinterlacing);
 }
 
 void tst_WindowControls::choicesKeptOnChange()

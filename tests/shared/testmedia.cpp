@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QProcess>
+#include <QtCore/QSaveFile>
 #include <QtCore/QDebug>
 
 namespace TestMedia {
@@ -107,6 +108,96 @@ QString hlsStream(bool live)
         return QString();
     }
     return QDir().rename(partial, folder) ? folder : QString();
+}
+
+QStringList chapterNames()
+{
+    return {QStringLiteral("Opening"), QStringLiteral("Middle Part"), QStringLiteral("Ending")};
+}
+
+QList<qint64> chapterStarts()
+{
+    return {0, 4000, 8000};
+}
+
+QString chapterClip(const QString &container)
+{
+    // ffmpeg takes chapters from a metadata file, written whole or not at
+    // all: tests may run in parallel.
+    const QString metadata = QDir(dataDirectory()).filePath(QStringLiteral("chapters.ffmetadata"));
+    QSaveFile file(metadata);
+    if (!QFileInfo::exists(metadata) && file.open(QIODevice::WriteOnly)) {
+        QByteArray text = ";FFMETADATA1\ntitle=Chapters\n";
+        const QStringList names = chapterNames();
+        const QList<qint64> starts = chapterStarts();
+        for (int index = 0; index < names.size(); ++index) {
+            const qint64 end = index + 1 < starts.size() ? starts.at(index + 1) : 12000;
+            text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + QByteArray::number(starts.at(index)) + "\nEND="
+                + QByteArray::number(end) + "\ntitle=" + names.at(index).toUtf8() + "\n";
+        }
+        file.write(text);
+        file.commit();
+    }
+    return ensure(QStringLiteral("chapters-12s.%1").arg(container),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc=size=320x240:rate=25:duration=12"), QStringLiteral("-i"), metadata,
+                   QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map_metadata"), QStringLiteral("1"),
+                   QStringLiteral("-map_chapters"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                   QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"), QStringLiteral("-pix_fmt"),
+                   QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+}
+
+QString indexCodedClip()
+{
+    return ensure(QStringLiteral("index-coded-10s.mp4"),
+                  {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("color=c=black:size=320x240:rate=25:duration=10,format=gray,"
+                                  "geq=lum='if(bitand(N,pow(2,floor(X/40))),235,16)',format=yuv420p"),
+                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"),
+                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-preset"),
+                   QStringLiteral("ultrafast")});
+}
+
+int pictureIndex(const uchar *luma, int pitch, int width, int height)
+{
+    int index = 0;
+    const int y = height / 2;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int value = luma[y * pitch + (2 * bit + 1) * width / 16];
+        if (value > 200)
+            index |= 1 << bit;
+        else if (value > 50)
+            return -1;
+    }
+    return index;
+}
+
+QString sweepClip(const QSize &size, int seconds, bool interlaced)
+{
+    // The bar moves 1/64 of the width per picture (each field's own, when
+    // interlaced), wrapping around.
+    const QString source =
+        QStringLiteral("color=c=black:size=%1x%2:rate=50:duration=%3,format=gray,"
+                       "geq=lum='if(between(X-mod(N*W/64,W),0,W/8-1),180,16)',format=yuv420p")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(seconds);
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source};
+    if (interlaced) {
+        arguments << QStringLiteral("-vf") << QStringLiteral("interlace=scan=tff:lowpass=off,setfield=tff")
+                  << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme") << QStringLiteral("-x264opts")
+                  << QStringLiteral("tff=1");
+    } else {
+        arguments << QStringLiteral("-r") << QStringLiteral("25");
+    }
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p") << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+    return ensure(QStringLiteral("sweep-%1x%2-%3s-%4.mp4")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(seconds)
+                      .arg(interlaced ? QStringLiteral("tff") : QStringLiteral("progressive")),
+                  arguments);
 }
 
 } // namespace TestMedia

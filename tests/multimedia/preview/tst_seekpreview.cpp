@@ -2,6 +2,7 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "preview/seekpreview.h"
+#include "preview/seekpreview_p.h"
 #include "testmedia.h"
 
 #include <QtCore/QProcess>
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void pictureOfTheTime();
     void nothingUntilAsked();
     void newSourceLetsThePlayerGo();
+    void turnedVideo_data();
+    void turnedVideo();
+    void sizeThatCannotBeMade();
     void mainPlaybackUndisturbed();
     void goesWithItsPlayerAnyTime_data();
     void goesWithItsPlayerAnyTime();
@@ -155,6 +159,78 @@ void tst_SeekPreview::newSourceLetsThePlayerGo()
 
     preview.setSource(QString());
     QCOMPARE(preview.pictureTime(), qint64(-1));
+}
+
+void tst_SeekPreview::turnedVideo_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QSize>("size");
+
+    // 640x360 as stored; turned a quarter, 360x640 as shown.
+    QTest::newRow("90") << 90 << QSize(60, 108);
+    QTest::newRow("180") << 180 << QSize(192, 108);
+    QTest::newRow("270") << 270 << QSize(60, 108);
+}
+
+void tst_SeekPreview::turnedVideo()
+{
+    QFETCH(int, degrees);
+    QFETCH(QSize, size);
+
+    const QString clip = EngineMedia::turnedClip(degrees);
+    QVERIFY(!clip.isEmpty());
+    QImage reference;
+    QVERIFY(reference.load(EngineMedia::pictureAsShown(clip)));
+
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(192, 108));
+    preview.setSource(clip);
+    preview.setPosition(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.pictureTime() >= 0, 20000);
+    // In the shape shown, upright: the red corner where ffmpeg shows it.
+    const QImage picture = preview.picture();
+    QCOMPARE(picture.size(), size);
+    const auto corners = [](const QRect &rect) {
+        const QRect inner = rect.adjusted(3, 3, -3, -3);
+        return QVector<QPoint>{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft()};
+    };
+    const QVector<QPoint> seen = corners(picture.rect());
+    const QVector<QPoint> wanted = corners(reference.rect());
+    for (int index = 0; index < 4; ++index) {
+        const QColor expected = reference.pixelColor(wanted.at(index));
+        QVERIFY2(EngineMedia::nearColour(picture.pixelColor(seen.at(index)), expected, 40),
+                 qPrintable(QStringLiteral("corner %1: %2, ffmpeg shows %3")
+                                .arg(index)
+                                .arg(picture.pixelColor(seen.at(index)).name(), expected.name())));
+    }
+}
+
+void tst_SeekPreview::sizeThatCannotBeMade()
+{
+    // Asked for pictures larger than a picture can be made (QImage refuses
+    // them without asking for memory), the preview refuses the engine's
+    // format rather than hand it a buffer that is not there, and its next
+    // player, of a sane size, shows pictures again.
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(100000000, 100000000));
+    auto *d = static_cast<Korvo::SeekPreviewPrivate *>(QObjectPrivate::get(&preview));
+    char chroma[5] = "I420";
+    unsigned width = 320;
+    unsigned height = 240;
+    unsigned pitches[3] = {};
+    unsigned lines[3] = {};
+    QCOMPARE(d->handleFormat(chroma, &width, &height, pitches, lines), 0u);
+
+    preview.setSource(m_clip);
+    preview.setPosition(2500);
+    QTest::qWait(2000);
+    QVERIFY(preview.picture().isNull());
+
+    preview.release();
+    preview.setMaximumPictureSize(QSize(192, 108));
+    preview.setPosition(3300);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(preview, 3), 20000);
+    QCOMPARE(preview.picture().size(), QSize(144, 108));
 }
 
 void tst_SeekPreview::mainPlaybackUndisturbed()

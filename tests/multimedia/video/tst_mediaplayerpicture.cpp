@@ -2,9 +2,11 @@
 // from the real window. Built twice: on the OpenGL scene graph, and with
 // ORVELLA_SOFTWARE_SCENE_GRAPH on the software one.
 
+#include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "picturewindow.h"
 #include "video/mediaplayerrenderer_p.h"
 #include "testmedia.h"
 
@@ -20,10 +22,11 @@ using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
 using Korvo::VideoFrame;
 using Korvo::VideoFrameFormat;
+using PictureWindow::distance;
+using PictureWindow::fill;
+using PictureWindow::pictureArea;
 
 namespace {
-
-const QColor fill(32, 64, 96);
 
 
 // 75 % bars and a dark grey one, left to right.
@@ -98,25 +101,6 @@ bool isSoftwareSceneGraph()
 #endif
 }
 
-int distance(QRgb a, const QColor &b)
-{
-    return qMax(qAbs(qRed(a) - b.red()), qMax(qAbs(qGreen(a) - b.green()), qAbs(qBlue(a) - b.blue())));
-}
-
-// The bounding rectangle of what is not the fill colour.
-QRect pictureArea(const QImage &grab)
-{
-    QRect area;
-    for (int y = 0; y < grab.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(grab.constScanLine(y));
-        for (int x = 0; x < grab.width(); ++x) {
-            if (distance(line[x], fill) > 24)
-                area |= QRect(x, y, 1, 1);
-        }
-    }
-    return area;
-}
-
 } // namespace
 
 class tst_MediaPlayerPicture : public QObject
@@ -134,12 +118,14 @@ private Q_SLOTS:
     void geometry();
     void pictureFromTheEngine_data();
     void pictureFromTheEngine();
+    void turnedPicture_data();
+    void turnedPicture();
     void sizeChangeMidStream();
     void resizingRedrawsTheLastPicture();
     void endOfStreamLeavesOnlyTheFill();
 
 private:
-    QImage grab() { return m_window->grabWindow().convertToFormat(QImage::Format_RGB32); }
+    QImage grab() { return PictureWindow::grab(*m_window); }
     void showWindow(const QSize &size);
     // Drives the engine's callbacks by hand: one white picture.
     bool showWhitePicture(const QSize &size);
@@ -166,16 +152,7 @@ void tst_MediaPlayerPicture::initTestCase()
 
 void tst_MediaPlayerPicture::init()
 {
-    m_window.reset(new QQuickWindow);
-    m_window->setColor(Qt::white);
-    m_player = new MediaPlayer(m_window->contentItem());
-    m_player->setFillColor(fill);
-    m_player->setMuted(true);
-    m_player->setPlaybackMode(MediaPlayer::Sequential);
-    // Under the test X server OpenGL rasterises on the CPU, where the item
-    // converts pictures itself; the shader, which every GPU runs, is what
-    // these tests check, unless a row asks for the converting path.
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = true;
+    m_player = PictureWindow::newItem(m_window);
 }
 
 void tst_MediaPlayerPicture::cleanup()
@@ -187,12 +164,7 @@ void tst_MediaPlayerPicture::cleanup()
 
 void tst_MediaPlayerPicture::showWindow(const QSize &size)
 {
-    m_window->resize(size);
-    m_player->setSize(size);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    // The item has been synchronised once: it knows its scene graph.
-    QTRY_VERIFY(!grab().isNull());
+    QVERIFY(PictureWindow::show(*m_window, m_player, size));
 }
 
 bool tst_MediaPlayerPicture::showWhitePicture(const QSize &size)
@@ -337,6 +309,74 @@ void tst_MediaPlayerPicture::pictureFromTheEngine()
     showWindow(QSize(800, 600));
     m_player->play(clip);
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), drawn, 15000);
+}
+
+void tst_MediaPlayerPicture::turnedPicture_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<EngineMedia::Turn>("turn");
+    QTest::addColumn<bool>("anamorphic");
+    QTest::addColumn<QSize>("shown");
+
+    using EngineMedia::Turn;
+    QTest::newRow("not turned") << 0 << Turn::RotateTag << false << QSize(1024, 576);
+    QTest::newRow("90, rotate tag") << 90 << Turn::RotateTag << false << QSize(360, 640);
+    QTest::newRow("180, rotate tag") << 180 << Turn::RotateTag << false << QSize(1024, 576);
+    QTest::newRow("270, rotate tag") << 270 << Turn::RotateTag << false << QSize(360, 640);
+    QTest::newRow("90, display matrix") << 90 << Turn::DisplayMatrix << false << QSize(360, 640);
+    QTest::newRow("180, display matrix") << 180 << Turn::DisplayMatrix << false << QSize(1024, 576);
+    QTest::newRow("270, display matrix") << 270 << Turn::DisplayMatrix << false << QSize(360, 640);
+    // Stored 480x360 with pixels 4:3 wide: 640x360 once stretched, then turned.
+    QTest::newRow("90, anamorphic") << 90 << Turn::RotateTag << true << QSize(360, 640);
+}
+
+void tst_MediaPlayerPicture::turnedPicture()
+{
+    QFETCH(int, degrees);
+    QFETCH(EngineMedia::Turn, turn);
+    QFETCH(bool, anamorphic);
+    QFETCH(QSize, shown);
+
+    const QString clip = EngineMedia::turnedClip(degrees, turn, anamorphic);
+    QVERIFY(!clip.isEmpty());
+    // Upright is as ffmpeg shows it: the red corner where it puts it.
+    QImage reference;
+    QVERIFY(reference.load(EngineMedia::pictureAsShown(clip)));
+    const QSize window(1024, 640);
+    showWindow(window);
+    m_player->play(clip);
+
+    // Fitted and centred as any picture, within a pixel or two of scaling.
+    const QRect expected(QPoint((window.width() - shown.width()) / 2, (window.height() - shown.height()) / 2), shown);
+    const auto near = [&expected](const QRect &area) {
+        return qAbs(area.left() - expected.left()) <= 2 && qAbs(area.right() - expected.right()) <= 2
+            && qAbs(area.top() - expected.top()) <= 2 && qAbs(area.bottom() - expected.bottom()) <= 2;
+    };
+    QRect area;
+    QTRY_VERIFY2_WITH_TIMEOUT(near(area = pictureArea(grab())),
+                              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y())
+                                             .arg(area.width()).arg(area.height())),
+                              15000);
+
+    // Each corner and each edge's middle as in ffmpeg's picture: the decoder's
+    // padding, shown, would be neither red nor white.
+    const QImage picture = grab();
+    const auto points = [](const QRect &rect) {
+        const int inset = qMax(4, rect.width() / 32);
+        const QRect inner = rect.adjusted(inset, inset, -inset, -inset);
+        return QVector<QPoint>{inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft(),
+                               QPoint(inner.center().x(), inner.top()), QPoint(inner.right(), inner.center().y()),
+                               QPoint(inner.center().x(), inner.bottom()), QPoint(inner.left(), inner.center().y())};
+    };
+    const QVector<QPoint> seen = points(area);
+    const QVector<QPoint> wanted = points(reference.rect());
+    for (int index = 0; index < seen.size(); ++index) {
+        const QColor expectedColour = reference.pixelColor(wanted.at(index));
+        const QRgb colour = picture.pixel(seen.at(index));
+        QVERIFY2(distance(colour, expectedColour) <= 40,
+                 qPrintable(QStringLiteral("point %1: %2, ffmpeg shows %3")
+                                .arg(index).arg(QColor(colour).name(), expectedColour.name())));
+    }
 }
 
 void tst_MediaPlayerPicture::sizeChangeMidStream()

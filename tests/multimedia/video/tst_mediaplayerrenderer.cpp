@@ -9,6 +9,7 @@
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +20,34 @@ using Korvo::VideoFrameFormat;
 using Korvo::VideoFramePool;
 
 namespace {
+
+// Picture buffers that may still be made before every further one fails;
+// negative for no limit.
+std::atomic<int> buffersLeft{-1};
+
+bool failsBeyondTheLimit(qint64)
+{
+    int left = buffersLeft.load();
+    while (left > 0 && !buffersLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 0;
+}
+
+// Fails the picture buffers past the first `count` while it exists.
+class BufferLimit
+{
+public:
+    explicit BufferLimit(int count)
+    {
+        buffersLeft.store(count);
+        VideoFrame::setAllocationFault(&failsBeyondTheLimit);
+    }
+    ~BufferLimit()
+    {
+        VideoFrame::setAllocationFault(nullptr);
+        buffersLeft.store(-1);
+    }
+};
 
 QString fileUrl(const QString &path)
 {
@@ -108,6 +137,9 @@ private Q_SLOTS:
     void sourceSizeAndAspectComeFromTheStream_data();
     void sourceSizeAndAspectComeFromTheStream();
     void destroyingWhilePlaying();
+    void buffersThatCannotBeMade_data();
+    void buffersThatCannotBeMade();
+    void playingWhenNoBufferCanBeMade();
 
 private:
     QString m_clip;
@@ -536,6 +568,79 @@ void tst_MediaPlayerRenderer::destroyingWhilePlaying()
             QCOMPARE(kept->format().size, QSize(320, 240));
     }
     QCOMPARE(lateNotifications, 0);
+}
+
+void tst_MediaPlayerRenderer::buffersThatCannotBeMade_data()
+{
+    QTest::addColumn<int>("buffers");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("none") << 0 << false << false;
+    // Only the spare, which is never shown.
+    QTest::newRow("one") << 1 << true << false;
+    QTest::newRow("two") << 2 << true << true;
+}
+
+void tst_MediaPlayerRenderer::buffersThatCannotBeMade()
+{
+    QFETCH(int, buffers);
+    QFETCH(bool, accepted);
+    QFETCH(bool, shown);
+
+    MediaPlayer player;
+    Engine engine(renderer(player));
+    VideoFramePool &pool = *renderer(player).pool();
+    {
+        const BufferLimit limit(buffers);
+        // A format is taken only with the buffers to write it into; the
+        // engine then goes on without the picture.
+        QCOMPARE(engine.setup("I420", 64, 48), accepted ? 1u : 0u);
+        if (accepted) {
+            // Every lock hands out planes, whatever could be made, with
+            // the render side holding what it took.
+            QVector<QSharedPointer<VideoFrame>> held;
+            for (int picture = 1; picture <= 20; ++picture) {
+                void *planes[3] = {};
+                void *written = engine.sink.handleVideoLock(planes);
+                QVERIFY(written);
+                for (int plane = 0; plane < 3; ++plane) {
+                    QVERIFY(planes[plane]);
+                    std::memset(planes[plane], picture, size_t(engine.pitches[plane]) * engine.lines[plane]);
+                }
+                engine.sink.handleVideoUnlock(written, planes);
+                engine.sink.handleVideoDisplay(written);
+                QSharedPointer<VideoFrame> frame;
+                if (pool.takeNewest(&frame, false) == VideoFramePool::Change::Picture) {
+                    QCOMPARE(frame->constPlane(0)[0], uchar(picture));
+                    held.append(frame);
+                }
+            }
+            QCOMPARE(!held.isEmpty(), shown);
+            QVERIFY(pool.statistics().buffersAllocated <= quint64(qMax(0, buffers - 1)));
+        }
+        engine.sink.handleVideoFormatCleanup();
+    }
+    QTRY_VERIFY(currentFrame(player).isNull());
+
+    // Memory again, and the next format is taken.
+    QCOMPARE(engine.setup("I420", 64, 48), 1u);
+    QVERIFY(engine.show(1));
+}
+
+void tst_MediaPlayerRenderer::playingWhenNoBufferCanBeMade()
+{
+    // Real playback: the engine is refused the picture and goes on with the
+    // sound, and the item shows only its fill.
+    const BufferLimit limit(0);
+    MediaPlayer player;
+    player.setMuted(true);
+    player.play(m_clip);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 1000, 20000);
+    QVERIFY(currentFrame(player).isNull());
+    QCOMPARE(renderer(player).statistics().picturesDisplayed, quint64(0));
+    player.stop();
+    QTRY_VERIFY(!player.isPlaying());
 }
 
 QTEST_MAIN(tst_MediaPlayerRenderer)

@@ -1,0 +1,241 @@
+#include "enginetest.h"
+#include "enginemedia.h"
+#include "mediaplayer.h"
+#include "testmedia.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using Korvo::MediaPlayer;
+
+// The A-B loop on the real engine playing a real clip.
+class tst_MediaPlayerLoop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void staysInsideTheSpan();
+    void clearingLetsItRunOn();
+    void toTheEnd();
+    void seekingOutsideKeepsIt();
+    void anotherEntryEndsIt();
+    void markedAtTheTimeShown();
+    void span_data();
+    void span();
+
+private:
+    // Plays the 12 s clip muted, from its start.
+    static bool play(MediaPlayer &player);
+    // Samples the time every few milliseconds for `milliseconds`; the lowest
+    // and highest seen, and how often it went back.
+    struct Samples
+    {
+        qint64 lowest = std::numeric_limits<qint64>::max();
+        qint64 highest = -1;
+        int returns = 0;
+    };
+    static Samples sample(MediaPlayer &player, int milliseconds);
+};
+
+void tst_MediaPlayerLoop::initTestCase()
+{
+    keepEnginePluginsLoaded();
+    QVERIFY(!EngineMedia::longClip().isEmpty());
+    QVERIFY(!TestMedia::clip().isEmpty());
+}
+
+bool tst_MediaPlayerLoop::play(MediaPlayer &player)
+{
+    player.setMuted(true);
+    player.setPlaybackMode(MediaPlayer::Sequential);
+    player.play(EngineMedia::longClip());
+    return QTest::qWaitFor([&] { return player.isPlaying() && player.duration() > 0 && player.isSeekable(); },
+                           10000);
+}
+
+tst_MediaPlayerLoop::Samples tst_MediaPlayerLoop::sample(MediaPlayer &player, int milliseconds)
+{
+    Samples samples;
+    qint64 previous = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QTest::qWait(10);
+        const qint64 time = player.time();
+        samples.lowest = qMin(samples.lowest, time);
+        samples.highest = qMax(samples.highest, time);
+        if (previous >= 0 && time < previous)
+            ++samples.returns;
+        previous = time;
+    }
+    return samples;
+}
+
+void tst_MediaPlayerLoop::staysInsideTheSpan()
+{
+    MediaPlayer player;
+    QVERIFY(play(player));
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    player.setLoop(2000, 4000);
+    QCOMPARE(loopChanged.count(), 1);
+    QCOMPARE(player.loopStart(), qint64(2000));
+    QCOMPARE(player.loopEnd(), qint64(4000));
+
+    // From before the span, playback enters it and stays: between 2 and
+    // 4.5 s for 10 s of playback, going back several times.
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 2000, 5000);
+    const Samples samples = sample(player, 10000);
+    QVERIFY2(samples.lowest >= 2000 && samples.highest <= 4500,
+             qPrintable(QStringLiteral("%1 to %2").arg(samples.lowest).arg(samples.highest)));
+    QVERIFY2(samples.returns >= 3, qPrintable(QString::number(samples.returns)));
+    QVERIFY(player.isPlaying());
+}
+
+void tst_MediaPlayerLoop::toTheEnd()
+{
+    // A loop that ends where the entry does returns before the entry ends.
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(9000, player.duration() + 1000);
+    QCOMPARE(player.loopEnd(), player.duration());
+    player.setTime(9000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 9000, 5000);
+    const Samples samples = sample(player, 8000);
+    QVERIFY2(samples.lowest >= 9000 && samples.returns >= 2,
+             qPrintable(QStringLiteral("%1 to %2, %3 returns").arg(samples.lowest).arg(samples.highest).arg(samples.returns)));
+    QVERIFY(player.isPlaying());
+    QCOMPARE(player.loopStart(), qint64(9000));
+}
+
+void tst_MediaPlayerLoop::clearingLetsItRunOn()
+{
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(1000, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
+    QVERIFY(sample(player, 3000).highest <= 3500);
+
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    player.clearLoop();
+    QCOMPARE(loopChanged.count(), 1);
+    QCOMPARE(player.loopStart(), qint64(-1));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 4000, 6000);
+    player.clearLoop();
+    QCOMPARE(loopChanged.count(), 1);
+}
+
+void tst_MediaPlayerLoop::seekingOutsideKeepsIt()
+{
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(1000, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
+
+    // Beyond the end, playback goes on from there ...
+    player.setTime(7000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 7500, 5000);
+    QCOMPARE(player.loopStart(), qint64(1000));
+    QCOMPARE(player.loopEnd(), qint64(3000));
+    QVERIFY(sample(player, 1000).lowest >= 6500);
+
+    // ... and from before the start it plays into the span and stays.
+    player.setTime(600);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000 && player.time() < 3000, 5000);
+    const Samples samples = sample(player, 4000);
+    QVERIFY2(samples.lowest >= 1000 && samples.highest <= 3500,
+             qPrintable(QStringLiteral("%1 to %2").arg(samples.lowest).arg(samples.highest)));
+    QVERIFY(samples.returns >= 1);
+}
+
+void tst_MediaPlayerLoop::anotherEntryEndsIt()
+{
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(1000, 3000);
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    player.play(TestMedia::clip());
+    QTRY_COMPARE(loopChanged.count(), 1);
+    QCOMPARE(player.loopStart(), qint64(-1));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    // The new entry plays through where the old span ended.
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 3500, 8000);
+}
+
+void tst_MediaPlayerLoop::markedAtTheTimeShown()
+{
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.pause();
+    QTRY_VERIFY(player.isPaused());
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+
+    // First the start ...
+    player.setTime(6000);
+    player.markLoopPoint();
+    QCOMPARE(player.loopStart(), qint64(6000));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    // ... then the end, here before the start: the span lies between them.
+    player.setTime(2500);
+    player.markLoopPoint();
+    QCOMPARE(player.loopStart(), qint64(2500));
+    QCOMPARE(player.loopEnd(), qint64(6000));
+    // A third mark clears it.
+    player.markLoopPoint();
+    QCOMPARE(player.loopStart(), qint64(-1));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(loopChanged.count(), 3);
+
+    // The same time twice makes no span.
+    player.markLoopPoint();
+    player.markLoopPoint();
+    QCOMPARE(player.loopStart(), qint64(2500));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(loopChanged.count(), 4);
+}
+
+void tst_MediaPlayerLoop::span_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("loopStart");
+    QTest::addColumn<qint64>("loopEnd");
+
+    QTest::newRow("inside") << qint64(1000) << qint64(5000) << qint64(1000) << qint64(5000);
+    QTest::newRow("reversed") << qint64(5000) << qint64(1000) << qint64(1000) << qint64(5000);
+    // -2: the clip's duration.
+    QTest::newRow("beyond both ends") << qint64(-500) << qint64(99000) << qint64(0) << qint64(-2);
+    QTest::newRow("empty") << qint64(3000) << qint64(3000) << qint64(-1) << qint64(-1);
+    QTest::newRow("empty past the end") << qint64(20000) << qint64(30000) << qint64(-1) << qint64(-1);
+}
+
+void tst_MediaPlayerLoop::span()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(qint64, loopStart);
+    QFETCH(qint64, loopEnd);
+
+    MediaPlayer player;
+    // Without media there is nothing to loop.
+    player.setLoop(start, end);
+    QCOMPARE(player.loopStart(), qint64(-1));
+
+    QVERIFY(play(player));
+    if (loopEnd == -2)
+        loopEnd = player.duration();
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    player.setLoop(start, end);
+    QCOMPARE(player.loopStart(), loopStart);
+    QCOMPARE(player.loopEnd(), loopEnd);
+    QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
+    player.setLoop(start, end);
+    QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
+}
+
+QTEST_MAIN(tst_MediaPlayerLoop)
+
+#include "tst_mediaplayerloop.moc"

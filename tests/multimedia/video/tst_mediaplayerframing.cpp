@@ -1,0 +1,317 @@
+// The picture's aspect ratio and zoom as the window shows them, read back
+// from the real window. Built twice: on the OpenGL scene graph, and with
+// ORVELLA_SOFTWARE_SCENE_GRAPH on the software one.
+
+#include "enginetest.h"
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+#include "picturewindow.h"
+#include "testmedia.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGRendererInterface>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using Korvo::MediaPlayer;
+using Korvo::MediaPlayerPrivate;
+using PictureWindow::distance;
+using PictureWindow::fill;
+using PictureWindow::pictureArea;
+
+namespace {
+
+// White, crossed by a grey column from 1/4 to 5/16 of the width and a grey
+// row from 1/4 to 5/16 of the height, so that where each part of the
+// picture lands can be told; stored at `size` with pixels `sampleAspect`
+// wide.
+QString crossClip(const QSize &size, const QString &sampleAspect)
+{
+    return TestMedia::ensure(
+        QStringLiteral("cross-%1x%2-%3.mp4")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(QString(sampleAspect).replace(QLatin1Char('/'), QLatin1Char('_'))),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=white:s=%1x%2:r=25:d=4,"
+                        "drawbox=x=iw/4:y=0:w=iw/16:h=ih:c=0x808080:t=fill,"
+                        "drawbox=x=0:y=ih/4:w=iw:h=ih/16:c=0x808080:t=fill,setsar=%3")
+             .arg(size.width())
+             .arg(size.height())
+             .arg(sampleAspect),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
+enum Part { Fill, White, Grey, Edge };
+
+// What the window should show at `point` when the whole picture covers
+// `picture`; Edge near a border, where filtering blends the two sides.
+Part expectedPart(const QPoint &point, const QRect &picture, int margin)
+{
+    const auto near = [margin](qreal value, qreal edge) { return qAbs(value - edge) <= margin; };
+    const qreal left = picture.x(), top = picture.y();
+    const qreal right = left + picture.width(), bottom = top + picture.height();
+    if (near(point.x(), left) || near(point.x(), right) || near(point.y(), top) || near(point.y(), bottom))
+        return Edge;
+    if (point.x() < left || point.x() >= right || point.y() < top || point.y() >= bottom)
+        return Fill;
+    const qreal columnLeft = left + picture.width() / 4.0, columnRight = left + picture.width() * 5.0 / 16.0;
+    const qreal rowTop = top + picture.height() / 4.0, rowBottom = top + picture.height() * 5.0 / 16.0;
+    if (near(point.x(), columnLeft) || near(point.x(), columnRight) || near(point.y(), rowTop)
+        || near(point.y(), rowBottom))
+        return Edge;
+    const bool inColumn = point.x() >= columnLeft && point.x() < columnRight;
+    const bool inRow = point.y() >= rowTop && point.y() < rowBottom;
+    return inColumn || inRow ? Grey : White;
+}
+
+Part seenPart(QRgb pixel)
+{
+    if (distance(pixel, fill) <= 16)
+        return Fill;
+    if (distance(pixel, Qt::white) <= 24)
+        return White;
+    if (distance(pixel, QColor(130, 130, 130)) <= 24)
+        return Grey;
+    return Edge;
+}
+
+// Where the shown picture and the expected one differ, on a grid; empty
+// when they agree.
+QString mismatches(const QImage &grab, const QRect &picture)
+{
+    // The coder blurs the cross's edges by a pixel or two of the clip.
+    const int margin = 4 + qMax(picture.width() / 480, 1) * 2;
+    QStringList found;
+    for (int y = 2; y < grab.height(); y += 12) {
+        for (int x = 2; x < grab.width(); x += 12) {
+            const Part expected = expectedPart(QPoint(x, y), picture, margin);
+            if (expected == Edge)
+                continue;
+            const QRgb pixel = grab.pixel(x, y);
+            if (seenPart(pixel) != expected && found.size() < 8)
+                found << QStringLiteral("(%1,%2): %3 for %4").arg(x).arg(y).arg(QColor(pixel).name()).arg(int(expected));
+        }
+    }
+    return found.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+class tst_MediaPlayerFraming : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void placed_data();
+    void placed();
+    void anotherEntryStartsAsItIs();
+    void snapshotKeepsTheDecodedPicture();
+    void outOfRangeChoicesIgnored();
+
+private:
+    QImage grab() { return PictureWindow::grab(*m_window); }
+    void showWindow(const QSize &size);
+
+    std::unique_ptr<QQuickWindow> m_window;
+    MediaPlayer *m_player = nullptr;
+};
+
+void tst_MediaPlayerFraming::initTestCase()
+{
+    keepEnginePluginsLoaded();
+    QVERIFY(!crossClip(QSize(1920, 1080), QStringLiteral("1")).isEmpty());
+    QVERIFY(!crossClip(QSize(720, 576), QStringLiteral("64/45")).isEmpty());
+    QVERIFY(!crossClip(QSize(640, 480), QStringLiteral("1")).isEmpty());
+    QVERIFY(!crossClip(QSize(320, 240), QStringLiteral("1")).isEmpty());
+}
+
+void tst_MediaPlayerFraming::init()
+{
+    m_player = PictureWindow::newItem(m_window);
+}
+
+void tst_MediaPlayerFraming::cleanup()
+{
+    delete m_player;
+    m_player = nullptr;
+    m_window.reset();
+}
+
+void tst_MediaPlayerFraming::showWindow(const QSize &size)
+{
+    QVERIFY(PictureWindow::show(*m_window, m_player, size));
+}
+
+void tst_MediaPlayerFraming::placed_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QString>("sampleAspect");
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QSize>("window");
+    // The whole picture, which may reach beyond the window.
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<bool>("shader");
+
+    const QSize hd(1920, 1080), pal(720, 576), vga(640, 480), small(320, 240);
+    const QString square = QStringLiteral("1"), wide = QStringLiteral("64/45");
+    const QSize window(1024, 640);
+    QTest::newRow("16:9, automatic, fit") << hd << square << int(MediaPlayer::AutomaticAspect)
+                                          << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("16:9 as 4:3") << hd << square << int(MediaPlayer::Aspect4x3) << int(MediaPlayer::ZoomFit)
+                                 << window << QRect(85, 0, 853, 640) << true;
+    QTest::newRow("16:9 as 1.85:1") << hd << square << int(MediaPlayer::Aspect185x100)
+                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 43, 1024, 553) << true;
+    QTest::newRow("16:9 as 2.35:1") << hd << square << int(MediaPlayer::Aspect235x100)
+                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 102, 1024, 435) << true;
+    QTest::newRow("4:3 as 16:9") << vga << square << int(MediaPlayer::Aspect16x9) << int(MediaPlayer::ZoomFit)
+                                 << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("anamorphic, automatic") << pal << wide << int(MediaPlayer::AutomaticAspect)
+                                           << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("anamorphic, square pixels") << pal << wide << int(MediaPlayer::SquarePixels)
+                                               << int(MediaPlayer::ZoomFit) << window << QRect(112, 0, 800, 640) << true;
+    QTest::newRow("16:9 as 4:3, 800x600") << hd << square << int(MediaPlayer::Aspect4x3)
+                                          << int(MediaPlayer::ZoomFit) << QSize(800, 600) << QRect(0, 0, 800, 600) << true;
+    QTest::newRow("16:9, fill") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::ZoomFill)
+                                << window << QRect(-56, 0, 1137, 640) << true;
+    QTest::newRow("16:9, fill, square window") << hd << square << int(MediaPlayer::AutomaticAspect)
+                                               << int(MediaPlayer::ZoomFill) << QSize(640, 640)
+                                               << QRect(-248, 0, 1137, 640) << true;
+    QTest::newRow("16:9 as 4:3, fill") << hd << square << int(MediaPlayer::Aspect4x3)
+                                       << int(MediaPlayer::ZoomFill) << window << QRect(0, -64, 1024, 768) << true;
+    QTest::newRow("16:9, 100 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom100)
+                                 << window << QRect(-448, -220, 1920, 1080) << true;
+    QTest::newRow("16:9, 50 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom50)
+                                << window << QRect(32, 50, 960, 540) << true;
+    QTest::newRow("small, 200 %") << small << square << int(MediaPlayer::AutomaticAspect)
+                                  << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480) << true;
+    QTest::newRow("anamorphic, 100 %") << pal << wide << int(MediaPlayer::AutomaticAspect)
+                                       << int(MediaPlayer::Zoom100) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("anamorphic, square pixels, 50 %") << pal << wide << int(MediaPlayer::SquarePixels)
+                                                     << int(MediaPlayer::Zoom50) << window
+                                                     << QRect(332, 176, 360, 288) << true;
+#ifndef ORVELLA_SOFTWARE_SCENE_GRAPH
+    // OpenGL on the CPU: converted by the item, drawn as an image.
+    QTest::newRow("16:9, 100 %, CPU OpenGL") << hd << square << int(MediaPlayer::AutomaticAspect)
+                                             << int(MediaPlayer::Zoom100) << window
+                                             << QRect(-448, -220, 1920, 1080) << false;
+    QTest::newRow("16:9 as 4:3, fill, CPU OpenGL") << hd << square << int(MediaPlayer::Aspect4x3)
+                                                   << int(MediaPlayer::ZoomFill) << window
+                                                   << QRect(0, -64, 1024, 768) << false;
+    QTest::newRow("small, 200 %, CPU OpenGL") << small << square << int(MediaPlayer::AutomaticAspect)
+                                              << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480)
+                                              << false;
+#endif
+}
+
+void tst_MediaPlayerFraming::placed()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QString, sampleAspect);
+    QFETCH(int, aspect);
+    QFETCH(int, zoom);
+    QFETCH(QSize, window);
+    QFETCH(QRect, picture);
+    QFETCH(bool, shader);
+
+    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = shader;
+    showWindow(window);
+    m_player->play(crossClip(stored, sampleAspect));
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    m_player->pause();
+    QTRY_VERIFY(m_player->isPaused());
+
+    m_player->setVideoAspect(MediaPlayer::VideoAspect(aspect));
+    m_player->setVideoZoom(MediaPlayer::VideoZoom(zoom));
+    const QRect visible = picture.intersected(QRect(QPoint(0, 0), window));
+    // The drawn area, and which part of the picture lands where.
+    QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), visible, 10000);
+    const QString wrong = mismatches(grab(), picture);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The converting path was the one taken where it applies.
+    const MediaPlayerPrivate *d = MediaPlayerPrivate::get(m_player);
+    const bool software = m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    QCOMPARE(!d->softwareImage.isNull(), software || (d->cpuRasteriser && !shader));
+}
+
+void tst_MediaPlayerFraming::anotherEntryStartsAsItIs()
+{
+    showWindow(QSize(1024, 640));
+    m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    m_player->setVideoAspect(MediaPlayer::Aspect4x3);
+    m_player->setVideoZoom(MediaPlayer::ZoomFill);
+    QTRY_COMPARE(pictureArea(grab()), QRect(0, 0, 1024, 640));
+
+    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
+    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
+    m_player->play(crossClip(QSize(640, 480), QStringLiteral("1")));
+    QTRY_COMPARE(aspectChanged.count(), 1);
+    QTRY_COMPARE(zoomChanged.count(), 1);
+    QCOMPARE(m_player->videoAspect(), MediaPlayer::AutomaticAspect);
+    QCOMPARE(m_player->videoZoom(), MediaPlayer::ZoomFit);
+    // The 4:3 picture fitted at its own shape.
+    QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), QRect(85, 0, 853, 640), 10000);
+}
+
+void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
+    showWindow(QSize(1024, 640));
+    m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    m_player->pause();
+    QTRY_VERIFY(m_player->isPaused());
+    m_player->setVideoAspect(MediaPlayer::Aspect235x100);
+    m_player->setVideoZoom(MediaPlayer::Zoom200);
+    const QString path = m_player->takeSnapshot();
+    QVERIFY(!path.isEmpty());
+    const QImage snapshot(path);
+    QCOMPARE(snapshot.size(), QSize(1920, 1080));
+    // The whole picture, uncropped: the cross where the clip has it.
+    QVERIFY(distance(snapshot.pixel(100, 100), Qt::white) <= 24);
+    QVERIFY(distance(snapshot.pixel(560, 100), QColor(130, 130, 130)) <= 24);
+    QVERIFY(distance(snapshot.pixel(1800, 1000), Qt::white) <= 24);
+}
+
+void tst_MediaPlayerFraming::outOfRangeChoicesIgnored()
+{
+    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
+    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
+    m_player->setVideoAspect(MediaPlayer::VideoAspect(9));
+    m_player->setVideoZoom(MediaPlayer::VideoZoom(9));
+    m_player->setVideoAspect(MediaPlayer::AutomaticAspect);
+    m_player->setVideoZoom(MediaPlayer::ZoomFit);
+    QCOMPARE(aspectChanged.count(), 0);
+    QCOMPARE(zoomChanged.count(), 0);
+    m_player->setVideoAspect(MediaPlayer::SquarePixels);
+    m_player->setVideoAspect(MediaPlayer::SquarePixels);
+    QCOMPARE(aspectChanged.count(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+#ifdef ORVELLA_SOFTWARE_SCENE_GRAPH
+    qputenv("QT_QUICK_BACKEND", "software");
+#endif
+    QGuiApplication application(argc, argv);
+    tst_MediaPlayerFraming test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mediaplayerframing.moc"

@@ -1,0 +1,220 @@
+// The picture's aspect ratio and zoom chosen in the real window, by their
+// keys and in the video menu, measured in the grabbed window. Built twice:
+// on the OpenGL scene graph, and with ORVELLA_SOFTWARE_SCENE_GRAPH on the
+// software one, which the player takes where OpenGL would be drawn by the
+// CPU.
+
+#include "documentfixture.h"
+#include "testmedia.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtQuick/QQuickItem>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGRendererInterface>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+// The MediaPlayer enumerations' values.
+enum { AutomaticAspect, Aspect16x9, Aspect4x3, Aspect185x100, Aspect235x100, SquarePixels };
+enum { ZoomFit, ZoomFill, Zoom50, Zoom100, Zoom200 };
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// A white picture of `size`, square pixels, so that where it lands shows
+// against the black around it.
+QString whiteClip(const QSize &size)
+{
+    return TestMedia::ensure(QStringLiteral("window-white-%1x%2.mp4").arg(size.width()).arg(size.height()),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("color=c=white:s=%1x%2:r=25:d=10,setsar=1")
+                                  .arg(size.width())
+                                  .arg(size.height()),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                              QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
+const QSize wide(640, 360), standard(320, 240);
+
+} // namespace
+
+class tst_WindowPicture : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aspectAndZoom_data();
+    void aspectAndZoom();
+    void keysNeedAPicture();
+
+private:
+    QVariant eval(const QString &code) const { return m_document.evaluate(code); }
+    bool playPaused(const QString &path);
+    // How wide the picture is drawn across the middle of the window.
+    int drawnWidth() const;
+
+    QTemporaryDir m_home;
+    DocumentFixture m_document;
+};
+
+void tst_WindowPicture::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    DocumentFixture::initializeMediaWindowTest(m_home.path());
+    QVERIFY(!whiteClip(wide).isEmpty());
+    QVERIFY(!whiteClip(standard).isEmpty());
+    QVERIFY(!TestMedia::tone().isEmpty());
+}
+
+void tst_WindowPicture::init()
+{
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
+#ifdef ORVELLA_SOFTWARE_SCENE_GRAPH
+    QCOMPARE(m_document.window()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+#else
+    QCOMPARE(m_document.window()->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+#endif
+    // The window's own size.
+    QCOMPARE(m_document.window()->size(), QSize(1024, 640));
+}
+
+void tst_WindowPicture::cleanup()
+{
+    m_document.unload();
+    const QStringList warnings = DocumentFixture::documentWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+bool tst_WindowPicture::playPaused(const QString &path)
+{
+    eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(path)));
+    if (!QTest::qWaitFor([this] { return eval(QStringLiteral("player.playing && player.hasVideo")).toBool(); },
+                         20000))
+        return false;
+    eval(QStringLiteral("player.pause()"));
+    return QTest::qWaitFor([this] { return !eval(QStringLiteral("player.playing")).toBool(); }, 5000);
+}
+
+int tst_WindowPicture::drawnWidth() const
+{
+    const QImage grab = m_document.window()->grabWindow();
+    const int y = grab.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < grab.width(); ++x) {
+        if (qGray(grab.pixel(x, y)) > 128) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+void tst_WindowPicture::aspectAndZoom_data()
+{
+    QTest::addColumn<QSize>("stored");
+    // Keys pressed, or the video menu's entries clicked through.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<int>("aspect");
+    QTest::addColumn<int>("zoom");
+    // Across the middle of the 1024x640 window.
+    QTest::addColumn<int>("width");
+
+    const QStringList none;
+    const QList<int> noKeys;
+    const int a = Qt::Key_A, z = Qt::Key_Z;
+    const QString video = QStringLiteral("Video"), aspect = QStringLiteral("Aspect ratio"),
+                  zoom = QStringLiteral("Zoom");
+    QTest::newRow("16:9, as it is") << wide << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 1024;
+    // 640 high at 4:3: 853 wide.
+    QTest::newRow("16:9 as 4:3, by A") << wide << QList<int>{a, a} << none << int(Aspect4x3) << int(ZoomFit) << 853;
+    QTest::newRow("16:9 as 4:3, in the menu")
+        << wide << noKeys << QStringList{video, aspect, QStringLiteral("4:3")} << int(Aspect4x3) << int(ZoomFit) << 853;
+    QTest::newRow("16:9 as square pixels, by A, round the list")
+        << wide << QList<int>{a, a, a, a, a, a, a, a, a, a, a} << none << int(SquarePixels) << int(ZoomFit) << 1024;
+    QTest::newRow("4:3, as it is") << standard << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 853;
+    QTest::newRow("4:3 as 16:9, by A") << standard << QList<int>{a} << none << int(Aspect16x9) << int(ZoomFit) << 1024;
+    // Filled, the picture covers the window, cropped top and bottom.
+    QTest::newRow("4:3, fill, by Z") << standard << QList<int>{z} << none << int(AutomaticAspect) << int(ZoomFill)
+                                     << 1024;
+    QTest::newRow("4:3, fill and back, by Z") << standard << QList<int>{z, z} << none << int(AutomaticAspect)
+                                              << int(ZoomFit) << 853;
+    QTest::newRow("4:3, fill, in the menu") << standard << noKeys << QStringList{video, zoom, QStringLiteral("Fill")}
+                                            << int(AutomaticAspect) << int(ZoomFill) << 1024;
+    QTest::newRow("16:9, 50 %, in the menu") << wide << noKeys << QStringList{video, zoom, QStringLiteral("50 %")}
+                                             << int(AutomaticAspect) << int(Zoom50) << 320;
+    QTest::newRow("4:3, 200 %, in the menu") << standard << noKeys << QStringList{video, zoom, QStringLiteral("200 %")}
+                                             << int(AutomaticAspect) << int(Zoom200) << 640;
+    // From a zoom of the picture's own size, Z goes back to fit.
+    QTest::newRow("16:9, 50 %, then Z") << wide << QList<int>{z} << QStringList{video, zoom, QStringLiteral("50 %")}
+                                        << int(AutomaticAspect) << int(ZoomFit) << 1024;
+}
+
+void tst_WindowPicture::aspectAndZoom()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, menu);
+    QFETCH(int, aspect);
+    QFETCH(int, zoom);
+    QFETCH(int, width);
+
+    QVERIFY(playPaused(whiteClip(stored)));
+    if (!menu.isEmpty())
+        QVERIFY(m_document.chooseInSettingsMenu(menu));
+    for (const int key : qAsConst(keys))
+        QTest::keyClick(m_document.window(), Qt::Key(key));
+
+    QTRY_COMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), aspect);
+    QTRY_COMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), zoom);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(drawnWidth() - width) <= 2, qPrintable(QString::number(drawnWidth())), 10000);
+    // The menu marks what is in force.
+    const auto marked = [this](const char *menu) {
+        const QString subMenu = QStringLiteral("mediaPlayerVideoMenu.") + QLatin1String(menu);
+        return DocumentFixture::markedEntry(m_document.object(subMenu));
+    };
+    QCOMPARE(marked("aspectMenu"), aspect);
+    QCOMPARE(marked("zoomMenu"), zoom);
+}
+
+void tst_WindowPicture::keysNeedAPicture()
+{
+    eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(TestMedia::tone())));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
+    QTest::qWait(300);
+    QVERIFY(!eval(QStringLiteral("player.hasVideo")).toBool());
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Z})
+        QTest::keyClick(m_document.window(), key);
+    QTest::qWait(300);
+    QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), int(AutomaticAspect));
+    QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), int(ZoomFit));
+    // Nor does the settings menu offer the video sub-menu.
+    QVERIFY(!eval(QStringLiteral("mediaPlayerVideoMenu.enabled")).toBool());
+}
+
+int main(int argc, char *argv[])
+{
+#ifdef ORVELLA_SOFTWARE_SCENE_GRAPH
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+#endif
+    QApplication application(argc, argv);
+    tst_WindowPicture test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowpicture.moc"
