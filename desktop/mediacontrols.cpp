@@ -76,6 +76,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
         scheduleUpdate(RateProperty);
     });
     connect(m_player, &MediaPlayer::playbackModeChanged, this, update(LoopStatusProperty));
+    connect(m_player, &MediaPlayer::shuffleChanged, this, update(ShuffleProperty));
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
         m_lastTime = m_player->time();
@@ -226,6 +227,17 @@ void MediaControls::setLoopStatus(const QString &status)
         m_player->setPlaybackMode(MediaPlayer::Sequential);
 }
 
+bool MediaControls::shuffle() const
+{
+    return m_player && m_player->shuffle();
+}
+
+void MediaControls::setShuffle(bool shuffle)
+{
+    if (m_player)
+        m_player->setShuffle(shuffle);
+}
+
 QString MediaControls::trackId() const
 {
     if (!m_player || m_player->source().isEmpty())
@@ -330,6 +342,8 @@ QVariantMap MediaControls::playerProperties(int properties) const
         values.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
     if (properties & LoopStatusProperty)
         values.insert(QStringLiteral("LoopStatus"), loopStatus());
+    if (properties & ShuffleProperty)
+        values.insert(QStringLiteral("Shuffle"), shuffle());
     if (properties & MetadataProperty)
         values.insert(QStringLiteral("Metadata"), metadata());
     if (properties & RateProperty)

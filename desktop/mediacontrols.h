@@ -44,6 +44,8 @@ public:
     QString playbackStatus() const;
     QString loopStatus() const;
     void setLoopStatus(const QString &status);
+    bool shuffle() const;
+    void setShuffle(bool shuffle);
     QVariantMap metadata() const;
     double rate() const;
     void setRate(double rate);
@@ -71,7 +73,8 @@ private:
         PlaylistProperties = 0x10, // CanGoNext, CanGoPrevious, CanPlay, CanPause
         CanSeekProperty = 0x20,
         RateProperty = 0x40,
-        AllProperties = 0x7f
+        ShuffleProperty = 0x80,
+        AllProperties = 0xff
     };
 
     QString trackId() const;

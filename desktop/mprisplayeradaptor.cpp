@@ -13,6 +13,8 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MediaControls *controls)
 QString MprisPlayerAdaptor::playbackStatus() const { return m_controls->playbackStatus(); }
 QString MprisPlayerAdaptor::loopStatus() const { return m_controls->loopStatus(); }
 void MprisPlayerAdaptor::setLoopStatus(const QString &status) { m_controls->setLoopStatus(status); }
+bool MprisPlayerAdaptor::shuffle() const { return m_controls->shuffle(); }
+void MprisPlayerAdaptor::setShuffle(bool shuffle) { m_controls->setShuffle(shuffle); }
 double MprisPlayerAdaptor::rate() const { return m_controls->rate(); }
 void MprisPlayerAdaptor::setRate(double rate) { m_controls->setRate(rate); }
 double MprisPlayerAdaptor::minimumRate() const { return m_controls->minimumRate(); }

@@ -1,12 +1,13 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
+#include "playlist/medialocation.h"
+#include "playlist/playlistreader.h"
 #include "video/mediaplayerrenderer_p.h"
 
 #include "vlc/instance.h"
 #include "vlc/media.h"
 #include "vlc/medialist.h"
-#include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDebug>
@@ -19,23 +20,6 @@
 #include <string>
 
 namespace Korvo {
-
-namespace {
-
-libvlc_playback_mode_t enginePlaybackMode(MediaPlayer::MediaPlaybackMode mode)
-{
-    switch (mode) {
-    case MediaPlayer::Loop:
-        return libvlc_playback_mode_loop;
-    case MediaPlayer::Sequential:
-        return libvlc_playback_mode_default;
-    case MediaPlayer::Repeat:
-        break;
-    }
-    return libvlc_playback_mode_repeat;
-}
-
-} // namespace
 
 // Engine texts and locations
 
@@ -57,7 +41,7 @@ QString MediaPlayerPrivate::sourceText(const VLC::Media &media)
     const QUrl url(fromEngineText(media.mrl()));
     if (url.isLocalFile())
         return QDir::toNativeSeparators(url.toLocalFile());
-    return url.toString();
+    return MediaLocation::withoutCredentials(url).toString();
 }
 
 bool MediaPlayerPrivate::sameSource(const QString &text, const QString &current)
@@ -65,7 +49,10 @@ bool MediaPlayerPrivate::sameSource(const QString &text, const QString &current)
     if (text == current)
         return true;
     const QUrl url(text);
-    return url.isLocalFile() && QDir::toNativeSeparators(url.toLocalFile()) == current;
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(url.toLocalFile()) == current;
+    // The current address reads without its user name and password.
+    return !url.userInfo().isEmpty() && MediaLocation::withoutCredentials(url).toString() == current;
 }
 
 // MediaPlayerPrivate
@@ -77,7 +64,6 @@ MediaPlayerPrivate::MediaPlayerPrivate()
     , vlcInstance(nullptr)
     , vlcMediaPlayer(nullptr)
     , vlcMediaList(nullptr)
-    , vlcMediaListPlayer(nullptr)
 {
 }
 
@@ -132,13 +118,7 @@ void MediaPlayerPrivate::initialize()
     vlcMediaList = new VLC::MediaList(*vlcInstance);
     eventManager->attachVlcMediaList(vlcMediaList);
 
-    vlcMediaListPlayer = new VLC::MediaListPlayer(*vlcInstance);
-    vlcMediaListPlayer->setMediaList(*vlcMediaList);
-    vlcMediaListPlayer->setMediaPlayer(*vlcMediaPlayer);
-    eventManager->attachVlcMediaListPlayer(vlcMediaListPlayer);
-
     currentPlaybackMode = MediaPlayer::Loop;
-    vlcMediaListPlayer->setPlaybackMode(libvlc_playback_mode_loop);
 }
 
 void MediaPlayerPrivate::terminate()
@@ -148,16 +128,17 @@ void MediaPlayerPrivate::terminate()
     // engine's tag readers would be left working on what is gone.
     if (eventManager) {
         eventManager->cancelParseWaits();
+        // A playlist file being read is stopped and awaited with the rest.
+        if (playlistReader)
+            eventManager->awaitReading(playlistReader->opening());
         const int unfinished = eventManager->stopReadings(EventManager::readingStopTimeout);
         if (unfinished > 0)
             qDebug().noquote() << QStringLiteral("%1 media still being read at the end").arg(unfinished);
     }
     failedEntries.clear();
-    if (vlcMediaListPlayer) {
-        vlcMediaListPlayer->stop();
-        delete vlcMediaListPlayer;
-        vlcMediaListPlayer = nullptr;
-    }
+    delete playlistReader;
+    playlistReader = nullptr;
+    waitingChanges.clear();
     if (vlcMediaList) {
         delete vlcMediaList;
         vlcMediaList = nullptr;
@@ -188,50 +169,77 @@ void MediaPlayerPrivate::terminate()
 
 void MediaPlayerPrivate::play()
 {
+    if (waitForPlaylist([this] { play(); }))
+        return;
+    if (!vlcMediaPlayer || !vlcMediaList || vlcMediaList->count() == 0)
+        return;
     pausedSeekTime = -1;
-    if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
-        vlcMediaListPlayer->play();
+    forgetCue();
+    // Resumes or starts again what is current; after the end of the list,
+    // or without a current entry, the list starts over.
+    if (vlcMediaPlayer->media().isValid() && !playlistFinished) {
+        vlcMediaPlayer->play();
+        return;
+    }
+    if (shuffleOn && playlistFinished)
+        shuffleOrder.startNextRound(vlcMediaList->count(), currentIndex());
+    playIndex(followingIndex(-1, false));
 }
 
 void MediaPlayerPrivate::play(int index)
 {
-    pausedSeekTime = -1;
-    if (vlcMediaPlayer && vlcMediaList && vlcMediaList->count() > 0 && vlcMediaListPlayer)
-        vlcMediaListPlayer->playItemAtIndex(index);
+    if (waitForPlaylist([this, index] { play(index); }))
+        return;
+    if (!vlcMediaPlayer || !vlcMediaList || vlcMediaList->count() == 0)
+        return;
+    choose(index);
 }
 
 void MediaPlayerPrivate::play(const QString &source)
 {
-    if (!vlcInstance || !vlcMediaList || !vlcMediaListPlayer)
+    if (!vlcInstance || !vlcMediaList)
+        return;
+    if (waitForPlaylist([this, source] { play(source); }))
         return;
 
+    // The text is a path (or a file URL); an address is taken as such.
     const QUrl url(source);
+    const bool address = !url.isLocalFile() && MediaLocation::isAddress(url);
     const QString path = url.isLocalFile() ? url.toLocalFile() : source;
-    if (refuseMissingFile(path))
+    if (!address && refuseMissingFile(path))
         return;
+    if (!address && MediaLocation::isPlaylistFile(path)) {
+        readPlaylist(path, vlcMediaList->count(), true);
+        return;
+    }
 
-    const VLC::Media media = mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
-                                           VLC::Media::FromPath);
+    const VLC::Media media = address ? mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation)
+                                     : mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
+                                                     VLC::Media::FromPath);
     if (!media.isValid())
         return;
-    attachSubtitleFiles(media, path);
+    if (!address)
+        attachSubtitleFiles(media, path);
 
     vlcMediaList->lock();
-    const bool added = vlcMediaList->addMedia(media);
-    const int index = added ? vlcMediaList->indexOfItem(media) : -1;
+    const int count = vlcMediaList->count();
     vlcMediaList->unlock();
-
-    if (added && index >= 0) {
-        pausedSeekTime = -1;
-        vlcMediaListPlayer->playItemAtIndex(index);
-    }
+    insertEntry(media, count);
+    vlcMediaList->lock();
+    const int index = vlcMediaList->indexOfItem(media);
+    vlcMediaList->unlock();
+    if (index >= 0)
+        choose(index);
 }
 
 void MediaPlayerPrivate::pause()
 {
     pausedSeekTime = -1;
-    if (vlcMediaPlayer && vlcMediaList && vlcMediaListPlayer && vlcMediaListPlayer->isPlaying())
-        vlcMediaListPlayer->pause();
+    if (!vlcMediaPlayer || !vlcMediaList)
+        return;
+    const libvlc_state_t state = vlcMediaPlayer->state();
+    if (state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing)
+        vlcMediaPlayer->setPause(true);
 }
 
 void MediaPlayerPrivate::stop()
@@ -244,13 +252,26 @@ void MediaPlayerPrivate::stop()
 bool MediaPlayerPrivate::next()
 {
     pausedSeekTime = -1;
-    return vlcMediaListPlayer && vlcMediaListPlayer->next();
+    if (!vlcMediaPlayer || !vlcMediaList)
+        return false;
+    // Repeating, the current entry plays again.
+    const int current = currentIndex();
+    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+        return playIndex(current);
+    return playIndex(followingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
 }
 
 bool MediaPlayerPrivate::previous()
 {
     pausedSeekTime = -1;
-    return vlcMediaListPlayer && vlcMediaListPlayer->previous();
+    if (!vlcMediaPlayer || !vlcMediaList)
+        return false;
+    const int current = currentIndex();
+    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+        return playIndex(current);
+    if (current < 0)
+        return playIndex(followingIndex(-1, false));
+    return playIndex(precedingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
 }
 
 qint64 MediaPlayerPrivate::time() const
@@ -259,14 +280,17 @@ qint64 MediaPlayerPrivate::time() const
         return 0;
     if (pausedSeekTime >= 0 && !vlcMediaPlayer->isPlaying())
         return pausedSeekTime;
+    if (cuedMedia.isValid() && !vlcMediaPlayer->isPlaying() && vlcMediaPlayer->media().get() == cuedMedia.get())
+        return cuedTime;
     return qMax<qint64>(0, vlcMediaPlayer->time());
 }
 
 bool MediaPlayerPrivate::setTime(qint64 time)
 {
-    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !vlcMediaPlayer->isSeekable())
+    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !isSeekable())
         return false;
 
+    forgetCue();
     noteSeek(time);
     if (vlcMediaPlayer->isPlaying()) {
         // The engine resumes at the key frame after the sought time; starting
@@ -286,14 +310,14 @@ qint64 MediaPlayerPrivate::duration() const
     if (!vlcMediaPlayer)
         return 0;
     const VLC::Media media = vlcMediaPlayer->media();
-    if (!media.isValid())
+    if (!media.isValid() || isLive())
         return 0;
     return qMax<qint64>(0, media.duration());
 }
 
 bool MediaPlayerPrivate::isSeekable() const
 {
-    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid())
+    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || isLive())
         return false;
     return vlcMediaPlayer->isSeekable();
 }
@@ -310,10 +334,9 @@ MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
 
 bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode)
 {
-    if (!vlcMediaListPlayer || mode == currentPlaybackMode)
+    if (!vlcMediaPlayer || mode == currentPlaybackMode)
         return false;
     currentPlaybackMode = mode;
-    vlcMediaListPlayer->setPlaybackMode(enginePlaybackMode(mode));
     return true;
 }
 
@@ -321,7 +344,7 @@ QString MediaPlayerPrivate::title() const
 {
     if (!vlcMediaPlayer)
         return QString();
-    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Title));
+    return entryTitle(vlcMediaPlayer->media());
 }
 
 void MediaPlayerPrivate::handleMediaChanged()
@@ -547,10 +570,13 @@ void MediaPlayer::stop()
 void MediaPlayer::cleanup()
 {
     Q_D(MediaPlayer);
-    if (d->vlcMediaListPlayer)
-        d->vlcMediaListPlayer->stop();
-    if (d->vlcMediaPlayer)
+    const int index = d->currentIndex();
+    d->forgetCue();
+    if (d->vlcMediaPlayer) {
+        d->vlcMediaPlayer->stop();
         d->vlcMediaPlayer->setMedia(nullptr);
+    }
+    d->postCurrentIndexChange(index);
 
     d->postNotification(&MediaPlayer::sourceChanged);
     d->postNotification(&MediaPlayer::titleChanged);

@@ -36,6 +36,12 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
     Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
     Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY shuffleChanged)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(qreal bufferingProgress READ bufferingProgress NOTIFY bufferingChanged)
+    Q_PROPERTY(bool live READ isLive NOTIFY liveChanged)
+    Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
     Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
     Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
@@ -154,6 +160,26 @@ public:
     // File dialog patterns of every subtitle type the player reads.
     QStringList subtitleNameFilters() const;
 
+    // The position of the current entry in the playlist; -1 without one.
+    int currentIndex() const;
+
+    // Every entry once per round, in a random order; next() and previous()
+    // follow it, and the Loop mode starts a new order for each round. Off,
+    // playback goes on in list order from the current entry.
+    bool shuffle() const;
+    void setShuffle(bool shuffle);
+
+    // While the engine connects to an address or fills its buffer before
+    // playing it: how far, from 0 to 1.
+    bool isBuffering() const;
+    qreal bufferingProgress() const;
+    // An address that started to play without a length: it has no end to
+    // seek to, so it reads as neither seekable nor of any duration.
+    bool isLive() const;
+
+    // File dialog patterns of the playlist files the player opens.
+    QStringList playlistNameFilters() const;
+
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
     Q_INVOKABLE void play(const QString &source);
@@ -167,6 +193,24 @@ public:
     Q_INVOKABLE void appendMedia(const QString &source);
     Q_INVOKABLE void insertMedia(const QString &source, int index);
     Q_INVOKABLE void removeMediaAt(int index);
+    // Playlist files among the sources join as the entries they name, in
+    // their order; the operations after one wait until it has been read.
+
+    // Entry `from` goes to position `to`; the current entry goes on playing
+    // wherever it moves.
+    Q_INVOKABLE void moveMedia(int from, int to);
+    // Removes the entries at `indexes`. When the current entry is one of
+    // them, the entry that would have followed it takes its place.
+    Q_INVOKABLE void removeMedia(const QList<int> &indexes);
+    Q_INVOKABLE void clearPlaylist();
+    // Makes entry `index` the current one, paused at `position` (ms).
+    Q_INVOKABLE void cue(int index, qint64 position = 0);
+    // Writes the playlist to `target` (a path or a file URL) as extended
+    // M3U8; false, after playlistSaveFailed, when it could not be written.
+    Q_INVOKABLE bool savePlaylist(const QString &target);
+    // The location a typed text names (a file URL or an address), empty
+    // when its form is not one the player opens.
+    Q_INVOKABLE QString locationFromText(const QString &text) const;
     // Whether a file URL or path names a subtitle file.
     Q_INVOKABLE bool isSubtitleFile(const QString &source) const;
     // Saves the picture on show as a PNG in the user's pictures folder and
@@ -247,6 +291,12 @@ Q_SIGNALS:
     void audioDelayChanged();
     void subtitleDelayChanged();
     void subtitleLanguageChanged();
+    void currentIndexChanged();
+    void shuffleChanged();
+    void bufferingChanged();
+    void liveChanged();
+    // `path` could not be written; `reason` is the system's.
+    void playlistSaveFailed(const QString &path, const QString &reason);
     void chaptersChanged();
     void chapterChanged();
     void loopChanged();

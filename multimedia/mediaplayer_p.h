@@ -16,10 +16,12 @@
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
+#include "playlist/shuffleorder.h"
 #include "subtitles/subtitletrackfiles.h"
 #include "video/videoframe.h"
 #include "vlc/media.h"
 
+#include <functional>
 #include <string>
 
 class QSGNode;
@@ -30,10 +32,11 @@ class Instance;
 class Media;
 class MediaPlayer;
 class MediaList;
-class MediaListPlayer;
 } // namespace VLC
 
 namespace Korvo {
+
+class PlaylistReader;
 
 class MediaPlayerPrivate : public QQuickPaintedItemPrivate
 {
@@ -112,7 +115,12 @@ public:
     void handlePlaybackFailures();
     void forgetFailures();
     bool hasFailed(const VLC::Media &media) const;
-    int nextPlayableIndex(int failedIndex) const;
+    int nextPlayableIndex(int failedIndex);
+    // An entry that turned out to be a playlist (an address of one, read
+    // by the engine as it opened it) is replaced by its entries, the first
+    // of which plays; false when it holds none.
+    bool expandEntry(const VLC::Media &media);
+    int expansionsWithoutPlay = 0;
 
     // A local file that does not exist (or is not a file) never reaches the
     // engine; the window hears of it as of any entry that cannot be played.
@@ -150,8 +158,10 @@ public:
     Renderer *renderer;
     VLC::Instance *vlcInstance;
     VLC::MediaPlayer *vlcMediaPlayer;
+    // The playlist, which the item plays through the engine player itself:
+    // the engine's list player would lose its place when entries move, and
+    // knows no shuffle.
     VLC::MediaList *vlcMediaList;
-    VLC::MediaListPlayer *vlcMediaListPlayer;
 
     // The current video's size at its display aspect (sample aspect ratio
     // applied); invalid while no picture is shown. The picture is fitted to
@@ -218,6 +228,64 @@ public:
     QString subtitleLanguage;
     SubtitleTrackFiles subtitleTrackFiles;
 
+    // Which entry plays, and which follows (mediaplayersequence.cpp).
+    int currentIndex() const;
+    // Plays entry `index` from its start; false when there is none.
+    bool playIndex(int index);
+    // The entry after or before `index` (-1: before the first) in the
+    // order that plays, list or shuffled; -1 for none. With `wrap` the
+    // order goes round: past the end of a shuffled round comes a new one.
+    int followingIndex(int index, bool wrap);
+    int precedingIndex(int index, bool wrap) const;
+    // The user chose entry `index`.
+    void choose(int index);
+    // An entry that played came to its end.
+    void handleEndReached(const VLC::Media &ended);
+    bool setShuffle(bool on);
+    // Entry `index` (or, when `source` is given and the entry there is
+    // another, the nearest entry of that source) becomes current, paused at
+    // `position`.
+    void cue(int index, qint64 position, const QString &source = QString());
+    void forgetCue();
+
+    bool shuffleOn = false;
+    ShuffleOrder shuffleOrder;
+    // The list played to its end: playing again starts it over.
+    bool playlistFinished = false;
+    // The entry cued, and where: the engine reads no time before it plays.
+    VLC::Media cuedMedia;
+    qint64 cuedTime = 0;
+
+    // Changes of the playlist (mediaplayerplaylist.cpp).
+    void insertEntry(const VLC::Media &media, int index);
+    void moveMedia(int from, int to);
+    void removeMedia(QList<int> indexes);
+    void clearPlaylist();
+    bool savePlaylist(const QString &path, QString *error);
+    // What the window shows of an entry: its title, with no address's
+    // user name or password in it.
+    QString entryTitle(const VLC::Media &media) const;
+    // Reports a source that does not join the playlist.
+    void refuseSource(const QString &name, const QString &reason);
+    // A playlist file joins as its entries, at `index`; `playFirst` plays
+    // the first of them.
+    void readPlaylist(const QString &path, int index, bool playFirst);
+    void handlePlaylistRead();
+    // While a playlist file is read, `change` waits, with those asked for
+    // after it, until its entries have joined; true when it waits.
+    bool waitForPlaylist(std::function<void()> change);
+    void postCurrentIndexChange(int before);
+
+    PlaylistReader *playlistReader = nullptr;
+    int playlistReadIndex = 0;
+    bool playlistReadPlays = false;
+    QVector<std::function<void()>> waitingChanges;
+
+    // Addresses (mediaplayerstreams.cpp).
+    bool isBuffering() const;
+    qreal bufferingProgress() const;
+    bool isLive() const;
+    static bool isAddress(const VLC::Media &media);
     // Chapters, as the engine lists them once the media is open.
     struct Chapter
     {
@@ -240,7 +308,6 @@ public:
     bool setChapter(int index);
     int chapterAt(qint64 time) const;
     void handleChaptersOnMediaChange();
-
     // The A-B loop, -1 for a point not set; `loopReference` is the last time
     // seen inside playback, to tell playing through the end from a seek.
     qint64 loopStart = -1;
@@ -256,16 +323,13 @@ public:
     void handleLoopTime();
     void handleLoopTimer();
     void handleLoopOnMediaChange();
-
     // Frame step.
     bool stepForward();
     // How long one picture of the current video stays (milliseconds).
     qint64 frameDuration() const;
-
     MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
     MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
     void handleVideoLayoutOnMediaChange();
-
     // The engine's method, one picture per field, whenever it deinterlaces.
     static constexpr char deinterlaceMethod[] = "yadif2x";
     MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;

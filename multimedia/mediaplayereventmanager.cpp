@@ -4,7 +4,6 @@
 #include "vlc/eventmanager.h"
 #include "vlc/media.h"
 #include "vlc/medialist.h"
-#include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDebug>
@@ -76,16 +75,19 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
         played = true;
         passRestarted.store(true);
     }
-    // An entry that played and then ended is the list player's business.
-    if (played && !error)
-        return;
-    {
-        QMutexLocker locker(&stateMutex);
-        if (!currentMedia.isValid())
-            return;
-        failures.append({currentMedia, played});
-    }
     MediaPlayer *const item = player;
+    QMutexLocker locker(&stateMutex);
+    if (!currentMedia.isValid())
+        return;
+    // An entry that played and then ended: the next one follows.
+    if (played && !error) {
+        const VLC::Media ended = currentMedia;
+        locker.unlock();
+        post(EndNotification, [item, ended] { MediaPlayerPrivate::get(item)->handleEndReached(ended); });
+        return;
+    }
+    failures.append({currentMedia, played});
+    locker.unlock();
     post(FailureNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaybackFailures(); });
 }
 
@@ -107,7 +109,30 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         return [item, signal] { Q_EMIT(item->*signal)(); };
     };
 
+    // Connecting, then filling the buffer: the level, -1 once neither.
+    const auto notifyBuffering = [this, item](int level) {
+        if (buffering.exchange(level) == level)
+            return;
+        post(BufferingNotification, [item] { Q_EMIT item->bufferingChanged(); });
+    };
+    const auto notifyLength = [this, item] {
+        post(LengthNotification, [item] {
+            Q_EMIT item->durationChanged();
+            Q_EMIT item->seekableChanged();
+            Q_EMIT item->liveChanged();
+        });
+    };
+
     VLC::MediaPlayerEventManager &events = mediaPlayer->eventManager();
+    events.onOpening([notifyBuffering] { notifyBuffering(0); });
+    events.onBuffering([notifyBuffering](float cache) {
+        notifyBuffering(cache >= 100.0f ? -1 : qBound(0, int(cache * 10.0f), 999));
+    });
+    events.onLengthChanged([this, notifyLength](libvlc_time_t length) {
+        if (length > 0)
+            lengthKnown.store(true);
+        notifyLength();
+    });
     events.onMediaChanged([this, item, mediaPlayer](VLC::Media media) {
         qDebug() << "media changed" << media.duration();
         // The next sound-server stream is made with what the output holds
@@ -125,6 +150,9 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
             currentPlayed.store(false);
             playingSince.store(-1);
         }
+        buffering.store(-1);
+        lengthKnown.store(false);
+        withoutLength.store(false);
         // The new stream's first report is never merged into one of the
         // last entry's still waiting: it is checked after the change.
         pending[VolumeNotification].store(false);
@@ -147,17 +175,25 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onMuted(notifyMuted);
     events.onUnmuted(notifyMuted);
-    events.onPlaying([this, emitter] {
+    events.onPlaying([this, emitter, notifyLength] {
         qint64 notYet = -1;
-        playingSince.compare_exchange_strong(notYet, clock());
+        // Its first start tells whether its length was known by then: a live
+        // stream has none (an HLS one without an end only reports the part
+        // it holds, later).
+        if (playingSince.compare_exchange_strong(notYet, clock()) && !lengthKnown.load()) {
+            withoutLength.store(true);
+            notifyLength();
+        }
         post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
     });
     events.onPaused([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
-    events.onEndReached([this, emitter] {
+    events.onEndReached([this, emitter, notifyBuffering] {
+        notifyBuffering(-1);
         recordEnd(false);
         post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
     });
-    events.onStopped([this, item, emitter] {
+    events.onStopped([this, item, emitter, notifyBuffering] {
+        notifyBuffering(-1);
         post(StoppedNotification, [item, emitter] {
             MediaPlayerPrivate::get(item)->handleAudioOutputGone();
             emitter(&MediaPlayer::playingChanged)();
@@ -169,7 +205,8 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     events.onAudioVolume([this, item] {
         post(VolumeNotification, [item] { MediaPlayerPrivate::get(item)->handleAudioOutputVolume(); });
     });
-    events.onEncounteredError([this, emitter] {
+    events.onEncounteredError([this, emitter, notifyBuffering] {
+        notifyBuffering(-1);
         recordEnd(true);
         post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
     });
@@ -248,17 +285,6 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
         post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
     });
     events.onEndReached([] { qDebug() << Q_FUNC_INFO << "media list end reached"; });
-}
-
-void MediaPlayerPrivate::EventManager::attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer)
-{
-    if (!mediaListPlayer)
-        return;
-
-    VLC::MediaListPlayerEventManager &events = mediaListPlayer->eventManager();
-    events.onPlayed([] {});
-    events.onNextItemSet([](VLC::Media) {});
-    events.onStopped([] {});
 }
 
 void MediaPlayerPrivate::EventManager::watchVlcMedia(const VLC::Media &media)
@@ -369,6 +395,14 @@ void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
                        readings.end());
         readingsChecked = readings.size();
     }
+}
+
+void MediaPlayerPrivate::EventManager::awaitReading(const VLC::Media &media)
+{
+    if (!media.isValid())
+        return;
+    QMutexLocker locker(&readingsMutex);
+    readings.push_back(media);
 }
 
 int MediaPlayerPrivate::EventManager::stopReadings(int timeout)

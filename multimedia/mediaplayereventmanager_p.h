@@ -24,7 +24,6 @@
 namespace VLC {
 class EventManager;
 class MediaList;
-class MediaListPlayer;
 class MediaPlayer;
 } // namespace VLC
 
@@ -40,7 +39,6 @@ public:
 
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
     void attachVlcMediaList(VLC::MediaList *mediaList);
-    void attachVlcMediaListPlayer(VLC::MediaListPlayer *mediaListPlayer);
     // Follows the meta-data changes of the current media only.
     void watchVlcMedia(const VLC::Media &media);
     // Stops following the engine player's track selection; before it goes.
@@ -60,6 +58,8 @@ public:
     // Asks the engine to read `media`'s meta-data, and keeps it until the
     // reading has ended. Any thread.
     void requestReading(const VLC::Media &media);
+    // Keeps `media`, whose reading another part asked for, until it ends.
+    void awaitReading(const VLC::Media &media);
     // Before the engine objects go: stops every reading still going on
     // (libvlc_media_parse_stop) and waits for those under way to end,
     // `timeout` milliseconds at most in all. Returns how many were still
@@ -89,6 +89,12 @@ public:
     // True once after an entry has started to play: a new pass begins.
     bool takePassRestart() { return passRestarted.exchange(false); }
 
+    // How full the engine's buffer is while it connects or fills it, in
+    // tenths of a per cent; -1 when it is neither.
+    int bufferingLevel() const { return buffering.load(); }
+    // The current media began to play before the engine knew its length.
+    bool startedWithoutLength() const { return withoutLength.load(); }
+
     // GUI thread: the volume and mute the user chose, for the engine's
     // threads to give each new entry's stream before it starts.
     void setWantedAudio(int volume, bool muted);
@@ -111,6 +117,9 @@ public:
         MetaNotification,
         PlaylistNotification,
         TrackNotification,
+        EndNotification,
+        BufferingNotification,
+        LengthNotification,
         ChapterNotification,
         NotificationCount
     };
@@ -130,6 +139,9 @@ private:
     std::atomic<bool> pending[NotificationCount];
     std::atomic<bool> currentPlayed{false};
     std::atomic<bool> passRestarted{false};
+    std::atomic<int> buffering{-1};
+    std::atomic<bool> lengthKnown{false};
+    std::atomic<bool> withoutLength{false};
     // When the current entry started playing (steady clock, ms); -1 before.
     std::atomic<qint64> playingSince{-1};
     // -1 until the item has said.

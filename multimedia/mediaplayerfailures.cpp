@@ -2,9 +2,10 @@
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
 
+#include "playlist/medialocation.h"
+
 #include "vlc/media.h"
 #include "vlc/medialist.h"
-#include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDebug>
@@ -20,10 +21,16 @@ bool MediaPlayerPrivate::refuseMissingFile(const QString &path)
     Q_Q(MediaPlayer);
     if (QFileInfo(path).isFile())
         return false;
-    const QString name = QDir::toNativeSeparators(path);
-    qDebug().noquote() << QStringLiteral("unable to play %1: no such file").arg(name);
-    QMetaObject::invokeMethod(q, [q, name] { Q_EMIT q->unableToPlay(name); }, Qt::QueuedConnection);
+    refuseSource(QDir::toNativeSeparators(path), QStringLiteral("no such file"));
     return true;
+}
+
+void MediaPlayerPrivate::refuseSource(const QString &name, const QString &reason)
+{
+    Q_Q(MediaPlayer);
+    const QString shown = MediaLocation::withoutCredentials(name);
+    qDebug().noquote() << QStringLiteral("unable to play %1: %2").arg(shown, reason);
+    QMetaObject::invokeMethod(q, [q, shown] { Q_EMIT q->unableToPlay(shown); }, Qt::QueuedConnection);
 }
 
 bool MediaPlayerPrivate::hasFailed(const VLC::Media &media) const
@@ -40,39 +47,37 @@ void MediaPlayerPrivate::forgetFailures()
     failedEntries.clear();
 }
 
-int MediaPlayerPrivate::nextPlayableIndex(int failedIndex) const
+int MediaPlayerPrivate::nextPlayableIndex(int failedIndex)
 {
     const int count = vlcMediaList->count();
     if (failedIndex < 0 || failedIndex >= count)
         return -1;
     const auto playable = [this](int index) { return !hasFailed(vlcMediaList->itemAtIndex(index)); };
-    switch (currentPlaybackMode) {
-    case MediaPlayer::Loop:
-        for (int step = 1; step <= count; ++step) {
-            const int index = (failedIndex + step) % count;
-            if (playable(index))
-                return index;
-        }
-        return -1;
-    case MediaPlayer::Sequential:
-        for (int index = failedIndex + 1; index < count; ++index) {
-            if (playable(index))
-                return index;
-        }
-        return -1;
-    case MediaPlayer::Repeat:
-        break;
+    if (currentPlaybackMode == MediaPlayer::Repeat)
+        return playable(failedIndex) ? failedIndex : -1;
+    // In the order that plays, going round once (a shuffled order may go on
+    // into its next round, which holds every entry again).
+    const bool wrap = currentPlaybackMode == MediaPlayer::Loop;
+    int index = failedIndex;
+    for (int step = 0; step <= 2 * count; ++step) {
+        index = followingIndex(index, wrap);
+        if (index < 0)
+            return -1;
+        if (playable(index))
+            return index;
     }
-    return playable(failedIndex) ? failedIndex : -1;
+    return -1;
 }
 
 void MediaPlayerPrivate::handlePlaybackFailures()
 {
     Q_Q(MediaPlayer);
-    if (!eventManager || !vlcMediaPlayer || !vlcMediaList || !vlcMediaListPlayer)
+    if (!eventManager || !vlcMediaPlayer || !vlcMediaList)
         return;
-    if (eventManager->takePassRestart())
+    if (eventManager->takePassRestart()) {
         failedEntries.clear();
+        expansionsWithoutPlay = 0;
+    }
     const QVector<EventManager::Failure> failures = eventManager->takeFailures();
     if (failures.isEmpty())
         return;
@@ -80,14 +85,16 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     for (const EventManager::Failure &failure : failures) {
         if (failure.played || hasFailed(failure.media))
             continue;
+        // A playlist the engine found at an address plays as its entries.
+        if (expandEntry(failure.media))
+            return;
         failedEntries.append(failure.media);
         const QString name = sourceText(failure.media);
         qDebug().noquote() << QStringLiteral("unable to play %1").arg(name);
         Q_EMIT q->unableToPlay(name);
     }
 
-    // The list player moves on by itself after an end; leave it to it when
-    // it has already reached an entry that may play.
+    // The user may have moved on to an entry that may play.
     const VLC::Media last = failures.constLast().media;
     const VLC::Media current = vlcMediaPlayer->media();
     const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
@@ -100,13 +107,9 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     vlcMediaList->unlock();
     const int next = nextPlayableIndex(failedIndex);
     if (next >= 0) {
-        vlcMediaListPlayer->playItemAtIndex(next);
+        playIndex(next);
         return;
     }
-    // Stopped through the player, not the list player: the list player's
-    // stop, racing with its own hand-over to the next entry, aborts inside
-    // the engine now and then. A stopped player reports no end, so the list
-    // player does not go on.
     vlcMediaPlayer->stop();
 }
 

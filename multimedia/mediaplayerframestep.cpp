@@ -3,7 +3,6 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
-#include "vlc/medialistplayer.h"
 #include "vlc/mediaplayer.h"
 
 #include <vlc/vlc.h>
@@ -45,11 +44,11 @@ qint64 MediaPlayerPrivate::frameDuration() const
 
 bool MediaPlayerPrivate::stepForward()
 {
-    if (!vlcMediaPlayer || !vlcMediaListPlayer || !hasVideo())
+    if (!vlcMediaPlayer || !hasVideo())
         return false;
     const qint64 shown = time();
-    if (vlcMediaListPlayer->isPlaying())
-        vlcMediaListPlayer->pause();
+    if (vlcMediaPlayer->isPlaying())
+        vlcMediaPlayer->setPause(true);
     // Taken after the pause, which the engine carries out first.
     vlcMediaPlayer->nextFrame();
     // The engine's time stands still while it steps: the time shown moves

@@ -1,33 +1,23 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include "playlist/medialocation.h"
+#include "playlist/playlistreader.h"
+#include "playlist/playlistwriter.h"
+
 #include "vlc/instance.h"
 #include "vlc/media.h"
 #include "vlc/medialist.h"
 #include "vlc/mediaplayer.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
 namespace Korvo {
-
-namespace {
-
-// A text that carries no scheme is a file path (relative ones are the
-// engine's to resolve against the working directory, as a shell does).
-bool isPathText(const QUrl &url)
-{
-    if (url.scheme().isEmpty())
-        return true;
-#ifdef Q_OS_WIN
-    // "C:/Videos/a.mkv" parses as a URL with the scheme "c".
-    if (url.scheme().size() == 1)
-        return true;
-#endif
-    return false;
-}
-
-} // namespace
 
 // MediaPlayerPrivate
 
@@ -37,8 +27,16 @@ QStringList MediaPlayerPrivate::playlist() const
     if (!vlcMediaList)
         return titles;
     for (int index = 0; index < vlcMediaList->count(); ++index)
-        titles.append(fromEngineText(vlcMediaList->itemAtIndex(index).meta(libvlc_meta_Title)));
+        titles.append(entryTitle(vlcMediaList->itemAtIndex(index)));
     return titles;
+}
+
+QString MediaPlayerPrivate::entryTitle(const VLC::Media &media) const
+{
+    const QString title = fromEngineText(media.meta(libvlc_meta_Title));
+    // The engine names an address without a title of its own by the
+    // address, as it was given.
+    return isAddress(media) ? MediaLocation::redacted(title) : title;
 }
 
 QString MediaPlayerPrivate::source() const
@@ -57,15 +55,26 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
 {
     if (!vlcInstance || !vlcMediaList)
         return;
+    if (waitForPlaylist([this, source, index] { insertMedia(source, index); }))
+        return;
 
     const QUrl url(source);
     if (!url.isValid())
         return;
 
-    const bool local = url.isLocalFile() || isPathText(url);
+    const MediaLocation::Kind kind = MediaLocation::kindOf(url);
+    if (kind == MediaLocation::Invalid) {
+        refuseSource(source, QStringLiteral("not a file or an address the player opens"));
+        return;
+    }
+    const bool local = kind == MediaLocation::File;
     const QString path = url.isLocalFile() ? url.toLocalFile() : source;
     if (local && refuseMissingFile(path))
         return;
+    if (local && MediaLocation::isPlaylistFile(path)) {
+        readPlaylist(path, index, false);
+        return;
+    }
 
     const VLC::Media media = local
                                  ? mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
@@ -75,17 +84,30 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
         return;
     if (local)
         attachSubtitleFiles(media, path);
+    insertEntry(media, index);
+}
 
+void MediaPlayerPrivate::insertEntry(const VLC::Media &media, int index)
+{
+    const int current = currentIndex();
     vlcMediaList->lock();
     // A position past the end appends: the engine's own insertion does not
     // check it.
-    vlcMediaList->insertMedia(media, qMin(index, vlcMediaList->count()));
+    const int position = qMin(index, vlcMediaList->count());
+    const bool inserted = vlcMediaList->insertMedia(media, position);
     vlcMediaList->unlock();
+    if (!inserted)
+        return;
+    if (shuffleOn)
+        shuffleOrder.inserted(position, currentIndex());
+    postCurrentIndexChange(current);
 }
 
 void MediaPlayerPrivate::appendMedia(const QString &source)
 {
     if (!vlcMediaList)
+        return;
+    if (waitForPlaylist([this, source] { appendMedia(source); }))
         return;
     vlcMediaList->lock();
     const int count = vlcMediaList->count();
@@ -95,11 +117,222 @@ void MediaPlayerPrivate::appendMedia(const QString &source)
 
 void MediaPlayerPrivate::removeMediaAt(int index)
 {
+    removeMedia({index});
+}
+
+void MediaPlayerPrivate::removeMedia(QList<int> indexes)
+{
+    if (!vlcMediaList || !vlcMediaPlayer)
+        return;
+    if (waitForPlaylist([this, indexes] { removeMedia(indexes); }))
+        return;
+
+    const int count = vlcMediaList->count();
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                 [count](int index) { return index < 0 || index >= count; }),
+                  indexes.end());
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.isEmpty())
+        return;
+
+    // The entry that takes the place of a removed current one: the next
+    // that stays, in the order that plays, going round unless the mode plays
+    // the list once.
+    const int current = currentIndex();
+    const bool currentGoes = current >= 0 && indexes.contains(current);
+    int successor = -1;
+    if (currentGoes) {
+        const bool wrap = currentPlaybackMode != MediaPlayer::Sequential;
+        int candidate = current;
+        for (int step = 0; step < count; ++step) {
+            candidate = shuffleOn ? shuffleOrder.after(candidate) : candidate + 1;
+            if (candidate < 0 || candidate >= count) {
+                if (!wrap)
+                    break;
+                candidate = shuffleOn ? shuffleOrder.first() : 0;
+            }
+            if (!indexes.contains(candidate)) {
+                successor = candidate;
+                break;
+            }
+        }
+    }
+    const libvlc_state_t state = vlcMediaPlayer->state();
+    const bool wasPlaying = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing;
+
+    vlcMediaList->lock();
+    for (int position = indexes.size() - 1; position >= 0; --position)
+        vlcMediaList->removeIndex(indexes.at(position));
+    vlcMediaList->unlock();
+    for (int position = indexes.size() - 1; shuffleOn && position >= 0; --position)
+        shuffleOrder.removed(indexes.at(position));
+
+    if (!currentGoes) {
+        postCurrentIndexChange(current);
+        return;
+    }
+    if (successor >= 0) {
+        successor -= int(std::count_if(indexes.cbegin(), indexes.cend(),
+                                       [successor](int index) { return index < successor; }));
+        if (wasPlaying)
+            playIndex(successor);
+        else
+            cue(successor, 0);
+        return;
+    }
+    // Nothing follows: no entry is current any more.
+    Q_Q(MediaPlayer);
+    q->cleanup();
+}
+
+void MediaPlayerPrivate::moveMedia(int from, int to)
+{
     if (!vlcMediaList)
         return;
+    if (waitForPlaylist([this, from, to] { moveMedia(from, to); }))
+        return;
+    const int count = vlcMediaList->count();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+
+    const int current = currentIndex();
     vlcMediaList->lock();
-    vlcMediaList->removeIndex(index);
+    // The same media object, so the engine player's current one stays the
+    // current entry.
+    const VLC::Media media = vlcMediaList->itemAtIndex(from);
+    const bool moved = media.isValid() && vlcMediaList->removeIndex(from) && vlcMediaList->insertMedia(media, to);
     vlcMediaList->unlock();
+    if (moved && shuffleOn)
+        shuffleOrder.moved(from, to);
+    postCurrentIndexChange(current);
+}
+
+void MediaPlayerPrivate::clearPlaylist()
+{
+    if (!vlcMediaList)
+        return;
+    if (waitForPlaylist([this] { clearPlaylist(); }))
+        return;
+    Q_Q(MediaPlayer);
+    q->cleanup();
+    vlcMediaList->lock();
+    for (int index = vlcMediaList->count() - 1; index >= 0; --index)
+        vlcMediaList->removeIndex(index);
+    vlcMediaList->unlock();
+    shuffleOrder.reset(0);
+    playlistFinished = false;
+}
+
+bool MediaPlayerPrivate::savePlaylist(const QString &path, QString *error)
+{
+    QVector<PlaylistWriter::Entry> entries;
+    if (vlcMediaList) {
+        for (int index = 0; index < vlcMediaList->count(); ++index) {
+            const VLC::Media media = vlcMediaList->itemAtIndex(index);
+            const QUrl url(fromEngineText(media.mrl()));
+            // An address as it was given, with what it needs to play.
+            const QString location = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                                       : url.toString(QUrl::FullyEncoded);
+            entries.append({location, entryTitle(media), media.duration()});
+        }
+    }
+    return PlaylistWriter::write(path, entries, error);
+}
+
+bool MediaPlayerPrivate::waitForPlaylist(std::function<void()> change)
+{
+    if (!playlistReader || !playlistReader->isReading())
+        return false;
+    waitingChanges.append(std::move(change));
+    return true;
+}
+
+void MediaPlayerPrivate::readPlaylist(const QString &path, int index, bool playFirst)
+{
+    Q_Q(MediaPlayer);
+    if (!playlistReader) {
+        playlistReader = new PlaylistReader(*vlcInstance, q);
+        QObject::connect(playlistReader, &PlaylistReader::finished, q,
+                         [q] { MediaPlayerPrivate::get(q)->handlePlaylistRead(); });
+    }
+    playlistReadIndex = index;
+    playlistReadPlays = playFirst;
+    playlistReader->read(QFileInfo(path).absoluteFilePath());
+}
+
+void MediaPlayerPrivate::handlePlaylistRead()
+{
+    if (!vlcMediaList || !playlistReader)
+        return;
+    for (const PlaylistReader::Skipped &skipped : playlistReader->skipped())
+        refuseSource(skipped.name, skipped.reason);
+
+    vlcMediaList->lock();
+    int position = qMin(playlistReadIndex, vlcMediaList->count());
+    vlcMediaList->unlock();
+    const int first = position;
+    for (const PlaylistReader::Entry &entry : playlistReader->entries()) {
+        if (!entry.path.isEmpty())
+            attachSubtitleFiles(entry.media, entry.path);
+        insertEntry(entry.media, position++);
+    }
+    if (playlistReadPlays && position > first)
+        choose(first);
+
+    // What was asked for meanwhile, in order, until one of them reads
+    // another playlist file.
+    while (!waitingChanges.isEmpty() && !playlistReader->isReading())
+        waitingChanges.takeFirst()();
+}
+
+bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
+{
+    if (!vlcMediaList || !vlcMediaPlayer)
+        return false;
+    const std::vector<VLC::Media> items = media.subitems();
+    if (items.empty())
+        return false;
+    vlcMediaList->lock();
+    int position = vlcMediaList->indexOfItem(media);
+    vlcMediaList->unlock();
+    if (position < 0)
+        return false;
+
+    // An address may name addresses of playlists in turn, but a chain of
+    // them that never reaches anything to play ends here.
+    if (++expansionsWithoutPlay > PlaylistReader::maximumDepth) {
+        refuseSource(sourceText(media), QStringLiteral("playlists nested too deep"));
+        return false;
+    }
+    const int first = position;
+    vlcMediaList->lock();
+    vlcMediaList->removeIndex(position);
+    vlcMediaList->unlock();
+    if (shuffleOn)
+        shuffleOrder.removed(position);
+    const std::string self = media.mrl();
+    for (const VLC::Media &item : items) {
+        PlaylistReader::Entry entry;
+        PlaylistReader::Skipped skipped;
+        if (item.mrl() == self)
+            refuseSource(sourceText(item), QStringLiteral("the playlist names itself"));
+        else if (PlaylistReader::accept(item, &entry, &skipped))
+            insertEntry(entry.media, position++);
+        else
+            refuseSource(skipped.name, skipped.reason);
+    }
+    if (position > first)
+        playIndex(first);
+    else
+        vlcMediaPlayer->stop();
+    return true;
+}
+
+void MediaPlayerPrivate::postCurrentIndexChange(int before)
+{
+    if (currentIndex() != before)
+        postNotification(&MediaPlayer::currentIndexChanged);
 }
 
 // MediaPlayer
@@ -145,6 +378,50 @@ void MediaPlayer::removeMediaAt(int index)
 {
     Q_D(MediaPlayer);
     d->removeMediaAt(index);
+}
+
+void MediaPlayer::moveMedia(int from, int to)
+{
+    Q_D(MediaPlayer);
+    d->moveMedia(from, to);
+}
+
+void MediaPlayer::removeMedia(const QList<int> &indexes)
+{
+    Q_D(MediaPlayer);
+    d->removeMedia(indexes);
+}
+
+void MediaPlayer::clearPlaylist()
+{
+    Q_D(MediaPlayer);
+    d->clearPlaylist();
+}
+
+bool MediaPlayer::savePlaylist(const QString &target)
+{
+    Q_D(MediaPlayer);
+    const QUrl url(target);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : target;
+    QString reason;
+    if (path.isEmpty() || !MediaLocation::isPath(QUrl(path)))
+        reason = QStringLiteral("not a file");
+    else if (d->savePlaylist(path, &reason))
+        return true;
+    qDebug().noquote() << QStringLiteral("The playlist could not be saved to %1: %2")
+                              .arg(QDir::toNativeSeparators(path), reason);
+    Q_EMIT playlistSaveFailed(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+QString MediaPlayer::locationFromText(const QString &text) const
+{
+    return MediaLocation::fromUserText(text);
+}
+
+QStringList MediaPlayer::playlistNameFilters() const
+{
+    return MediaLocation::playlistNameFilters();
 }
 
 } // namespace Korvo

@@ -1,5 +1,6 @@
 #include "qmlmultimedia_plugin.h"
 
+#include "history/lastplaylist.h"
 #include "history/mediahistory.h"
 #include "mediaplayer.h"
 #include "preview/seekpreview.h"
@@ -56,6 +57,7 @@ void initialize()
 
     // It needs no engine.
     qmlRegisterType<MediaHistory>("Korvo.Multimedia", 1, 0, "MediaHistory");
+    qmlRegisterType<LastPlaylist>("Korvo.Multimedia", 1, 0, "LastPlaylist");
 
     const QString failure = engineStartFailure();
     if (!failure.isEmpty()) {

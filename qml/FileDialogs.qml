@@ -8,6 +8,11 @@ Item {
 
     // Patterns of the subtitle files the player reads.
     property var subtitleNameFilters: []
+    // Patterns of the playlist files it opens, offered beside all files by
+    // the two dialogs that open media.
+    property var playlistNameFilters: []
+    readonly property var mediaNameFilters: [qsTr("All files (*)"),
+                                             qsTr("Playlists (%1)").arg(dialogs.playlistNameFilters.join(" "))]
     readonly property alias mediaFinder: openMediaDialog
     readonly property alias mediaFinder2: addMediaDialog
     readonly property alias audioTrackFinder: addAudioTrackDialog
@@ -58,6 +63,7 @@ Item {
         selectExisting: true
         selectFolder: false
         selectMultiple: true
+        nameFilters: dialogs.mediaNameFilters
 
         onAccepted: {
             if (openMediaDialog.fileUrls.length > 0)
@@ -73,6 +79,7 @@ Item {
         selectExisting: true
         selectFolder: false
         selectMultiple: true
+        nameFilters: dialogs.mediaNameFilters
 
         onAccepted: {
             if (addMediaDialog.fileUrls.length > 0)

@@ -19,6 +19,7 @@ Item {
     signal nextRequested()
     signal previousRequested()
     signal openRequested()
+    signal openLocationRequested()
     signal quitRequested()
     // Speed: one step of the offered speeds down or up, or back to normal.
     signal slowerRequested()
@@ -147,6 +148,16 @@ Item {
         onActivated: {
             shortcuts.activated()
             shortcuts.openRequested()
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+L"
+        autoRepeat: false
+        enabled: shortcuts.enabled
+        onActivated: {
+            shortcuts.activated()
+            shortcuts.openLocationRequested()
         }
     }
 

@@ -23,6 +23,8 @@ Frame {
     property bool muted: false
     property bool repeat: false
     property bool fullScreen: false
+    // A live stream: its elapsed time in place of the seek row.
+    property bool live: false
     // While a menu opened by its button shows, the button's tool tip does not.
     property bool subtitlesMenuOpen: false
     property bool settingsMenuOpen: false
@@ -33,6 +35,7 @@ Frame {
     // What the bar's hover area reports: whether the pointer is over it.
     readonly property alias containsMouse: toolBarHover.containsMouse
     readonly property alias seekBar: toolBarSeekBar
+    readonly property alias liveStreamTime: toolBarLiveStreamTime
     readonly property alias playPauseButton: toolBarPlayPauseButton
     // Where the subtitles and settings menus open from.
     readonly property alias subtitlesButton: toolBarSubtitlesButton
@@ -86,6 +89,7 @@ Frame {
             id: toolBarSeekBar
 
             Layout.fillWidth: true
+            visible: !toolBar.live
             source: toolBar.source
             hasVideo: toolBar.hasVideo
             time: toolBar.time
@@ -95,6 +99,19 @@ Frame {
             loopEnd: toolBar.loopEnd
             formatTime: toolBar.formatTime
             onSeekRequested: toolBar.seekRequested(time)
+        }
+
+        // As high as the seek row it stands for, so the bar keeps its height.
+        LiveStreamTime {
+            id: toolBarLiveStreamTime
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: toolBarSeekBar.implicitHeight
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            visible: toolBar.live
+            time: toolBar.time
+            formatTime: toolBar.formatTime
         }
 
         Item {

@@ -12,9 +12,24 @@ FittedMenu {
     // A file was chosen: the window opens and plays it.
     signal fileChosen(string path)
 
+    // A file by its name; an address by the last part of its path and its
+    // host ("index.m3u8 (example.com)"), or its host alone.
     function fileName(path) {
         var text = String(path)
-        return text.substring(Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\")) + 1)
+        var address = /^[A-Za-z][A-Za-z0-9+.-]*:\/\/([^\/?#]*)([^?#]*)/.exec(text)
+        if (!address || /^file:/i.test(text))
+            return text.substring(Math.max(text.lastIndexOf("/"), text.lastIndexOf("\\")) + 1)
+        var host = address[1].replace(/^.*@/, "")
+        var parts = address[2].split("/").filter(function(part) { return part.length > 0 })
+        if (parts.length === 0)
+            return host
+        var last = parts[parts.length - 1]
+        try {
+            last = decodeURIComponent(last)
+        } catch (error) {
+            // Not valid percent-encoding: shown as it came.
+        }
+        return last + " (" + host + ")"
     }
 
     title: qsTr("Recent files")

@@ -6,7 +6,8 @@ import QtQml 2.12
 // the playback mode, the deinterlacing, whether long files resume where
 // they were left and whether the window stays above the others. Each stored
 // value is checked by hand; one that is missing, empty or unusable gives way
-// to the default.
+// to the default. Shuffle, and whether the last playlist comes back at
+// start, are kept the same way.
 QtObject {
     id: remembered
 
@@ -24,6 +25,7 @@ QtObject {
     // On unless the user turned it off.
     property bool resumePlayback: true
     // Off unless the user turned it on.
+    property bool restoreLastPlaylist: false
     property bool alwaysOnTop: false
 
     // Given its file as soon as the file is known.
@@ -55,6 +57,8 @@ QtObject {
         // Automatic (1) unless off (0) or on (2).
         remembered.mediaPlayer.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
+        remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
+        remembered.restoreLastPlaylist = remembered.storedBoolean("restoreLastPlaylist", false)
     }
 
     // Gives the dialog the stored folder, then keeps each folder it shows.
@@ -81,6 +85,7 @@ QtObject {
     onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
+    onRestoreLastPlaylistChanged: remembered.store.setValue("restoreLastPlaylist", remembered.restoreLastPlaylist)
     onAlwaysOnTopChanged: remembered.store.setValue("alwaysOnTop", remembered.alwaysOnTop)
 
     Component.onCompleted: {
@@ -97,6 +102,9 @@ QtObject {
         })
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
+        })
+        remembered.mediaPlayer.shuffleChanged.connect(function() {
+            remembered.store.setValue("shuffle", remembered.mediaPlayer.shuffle)
         })
         remembered.mediaPlayer.deinterlacingChanged.connect(function() {
             remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.deinterlacing))

@@ -31,6 +31,9 @@ ApplicationWindow {
     readonly property SettingsMenu mediaPlayerSettingsContextMenu: settingsMenuLoader.item
     readonly property FileDialogs mediaPlayerFileDialogs: fileDialogsLoader.item
     readonly property UpdatePrompt updaterPopup: updatePromptLoader.item
+    readonly property OpenLocationDialog mediaPlayerOpenLocationDialog: openLocationDialogLoader.item
+    readonly property SavePlaylistDialog mediaPlayerSavePlaylistDialog: savePlaylistDialogLoader.item
+    readonly property BufferingIndicator mediaPlayerBufferingIndicator: bufferingIndicatorLoader.item
     // Whether every control is in place.
     readonly property bool controlsReady: titleBarLoader.ready && fullScreenHintLoader.ready
                                           && startScreenLoader.ready && toolBarLoader.ready
@@ -39,6 +42,8 @@ ApplicationWindow {
                                           && titleBarMenuLoader.ready && subtitlesMenuLoader.ready
                                           && settingsMenuLoader.ready && fileDialogsLoader.ready
                                           && updatePromptLoader.ready
+                                          && openLocationDialogLoader.ready && savePlaylistDialogLoader.ready
+                                          && bufferingIndicatorLoader.ready
 
     // Parts of the controls by the names the window has always given them,
     // for whatever drives the window from outside.
@@ -171,6 +176,27 @@ ApplicationWindow {
             mediaPlayerFileDialogs.openMedia()
     }
 
+    function openLocationFinder() {
+        root.openPopup(mediaPlayerOpenLocationDialog)
+    }
+
+    // At start without files named, the playlist the window had when it
+    // closed comes back, if the user wants it.
+    function reopenLastPlaylist() {
+        if (!settings.remembered.restoreLastPlaylist || commandLine.singleFile.length > 0
+                || commandLine.sources.length > 0)
+            return
+        settings.lastPlaylist.restore(player, settings.remembered.resumePlayback ? settings.history : null)
+    }
+
+    // On the way out: the playlist is kept for the next start, or forgotten.
+    function keepLastPlaylist() {
+        if (settings.remembered.restoreLastPlaylist)
+            settings.lastPlaylist.save(player)
+        else if (settings.lastPlaylist.isKept())
+            settings.lastPlaylist.clear()
+    }
+
     // Opens a popup unless it shows already.
     function openPopup(popup) {
         if (popup && !popup.visible)
@@ -192,8 +218,19 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.accent: "#FFC107"
 
-    // A file playing when the window closes is left where it is.
-    onClosing: mediaPlayerResumeNotice.leave()
+    // A file playing when the window closes is left where it is, and the
+    // playlist kept.
+    onClosing: {
+        mediaPlayerResumeNotice.leave()
+        root.keepLastPlaylist()
+    }
+
+    // Quitting without closing the window (a termination signal, the end of
+    // the session) keeps it as well.
+    Connections {
+        target: Qt.application
+        function onAboutToQuit() { root.keepLastPlaylist() }
+    }
 
     background: Rectangle {
         anchors.fill: parent
@@ -351,6 +388,7 @@ ApplicationWindow {
             volume: player.volume
             muted: player.muted
             repeat: player.playbackMode === MediaPlayer.Repeat
+            live: player.live
             fullScreen: root.visibility === ApplicationWindow.FullScreen
             subtitlesMenuOpen: _m.isOpen(mediaPlayerSubtitlesContextMenu)
             settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
@@ -455,8 +493,20 @@ ApplicationWindow {
             // Read only while the drawer shows: each change of the playlist
             // makes the list anew, which a closed drawer need not pay for.
             entries: visible ? player.playlist : []
+            currentIndex: visible ? player.currentIndex : -1
+            shuffle: player.shuffle
+            restoreLastPlaylist: settings.remembered.restoreLastPlaylist
             onEntryChosen: player.play(index)
             onEntryRemoved: player.removeMediaAt(index)
+            onEntriesRemoved: player.removeMedia(indexes)
+            onEntryMoved: player.moveMedia(from, to)
+            onShuffleToggled: player.shuffle = on
+            onRestoreLastPlaylistToggled: settings.remembered.restoreLastPlaylist = on
+            onClearRequested: player.clearPlaylist()
+            onSaveRequested: {
+                if (mediaPlayerSavePlaylistDialog)
+                    mediaPlayerSavePlaylistDialog.open()
+            }
             onAddRequested: {
                 if (mediaPlayerFileDialogs)
                     mediaPlayerFileDialogs.addToPlaylist()
@@ -473,6 +523,7 @@ ApplicationWindow {
             maximumWidth: root.width - 16
             history: settings.history
             onOpenRequested: root.openMediaFinder()
+            onOpenLocationRequested: root.openLocationFinder()
             onFileChosen: root.openMedia([path])
             onCloseRequested: player.cleanup()
         }
@@ -566,10 +617,53 @@ ApplicationWindow {
 
         sourceComponent: FileDialogs {
             subtitleNameFilters: player.subtitleNameFilters
+            playlistNameFilters: player.playlistNameFilters
             onMediaChosen: player.play(root.appendToPlaylist(urls))
             onPlaylistFilesChosen: root.appendToPlaylist(urls)
             onAudioTrackChosen: player.addAudioTrack(url)
             onSubtitlesChosen: player.addSubtitles(url)
+        }
+    }
+
+    ControlLoader {
+        id: openLocationDialogLoader
+
+        anchors.fill: parent
+        sourceComponent: OpenLocationDialog {
+            locationOf: function(text) { return player.locationFromText(text) }
+            onLocationChosen: root.openMedia([location])
+        }
+    }
+
+    // It starts where the open dialog shows.
+    ControlLoader {
+        id: savePlaylistDialogLoader
+
+        anchors.fill: parent
+        sourceComponent: SavePlaylistDialog {
+            id: savePlaylistDialog
+
+            anchors.fill: parent
+            folder: mediaFinder ? mediaFinder.folder : ""
+            onSaveRequested: player.savePlaylist(path)
+
+            Connections {
+                target: player
+                function onPlaylistSaveFailed(path, reason) {
+                    savePlaylistDialog.showFailure(path, reason)
+                }
+            }
+        }
+    }
+
+    // While an address connects or fills its buffer, over the picture.
+    ControlLoader {
+        id: bufferingIndicatorLoader
+
+        anchors.centerIn: parent
+        sourceComponent: BufferingIndicator {
+            buffering: player.buffering
+            progress: player.bufferingProgress
         }
     }
 
@@ -590,6 +684,8 @@ ApplicationWindow {
         enabled: !_m.isOpen(mediaPlayerTitleBarContextMenu) && !_m.isOpen(mediaPlayerSubtitlesContextMenu)
                  && !_m.isOpen(mediaPlayerSettingsContextMenu) && !_m.isOpen(mediaPlayerPlaylistDrawer)
                  && !_m.isOpen(updaterPopup) && !(mediaPlayerFileDialogs && mediaPlayerFileDialogs.showing)
+                 && !_m.isOpen(mediaPlayerOpenLocationDialog)
+                 && !(mediaPlayerSavePlaylistDialog && mediaPlayerSavePlaylistDialog.showing)
 
         onActivated: mediaPlayerActivityTimer.restart()
         onPlayPauseRequested: root.togglePlayback()
@@ -601,6 +697,7 @@ ApplicationWindow {
         onNextRequested: root.playNext()
         onPreviousRequested: root.playPrevious()
         onOpenRequested: root.openMediaFinder()
+        onOpenLocationRequested: root.openLocationFinder()
         onQuitRequested: root.close()
         // The speeds are the speed menu's.
         onSlowerRequested: {
@@ -675,6 +772,17 @@ ApplicationWindow {
             fileName: settings.fileName
             mediaPlayer: player
             fileDialog: mediaFinder
+            // The window has started on its command line by now (its own
+            // completion comes first); the stored choices are in.
+            onRestoredChanged: {
+                if (restored)
+                    root.reopenLastPlaylist()
+            }
+        }
+
+        // The playlist of the last run, beside the settings file.
+        readonly property LastPlaylist lastPlaylist: LastPlaylist {
+            fileName: settings.fileName
         }
     }
 

@@ -1,5 +1,7 @@
 #include "mediahistory.h"
 
+#include "playlist/medialocation.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -167,7 +169,7 @@ QStringList readRecentFiles(const QJsonArray &array, Loss *loss)
     int index = 0;
     for (; index < array.size() && files.size() < MediaHistory::maximumRecentFiles; ++index) {
         const QJsonValue value = array.at(index);
-        const QString path = value.isString() ? MediaHistory::pathOf(value.toString()) : QString();
+        const QString path = value.isString() ? MediaHistory::entryOf(value.toString()) : QString();
         if (path.isEmpty())
             ++loss->entriesLeftOut;
         else if (!files.contains(path))
@@ -190,7 +192,7 @@ Positions readPositions(const QJsonArray &array, Loss *loss)
         QString path;
         double position = 0;
         if (entry.size() == 2 && entry.at(0).isString() && entry.at(1).isDouble()) {
-            path = MediaHistory::pathOf(entry.at(0).toString());
+            path = MediaHistory::entryOf(entry.at(0).toString());
             position = entry.at(1).toDouble();
         }
         if (path.isEmpty() || position < MediaHistory::minimumPosition || position > 1e12
@@ -551,7 +553,7 @@ QStringList MediaHistory::recentFiles() const
 void MediaHistory::addRecentFile(const QString &source)
 {
     Q_D(MediaHistory);
-    const QString path = pathOf(source);
+    const QString path = entryOf(source);
     if (path.isEmpty() || (!d->lists.recentFiles.isEmpty() && d->lists.recentFiles.constFirst() == path))
         return;
     d->submit(Change(Change::AddRecentFile, path));
@@ -585,7 +587,8 @@ void MediaHistory::checkRecentFiles()
             continue;
         d->checking.insert(path);
         fileChecks()->start([answers, history, path] {
-            const bool present = QFileInfo(path).isFile();
+            // An address is not looked for: it is there when its server is.
+            const bool present = !QDir::isAbsolutePath(path) || QFileInfo(path).isFile();
             QMetaObject::invokeMethod(
                 answers,
                 [history, path, present] {
@@ -600,7 +603,7 @@ void MediaHistory::checkRecentFiles()
 qint64 MediaHistory::resumePosition(const QString &source)
 {
     Q_D(MediaHistory);
-    const QString path = pathOf(source);
+    const QString path = entryOf(source);
     if (path.isEmpty())
         return 0;
     // Another window may have left it since.
@@ -612,7 +615,7 @@ qint64 MediaHistory::resumePosition(const QString &source)
 bool MediaHistory::leave(const QString &source, qint64 position, qint64 duration)
 {
     Q_D(MediaHistory);
-    const QString path = pathOf(source);
+    const QString path = entryOf(source);
     if (path.isEmpty())
         return false;
     const bool worthResuming = isWorthResuming(position, duration);
@@ -623,7 +626,7 @@ bool MediaHistory::leave(const QString &source, qint64 position, qint64 duration
 void MediaHistory::forgetPosition(const QString &source)
 {
     Q_D(MediaHistory);
-    const QString path = pathOf(source);
+    const QString path = entryOf(source);
     if (path.isEmpty())
         return;
     d->submit(Change(Change::Forget, path));
@@ -632,6 +635,18 @@ void MediaHistory::forgetPosition(const QString &source)
 bool MediaHistory::isWorthResuming(qint64 position, qint64 duration)
 {
     return duration > minimumDuration && position >= minimumPosition && position <= duration * maximumPart;
+}
+
+QString MediaHistory::entryOf(const QString &source)
+{
+    const QString path = pathOf(source);
+    if (!path.isEmpty())
+        return path;
+    const QUrl url(source);
+    if (!MediaLocation::isAddress(url))
+        return QString();
+    // The user name and password stay with the server they are for.
+    return MediaLocation::withoutCredentials(url).toString(QUrl::FullyEncoded);
 }
 
 QString MediaHistory::pathOf(const QString &source)

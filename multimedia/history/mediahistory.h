@@ -12,7 +12,8 @@ class MediaHistoryPrivate;
 // What the player remembers of the files it played: the recently opened
 // files, newest first, and where long files were left, so that they can go
 // on from there. Both are kept in the section "Player" of a settings file,
-// keyed by absolute path; a stored value that cannot be read counts as none.
+// keyed by absolute path (an address by itself, without the user name and
+// password it may carry); a stored value that cannot be read counts as none.
 //
 // Several windows may share the file. Each change is written on a thread of
 // its own, under a lock beside the settings file, to the lists as stored
@@ -45,8 +46,8 @@ public:
     void setFileName(const QString &fileName);
 
     QStringList recentFiles() const;
-    // `source` is a path or a file URL; anything else is not a file and is
-    // not remembered.
+    // `source` is a path, a file URL or an address; anything else is not
+    // remembered.
     Q_INVOKABLE void addRecentFile(const QString &source);
     Q_INVOKABLE void clearRecentFiles();
 
@@ -71,6 +72,9 @@ public:
     double maximumPartOfDuration() const { return maximumPart; }
     // The absolute path a source names, empty when it names no local file.
     static QString pathOf(const QString &source);
+    // What the history keeps for a source: its path, or for an address the
+    // address without its user name and password; empty for anything else.
+    static QString entryOf(const QString &source);
 
 Q_SIGNALS:
     void fileNameChanged();

@@ -1,5 +1,7 @@
 #include "subtitletrackfiles.h"
 
+#include "playlist/medialocation.h"
+
 #include "vlc/eventmanager.h"
 #include "vlc/instance.h"
 #include "vlc/mediaplayer.h"
@@ -70,13 +72,21 @@ void print(int level, const libvlc_log_t *context, const char *format, va_list a
     uintptr_t id = 0;
     libvlc_log_get_context(context, &module, &file, &line);
     libvlc_log_get_object(context, &objectType, &header, &id);
-    char message[1024];
+    // Whole: the engine names the addresses it fails to open, with the user
+    // name and password they carry, which a message cut short could not hide.
     va_list copy;
     va_copy(copy, arguments);
-    std::vsnprintf(message, sizeof(message), format, copy);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
+    if (size < 0)
+        return;
+    QByteArray message(size, Qt::Uninitialized);
+    va_copy(copy, arguments);
+    std::vsnprintf(message.data(), size_t(size) + 1, format, copy);
+    va_end(copy);
+    const QByteArray shown = MediaLocation::redacted(QString::fromUtf8(message)).toUtf8();
     std::fprintf(stderr, "[%016" PRIxPTR "] %s %s%s: %s\n", id, module ? module : "", objectType ? objectType : "",
-                 name, message);
+                 name, shown.constData());
 }
 
 } // namespace

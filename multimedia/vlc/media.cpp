@@ -59,6 +59,12 @@ std::string Media::meta(libvlc_meta_t type) const
     return m_media ? takeString(libvlc_media_get_meta(m_media.get(), type)) : std::string();
 }
 
+void Media::setMeta(libvlc_meta_t type, const std::string &value) const
+{
+    if (m_media)
+        libvlc_media_set_meta(m_media.get(), type, value.c_str());
+}
+
 libvlc_time_t Media::duration() const
 {
     return m_media ? libvlc_media_get_duration(m_media.get()) : -1;
@@ -67,6 +73,35 @@ libvlc_time_t Media::duration() const
 bool Media::parseWithOptions(libvlc_media_parse_flag_t flags, int timeout)
 {
     return m_media && libvlc_media_parse_with_options(m_media.get(), flags, timeout) == 0;
+}
+
+libvlc_media_parsed_status_t Media::parsedStatus() const
+{
+    return m_media ? libvlc_media_get_parsed_status(m_media.get()) : libvlc_media_parsed_status_t(0);
+}
+
+void Media::stopParse() const
+{
+    if (m_media)
+        libvlc_media_parse_stop(m_media.get());
+}
+
+std::vector<Media> Media::subitems() const
+{
+    std::vector<Media> result;
+    libvlc_media_list_t *list = m_media ? libvlc_media_subitems(m_media.get()) : nullptr;
+    if (!list)
+        return result;
+    libvlc_media_list_lock(list);
+    const int count = libvlc_media_list_count(list);
+    for (int index = 0; index < count; ++index) {
+        Media item = adopt(libvlc_media_list_item_at_index(list, index));
+        if (item.isValid())
+            result.push_back(item);
+    }
+    libvlc_media_list_unlock(list);
+    libvlc_media_list_release(list);
+    return result;
 }
 
 Media::VideoTrack Media::VideoTrack::upright() const

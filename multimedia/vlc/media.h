@@ -35,8 +35,14 @@ public:
 
     std::string mrl() const;
     std::string meta(libvlc_meta_t type) const;
+    void setMeta(libvlc_meta_t type, const std::string &value) const;
     libvlc_time_t duration() const;
     bool parseWithOptions(libvlc_media_parse_flag_t flags, int timeout);
+    libvlc_media_parsed_status_t parsedStatus() const;
+    void stopParse() const;
+    // What the engine's reading found inside: the entries of a playlist
+    // file, in order; empty for anything else.
+    std::vector<Media> subitems() const;
 
     // A video track as the engine stores it. A track turned a quarter (or
     // mirrored across a diagonal) is handed over by the engine turned: its

@@ -54,6 +54,16 @@ void MediaPlayer::setMedia(const Media *media)
     libvlc_media_player_set_media(m_mediaPlayer, media ? media->get() : nullptr);
 }
 
+bool MediaPlayer::play()
+{
+    return libvlc_media_player_play(m_mediaPlayer) == 0;
+}
+
+void MediaPlayer::setPause(bool pause)
+{
+    libvlc_media_player_set_pause(m_mediaPlayer, pause ? 1 : 0);
+}
+
 void MediaPlayer::stop()
 {
     libvlc_media_player_stop(m_mediaPlayer);
@@ -77,6 +87,11 @@ bool MediaPlayer::isSeekable() const
 libvlc_time_t MediaPlayer::time() const
 {
     return libvlc_media_player_get_time(m_mediaPlayer);
+}
+
+libvlc_time_t MediaPlayer::length() const
+{
+    return libvlc_media_player_get_length(m_mediaPlayer);
 }
 
 void MediaPlayer::setTime(libvlc_time_t time)

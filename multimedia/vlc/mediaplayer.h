@@ -36,11 +36,15 @@ public:
     Media media() const;
     void setMedia(const Media *media);
 
+    // Starts the current media, or resumes it when paused.
+    bool play();
+    void setPause(bool pause);
     void stop();
     bool isPlaying() const;
     libvlc_state_t state() const;
     bool isSeekable() const;
     libvlc_time_t time() const;
+    libvlc_time_t length() const;
     void setTime(libvlc_time_t time);
     void nextFrame();
 

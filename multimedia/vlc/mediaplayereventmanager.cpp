@@ -87,6 +87,25 @@ void MediaPlayerEventManager::onESAdded(std::function<void()> handler)
     handle(libvlc_MediaPlayerESAdded, ignoringEvent(std::move(handler)));
 }
 
+void MediaPlayerEventManager::onOpening(std::function<void()> handler)
+{
+    handle(libvlc_MediaPlayerOpening, ignoringEvent(std::move(handler)));
+}
+
+void MediaPlayerEventManager::onBuffering(std::function<void(float cache)> handler)
+{
+    handle(libvlc_MediaPlayerBuffering, [handler](const libvlc_event_t *event) {
+        handler(event->u.media_player_buffering.new_cache);
+    });
+}
+
+void MediaPlayerEventManager::onLengthChanged(std::function<void(libvlc_time_t length)> handler)
+{
+    handle(libvlc_MediaPlayerLengthChanged, [handler](const libvlc_event_t *event) {
+        handler(event->u.media_player_length_changed.new_length);
+    });
+}
+
 void MediaPlayerEventManager::onTitleChanged(std::function<void()> handler)
 {
     handle(libvlc_MediaPlayerTitleChanged, ignoringEvent(std::move(handler)));

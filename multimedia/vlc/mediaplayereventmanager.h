@@ -24,6 +24,10 @@ public:
     void onEncounteredError(std::function<void()> handler);
     void onVout(std::function<void()> handler);
     void onESAdded(std::function<void()> handler);
+    void onOpening(std::function<void()> handler);
+    // How full the engine's input buffer is, from 0 to 100 (per cent).
+    void onBuffering(std::function<void(float cache)> handler);
+    void onLengthChanged(std::function<void(libvlc_time_t length)> handler);
     // The titles and their chapters are known, or changed.
     void onTitleChanged(std::function<void()> handler);
 };

@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>BufferingIndicator</name>
+    <message>
+        <source>Buffering %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChapterNaming</name>
     <message>
         <source>Chapter %1</source>
@@ -84,6 +95,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Playlists (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Subtitles (%1)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -92,6 +107,13 @@
     <name>FullScreenHint</name>
     <message>
         <source>Press %1 to exit full screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveStreamTime</name>
+    <message>
+        <source>Live</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -122,6 +144,33 @@
     </message>
     <message>
         <source>Loop start: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenLocationDialog</name>
+    <message>
+        <source>Address, such as https://example.com/stream.m3u8, or a file path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not an address the player opens: it takes http, https, rtsp, rtmp, mms, udp, ftp and smb, or a whole file path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Streams, HLS and DASH playlists, files on a server or a share</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -236,11 +285,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Playlist</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Playlist is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the last playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save playlist...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -267,6 +332,25 @@
     </message>
     <message>
         <source>Start over</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SavePlaylistDialog</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playlist (*.m3u8)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The playlist could not be saved to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -364,6 +448,10 @@
     </message>
     <message>
         <source>Open audio or video file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open location...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

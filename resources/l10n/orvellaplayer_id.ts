@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>BufferingIndicator</name>
+    <message>
+        <source>Buffering %1 %</source>
+        <translation>Memuat %1 %</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Menghubungkan...</translation>
+    </message>
+</context>
+<context>
     <name>ChapterNaming</name>
     <message>
         <source>Chapter %1</source>
@@ -84,6 +95,10 @@
         <translation>Buka berkas audio atau video</translation>
     </message>
     <message>
+        <source>Playlists (%1)</source>
+        <translation>Daftar putar (%1)</translation>
+    </message>
+    <message>
         <source>Subtitles (%1)</source>
         <translation>Subtitles (%1)</translation>
     </message>
@@ -93,6 +108,13 @@
     <message>
         <source>Press %1 to exit full screen</source>
         <translation>Tekan %1 untuk menutup layar penuh</translation>
+    </message>
+</context>
+<context>
+    <name>LiveStreamTime</name>
+    <message>
+        <source>Live</source>
+        <translation>Langsung</translation>
     </message>
 </context>
 <context>
@@ -123,6 +145,33 @@
     <message>
         <source>Loop start: %1</source>
         <translation>Awal pengulangan: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OpenLocationDialog</name>
+    <message>
+        <source>Address, such as https://example.com/stream.m3u8, or a file path</source>
+        <translation>Alamat, seperti https://example.com/stream.m3u8, atau jalur berkas</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Batal</translation>
+    </message>
+    <message>
+        <source>Not an address the player opens: it takes http, https, rtsp, rtmp, mms, udp, ftp and smb, or a whole file path</source>
+        <translation>Bukan alamat yang dapat dibuka pemutar: gunakan http, https, rtsp, rtmp, mms, udp, ftp atau smb, atau jalur berkas lengkap</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Buka</translation>
+    </message>
+    <message>
+        <source>Open location</source>
+        <translation>Buka lokasi</translation>
+    </message>
+    <message>
+        <source>Streams, HLS and DASH playlists, files on a server or a share</source>
+        <translation>Siaran, daftar putar HLS dan DASH, berkas di server atau folder berbagi</translation>
     </message>
 </context>
 <context>
@@ -236,12 +285,28 @@
         <translation>Tambahkan berkas audio atau video ke daftar putar</translation>
     </message>
     <message>
+        <source>Clear</source>
+        <translation>Kosongkan</translation>
+    </message>
+    <message>
         <source>Playlist</source>
         <translation>Daftar putar</translation>
     </message>
     <message>
         <source>Playlist is empty</source>
         <translation>Daftar putar kosong</translation>
+    </message>
+    <message>
+        <source>Restore the last playlist</source>
+        <translation>Pulihkan daftar putar terakhir</translation>
+    </message>
+    <message>
+        <source>Save playlist...</source>
+        <translation>Simpan daftar putar...</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Acak</translation>
     </message>
 </context>
 <context>
@@ -268,6 +333,25 @@
     <message>
         <source>Start over</source>
         <translation>Mulai dari awal</translation>
+    </message>
+</context>
+<context>
+    <name>SavePlaylistDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Tutup</translation>
+    </message>
+    <message>
+        <source>Playlist (*.m3u8)</source>
+        <translation>Daftar putar (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>Save playlist</source>
+        <translation>Simpan daftar putar</translation>
+    </message>
+    <message>
+        <source>The playlist could not be saved to %1: %2</source>
+        <translation>Daftar putar tidak dapat disimpan ke %1: %2</translation>
     </message>
 </context>
 <context>
@@ -365,6 +449,10 @@
     <message>
         <source>Open audio or video file...</source>
         <translation>Buka berkas audio atau video...</translation>
+    </message>
+    <message>
+        <source>Open location...</source>
+        <translation>Buka lokasi...</translation>
     </message>
 </context>
 <context>

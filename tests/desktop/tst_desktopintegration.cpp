@@ -139,6 +139,7 @@ private Q_SLOTS:
     void oneWindow();
     void loopStatus_data();
     void loopStatus();
+    void shuffle();
     void twoStartsAtOnce();
     void namesAsTyped();
     void noSessionBus();
@@ -636,6 +637,38 @@ void tst_DesktopIntegration::loopStatus()
     QCOMPARE(property(QStringLiteral("LoopStatus")).toString(), to);
     QTRY_VERIFY(m_log.changed(QStringLiteral("LoopStatus")));
     QCOMPARE(m_log.changes.constLast().value(QStringLiteral("LoopStatus"), to).toString(), to);
+}
+
+void tst_DesktopIntegration::shuffle()
+{
+    const QString settingsFile = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.ini");
+    if (m_player.state() == QProcess::NotRunning) {
+        QVERIFY(startPlayer(m_player, {song(), videoClip()}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    }
+    playerctlRun({QStringLiteral("shuffle"), QStringLiteral("Off")});
+    QTRY_COMPARE(property(QStringLiteral("Shuffle")).toBool(), false);
+
+    // On through a real client, off by the property itself: each change read
+    // back, announced, and remembered for the next start.
+    for (const bool on : {true, false}) {
+        m_log.changes.clear();
+        if (on)
+            playerctlRun({QStringLiteral("shuffle"), QStringLiteral("On")});
+        else
+            setProperty(QStringLiteral("Shuffle"), false);
+        QTRY_COMPARE(property(QStringLiteral("Shuffle")).toBool(), on);
+        QTRY_COMPARE(playerctlRun({QStringLiteral("shuffle")}), on ? QStringLiteral("On") : QStringLiteral("Off"));
+        QTRY_VERIFY(m_log.changed(QStringLiteral("Shuffle")));
+        QCOMPARE(m_log.changes.constLast().value(QStringLiteral("Shuffle"), !on).toBool(), on);
+        QTRY_COMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("Player/shuffle")).toBool(), on);
+    }
+
+    // A change that is none says nothing.
+    m_log.changes.clear();
+    setProperty(QStringLiteral("Shuffle"), false);
+    QTest::qWait(500);
+    QVERIFY(!m_log.changed(QStringLiteral("Shuffle")));
 }
 
 void tst_DesktopIntegration::twoStartsAtOnce()

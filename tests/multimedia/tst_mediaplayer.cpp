@@ -73,8 +73,8 @@ private Q_SLOTS:
     void volume();
     void mutedIsReportedByTheEngine();
     void playbackModeIsStoredOnce();
-    void playbackModeDrivesTheListPlayer_data();
-    void playbackModeDrivesTheListPlayer();
+    void playbackModeDecidesWhatFollows_data();
+    void playbackModeDecidesWhatFollows();
 
     void appendMedia_data();
     void appendMedia();
@@ -118,7 +118,9 @@ void tst_MediaPlayer::interface()
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
         QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
         QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
-        QStringLiteral("subtitleNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
+        QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
+        QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
+        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
         QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
         QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing")};
     QStringList declared;
@@ -135,22 +137,34 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 30);
+    QCOMPARE(signalNames.size(), 35);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20, 4), (QStringList{QStringLiteral("playbackRateChanged()"),
+    QCOMPARE(signalNames.mid(20, 9), (QStringList{QStringLiteral("playbackRateChanged()"),
                                                   QStringLiteral("audioDelayChanged()"),
                                                   QStringLiteral("subtitleDelayChanged()"),
-                                                  QStringLiteral("subtitleLanguageChanged()")}));
-    QCOMPARE(signalNames.mid(24), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
+                                                  QStringLiteral("subtitleLanguageChanged()"),
+                                                  QStringLiteral("currentIndexChanged()"),
+                                                  QStringLiteral("shuffleChanged()"),
+                                                  QStringLiteral("bufferingChanged()"),
+                                                  QStringLiteral("liveChanged()"),
+                                                  QStringLiteral("playlistSaveFailed(QString,QString)")}));
+    QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
                                                QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
                                                QStringLiteral("deinterlacingChanged()")}));
-    QCOMPARE(invokables.size(), 24);
+    QCOMPARE(invokables.size(), 31);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
-    QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("isSubtitleFile(QString)"),
+    QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("moveMedia(int,int)"),
+                                              QStringLiteral("removeMedia(QList<int>)"),
+                                              QStringLiteral("clearPlaylist()"),
+                                              QStringLiteral("cue(int,qlonglong)"),
+                                              QStringLiteral("cue(int)"),
+                                              QStringLiteral("savePlaylist(QString)"),
+                                              QStringLiteral("locationFromText(QString)"),
+                                              QStringLiteral("isSubtitleFile(QString)"),
                                               QStringLiteral("takeSnapshot()"), QStringLiteral("nextChapter()"),
                                               QStringLiteral("previousChapter()"), QStringLiteral("chapterAt(qlonglong)"),
                                               QStringLiteral("markLoopPoint()"),
@@ -176,7 +190,7 @@ void tst_MediaPlayer::initialState()
 {
     MediaPlayer player;
     MediaPlayerPrivate *d = MediaPlayerPrivate::get(&player);
-    QVERIFY(d->vlcInstance && d->vlcMediaPlayer && d->vlcMediaList && d->vlcMediaListPlayer);
+    QVERIFY(d->vlcInstance && d->vlcMediaPlayer && d->vlcMediaList);
     QVERIFY(d->currentFrame.isNull());
 
     QCOMPARE(player.playlist(), QStringList());
@@ -294,7 +308,7 @@ void tst_MediaPlayer::playbackModeIsStoredOnce()
     QCOMPARE(changed.count(), 2);
 }
 
-void tst_MediaPlayer::playbackModeDrivesTheListPlayer_data()
+void tst_MediaPlayer::playbackModeDecidesWhatFollows_data()
 {
     QTest::addColumn<MediaPlayer::MediaPlaybackMode>("mode");
     QTest::addColumn<bool>("playsAgain");
@@ -304,7 +318,7 @@ void tst_MediaPlayer::playbackModeDrivesTheListPlayer_data()
     QTest::newRow("Sequential") << MediaPlayer::Sequential << false;
 }
 
-void tst_MediaPlayer::playbackModeDrivesTheListPlayer()
+void tst_MediaPlayer::playbackModeDecidesWhatFollows()
 {
     QFETCH(MediaPlayer::MediaPlaybackMode, mode);
     QFETCH(bool, playsAgain);
@@ -319,11 +333,9 @@ void tst_MediaPlayer::playbackModeDrivesTheListPlayer()
         return log.messages().filter(QStringLiteral("media changed")).size();
     };
 
-    // The engine's list player plays nothing in repeat mode before it has a
-    // current entry, so the entry is named.
     player.play(0);
     QTRY_COMPARE(mediaChanges(), 1);
-    // The one-second clip ends; the list player then decides.
+    // The one-second clip ends; the mode then decides.
     QTRY_VERIFY_WITH_TIMEOUT(playing.count() >= 2, 20000);
     if (playsAgain) {
         QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);

@@ -64,6 +64,48 @@ void HttpServer::respond(QTcpSocket *socket, const QByteArray &body, const QByte
     socket->disconnectFromHost();
 }
 
+void HttpServer::respondWithRanges(const HttpRequest &request, QTcpSocket *socket, const QByteArray &body,
+                                   const QByteArray &contentType)
+{
+    const qint64 size = body.size();
+    qint64 first = 0;
+    qint64 last = size - 1;
+    QByteArray status = "200 OK";
+    const QByteArray range = request.header("Range").trimmed();
+    if (range.startsWith("bytes=")) {
+        const QList<QByteArray> bounds = range.mid(6).split('-');
+        bool firstValid = false;
+        first = bounds.value(0).toLongLong(&firstValid);
+        bool lastValid = false;
+        const qint64 asked = bounds.value(1).toLongLong(&lastValid);
+        if (lastValid)
+            last = qMin(asked, size - 1);
+        if (!firstValid || first >= size || first > last) {
+            socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + QByteArray::number(size)
+                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        status = "206 Partial Content";
+    }
+    QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType
+                      + "\r\nAccept-Ranges: bytes\r\nContent-Length: " + QByteArray::number(last - first + 1) + "\r\n";
+    if (status.startsWith("206"))
+        head += "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                + QByteArray::number(size) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (request.method != "HEAD")
+        socket->write(body.mid(int(first), int(last - first + 1)));
+    socket->disconnectFromHost();
+}
+
+void HttpServer::respondStatus(QTcpSocket *socket, const QByteArray &status)
+{
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
 bool HttpServer::makeCertificate(const QString &directory, QSslCertificate *certificate,
                                  QSslKey *key)
 {

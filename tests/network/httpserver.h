@@ -52,6 +52,13 @@ public:
     // Writes a whole response and closes the connection.
     static void respond(QTcpSocket *socket, const QByteArray &body,
                         const QByteArray &contentType = "application/octet-stream");
+    // Answers `request` as a file server does: the whole of `body`, or the
+    // part a "Range: bytes=FIRST-[LAST]" header asks for (206), or 416 for
+    // a range past its end; HEAD gets the head alone. Closes the connection.
+    static void respondWithRanges(const HttpRequest &request, QTcpSocket *socket, const QByteArray &body,
+                                  const QByteArray &contentType = "application/octet-stream");
+    // A response with `status` ("404 Not Found") and no body.
+    static void respondStatus(QTcpSocket *socket, const QByteArray &status);
 
     // Makes a throwaway self-signed certificate for 127.0.0.1 with openssl in
     // `directory`.

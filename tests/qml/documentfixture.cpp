@@ -6,8 +6,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlApplicationEngine>
@@ -171,6 +173,18 @@ QQuickItem *DocumentFixture::buttonWithIcon(const QString &iconName) const
 QPoint DocumentFixture::centreOf(QQuickItem *item) const
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool DocumentFixture::drop(const QList<QUrl> &urls) const
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint centre(window()->width() / 2, window()->height() / 2);
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &enter);
+    QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(), &dropped);
+    return dropped.isAccepted();
 }
 
 QQuickItem *DocumentFixture::menuEntry(QObject *menu, const QString &text)

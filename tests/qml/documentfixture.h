@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtCore/QVariant>
 
 QT_BEGIN_NAMESPACE
@@ -62,6 +63,9 @@ public:
     // The tool bar and title bar buttons carry no ids: find one by icon name.
     QQuickItem *buttonWithIcon(const QString &iconName) const;
     QPoint centreOf(QQuickItem *item) const;
+    // Drags `urls` onto the middle of the window and drops them there;
+    // whether the window took them.
+    bool drop(const QList<QUrl> &urls) const;
     // The entry of `menu` that reads `text`; null for none.
     static QQuickItem *menuEntry(QObject *menu, const QString &text);
     // The position of the entry of `menu` marked as the choice in force, -1

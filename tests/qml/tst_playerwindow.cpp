@@ -6,6 +6,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void playingClip();
     void launchForms_data();
     void launchForms();
+    void lastPlaylistBack();
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
 
@@ -360,6 +362,19 @@ void TestPlayerWindow::launchForms_data()
     QTest::newRow("missing file") << QStringList{missing} << QStringList() << true;
     QTest::newRow("missing file URL") << QStringList{fileUrl(missing)} << QStringList() << true;
     QTest::newRow("folder") << QStringList{folder} << QStringList() << true;
+    // Its entries relative to its own folder, not to where the player started.
+    const QString list = TestMedia::dataDirectory() + QStringLiteral("/window-e2e-playlist/list.m3u");
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    QFile listFile(list);
+    if (listFile.open(QIODevice::WriteOnly))
+        listFile.write(QStringLiteral("#EXTM3U\n../%1\n../%2\n../%3\n")
+                           .arg(QFileInfo(a).fileName(), QFileInfo(b).fileName(), QFileInfo(c).fileName())
+                           .toUtf8());
+    listFile.close();
+    QTest::newRow("playlist file") << QStringList{QStringLiteral("window-e2e-playlist/list.m3u")}
+                                   << QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"),
+                                                  QStringLiteral("Clip C")}
+                                   << true;
     QTest::newRow("mixed good and bad")
         << QStringList{fileUrl(missing), a, folder, fileUrl(b), missing} << titlesAB << true;
 }
@@ -409,6 +424,61 @@ void TestPlayerWindow::launchForms()
     }
     if (playlist.size() > 1)
         QCOMPARE(walked, playlist + QStringList{playlist.constFirst()});
+}
+
+void TestPlayerWindow::lastPlaylistBack()
+{
+    const QString settingsFile = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.ini");
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Player/restoreLastPlaylist"), true);
+        settings.setValue(QStringLiteral("Player/playbackMode"), 0);
+    }
+    const QStringList clips{namedClip(QStringLiteral("A")), namedClip(QStringLiteral("B")),
+                            namedClip(QStringLiteral("C"))};
+    QVERIFY(start({fileUrl(clips.at(0)), fileUrl(clips.at(1)), fileUrl(clips.at(2))}));
+    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    // On the second entry when the window closes (Ctrl+Q, as a user would).
+    QTest::qWait(1000);
+    pointerTo(501, 300);
+    QTest::qWait(300);
+    clickAt(605, 600);
+    QVERIFY2(waitForPlayedCount(2, 20000), output().constData());
+    QCOMPARE(playedTitles().at(1), QStringLiteral("Clip B"));
+    QTest::qWait(1000);
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), m_window, QStringLiteral("ctrl+q")});
+    QVERIFY(m_player.waitForFinished(10000));
+    QCOMPARE(m_player.exitCode(), 0);
+    const QString kept = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.playlist.m3u8");
+    QVERIFY(QFile::exists(kept));
+
+    // Started again without files: the three back, the second current and
+    // still; it plays when asked, and Next goes on to the third.
+    m_output.clear();
+    QVERIFY(start({}));
+    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QCOMPARE(playedTitles().constFirst(), QStringLiteral("Clip B"));
+    const QRect video(200, 150, 600, 300);
+    pointerTo(502, 300);
+    QTest::qWait(1000);
+    const QImage still = grab().copy(video);
+    QTest::qWait(1500);
+    QCOMPARE(grab().copy(video), still);
+    clickAt(512, 600);
+    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != still, 10000);
+    QCOMPARE(playedTitles().size(), 1);
+    QTest::qWait(500);
+    pointerTo(503, 300);
+    QTest::qWait(300);
+    clickAt(605, 600);
+    QVERIFY2(waitForPlayedCount(2, 20000), output().constData());
+    QCOMPARE(playedTitles().at(1), QStringLiteral("Clip C"));
+
+    // The later tests start afresh.
+    m_player.terminate();
+    QVERIFY(m_player.waitForFinished(10000));
+    QFile::remove(kept);
+    QFile::remove(settingsFile);
 }
 
 void TestPlayerWindow::endsCleanlyOnSignal_data()

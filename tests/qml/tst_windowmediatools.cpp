@@ -11,11 +11,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
-#include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -95,7 +93,6 @@ private:
     // The texts of the subtitles menu's track entries, the checked one
     // marked with "* ".
     QStringList subtitleEntries() const;
-    void drop(const QList<QUrl> &urls);
     QPoint sliderPoint(qreal fraction) const;
 
     QTemporaryDir m_home;
@@ -141,19 +138,6 @@ void tst_WindowMediaTools::play(const QString &path)
     eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(path)));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time")).toLongLong() > 300, 20000);
-}
-
-void tst_WindowMediaTools::drop(const QList<QUrl> &urls)
-{
-    QMimeData mime;
-    mime.setUrls(urls);
-    QQuickWindow *window = m_document.window();
-    const QPoint centre(window->width() / 2, window->height() / 2);
-    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &dropped);
-    QVERIFY(dropped.isAccepted());
 }
 
 // Where the slider's handle stands for `fraction` of the media, in the window.
@@ -267,7 +251,7 @@ void tst_WindowMediaTools::droppedSubtitlesJoinTheVideo()
 
     play(video);
     QCOMPARE(eval(QStringLiteral("player.playlist.length")).toInt(), 1);
-    drop({QUrl::fromLocalFile(subtitles)});
+    QVERIFY(m_document.drop({QUrl::fromLocalFile(subtitles)}));
 
     // Added to the video and selected, not put in the playlist.
     QTRY_COMPARE_WITH_TIMEOUT(

@@ -76,6 +76,40 @@ QString largeClip(int seconds, int fps)
                    QStringLiteral("yuv420p"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
 }
 
+QString hlsStream(bool live)
+{
+    const QString folder = QDir(dataDirectory()).filePath(live ? QStringLiteral("hls-live") : QStringLiteral("hls-vod"));
+    QLockFile lock(folder + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    if (QFileInfo::exists(folder + QStringLiteral("/index.m3u8")))
+        return folder;
+    const QString partial = folder + QStringLiteral(".part");
+    QDir(partial).removeRecursively();
+    QDir().mkpath(partial);
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=160x120:rate=25:duration=6"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                          QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=6"), QStringLiteral("-c:v"),
+                          QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("25"),
+                          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"), QStringLiteral("-f"),
+                          QStringLiteral("hls"), QStringLiteral("-hls_time"), QStringLiteral("1"), QStringLiteral("-hls_list_size"),
+                          QStringLiteral("0")};
+    arguments << (live ? QStringList{QStringLiteral("-hls_flags"), QStringLiteral("omit_endlist")}
+                       : QStringList{QStringLiteral("-hls_playlist_type"), QStringLiteral("vod")});
+    arguments << QStringLiteral("-hls_segment_filename") << partial + QStringLiteral("/segment%d.ts")
+              << partial + QStringLiteral("/index.m3u8");
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+        qWarning().noquote() << "ffmpeg failed for the HLS stream:" << ffmpeg.readAll();
+        return QString();
+    }
+    return QDir().rename(partial, folder) ? folder : QString();
+}
+
 QStringList chapterNames()
 {
     return {QStringLiteral("Opening"), QStringLiteral("Middle Part"), QStringLiteral("Ending")};

@@ -27,6 +27,11 @@ QString tone();
 // A 1920x1080 H.264 clip of `seconds` length at `fps` frames per second.
 QString largeClip(int seconds = 2, int fps = 25);
 
+// The folder of a six-second HLS stream of one-second segments (its
+// "index.m3u8" and "segment0.ts"...), made by ffmpeg's hls muxer; `live`
+// leaves out the end of the list, as a live stream does. Empty on failure.
+QString hlsStream(bool live);
+
 // A 12-second 320x240 H.264 clip (its pictures tell their time) in
 // `container` ("mkv" or "mp4") with three named chapters, listed by
 // chapterNames() and starting at chapterStarts() (milliseconds).

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void twoProcessesKeepBothChanges();
     void sources_data();
     void sources();
+    void entries_data();
+    void entries();
     void unreadableValues_data();
     void unreadableValues();
     void hostileHistoryLeavesEventLoopFree_data();
@@ -270,11 +272,14 @@ void tst_MediaHistory::recentFiles()
         QCOMPARE(history.recentFiles(), (QStringList{files.at(0), files.at(2), files.at(1)}));
         history.addRecentFile(files.at(0));
         QCOMPARE(changed.count(), 4);
-        // Not files: left out.
-        history.addRecentFile(QStringLiteral("http://example.com/stream.mp3"));
+        // An address joins, without the user name and password it carries;
+        // what is neither a file nor an address is left out.
+        history.addRecentFile(QStringLiteral("http://user:secret@example.com/stream.mp3"));
+        QCOMPARE(history.recentFiles().constFirst(), QStringLiteral("http://example.com/stream.mp3"));
         history.addRecentFile(QStringLiteral("relative.mp4"));
+        history.addRecentFile(QStringLiteral("screen://"));
         history.addRecentFile(QString());
-        QCOMPARE(history.recentFiles().size(), 3);
+        QCOMPARE(history.recentFiles().size(), 4);
         // Ten at most, the oldest dropped.
         for (const QString &file : files)
             history.addRecentFile(file);
@@ -450,6 +455,43 @@ void tst_MediaHistory::sources()
     QFETCH(QString, source);
     QFETCH(QString, path);
     QCOMPARE(MediaHistory::pathOf(source), path);
+}
+
+void tst_MediaHistory::entries_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("path") << QStringLiteral("/media/a b.mkv") << QStringLiteral("/media/a b.mkv");
+    QTest::newRow("file URL") << QStringLiteral("file:///media/a%20b.mkv") << QStringLiteral("/media/a b.mkv");
+    QTest::newRow("address") << QStringLiteral("https://example.com/a.mkv") << QStringLiteral("https://example.com/a.mkv");
+    QTest::newRow("address with a password") << QStringLiteral("rtsp://admin:secret@10.0.0.1:554/s?x=1")
+                                             << QStringLiteral("rtsp://10.0.0.1:554/s?x=1");
+    QTest::newRow("address with a space") << QStringLiteral("http://example.com/a b.mp3")
+                                          << QStringLiteral("http://example.com/a%20b.mp3");
+    QTest::newRow("not an address the player opens") << QStringLiteral("screen://") << QString();
+    QTest::newRow("relative path") << QStringLiteral("a.mkv") << QString();
+}
+
+void tst_MediaHistory::entries()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, entry);
+    QCOMPARE(MediaHistory::entryOf(source), entry);
+
+    // Kept as such, and read back so.
+    {
+        MediaHistory history;
+        history.setFileName(settingsFile());
+        history.addRecentFile(source);
+        QCOMPARE(history.recentFiles(), entry.isEmpty() ? QStringList() : QStringList{entry});
+        history.leave(source, 61000, 400000);
+        QCOMPARE(history.resumePosition(source), entry.isEmpty() ? 0 : 61000);
+    }
+    MediaHistory next;
+    next.setFileName(settingsFile());
+    QCOMPARE(next.recentFiles(), entry.isEmpty() ? QStringList() : QStringList{entry});
+    QCOMPARE(next.resumePosition(entry.isEmpty() ? source : entry), entry.isEmpty() ? 0 : 61000);
 }
 
 void tst_MediaHistory::unreadableValues_data()

@@ -45,7 +45,12 @@ case ";$(key Categories)" in *";AudioVideo;"*";Player;"*) pass "Categories" ;; *
 for type in video/mp4 video/x-matroska video/webm audio/mpeg audio/flac audio/ogg; do
     case ";$(key MimeType)" in *";$type;"*) ;; *) fail "MimeType lacks $type" ;; esac
 done
-case "$(key MimeType)" in *mpegurl*|*scpls*|*xspf*) fail "MimeType lists playlists" ;; esac
+# The playlist files it opens, by the names shared-mime-info gives them.
+for type in audio/x-mpegurl application/vnd.apple.mpegurl audio/x-scpls application/xspf+xml audio/x-ms-asx \
+            application/vnd.ms-wpl; do
+    case ";$(key MimeType)" in *";$type;"*) ;; *) fail "MimeType lacks $type" ;; esac
+    grep -qF "<mediatype>$type</mediatype>" "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo lacks $type"
+done
 [ -n "$(key 'Name\[id\]')" ] && [ -n "$(key 'Comment\[id\]')" ] && pass "Indonesian name and comment" \
     || fail "no Indonesian name or comment"
 

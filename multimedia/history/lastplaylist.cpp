@@ -1,0 +1,115 @@
+#include "lastplaylist.h"
+
+#include "history/mediahistory.h"
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+#include "playlist/medialocation.h"
+#include "playlist/playlistwriter.h"
+
+#include "vlc/media.h"
+#include "vlc/medialist.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
+#include <QtCore/QUrl>
+
+namespace Korvo {
+
+namespace {
+
+const QString entryKey = QStringLiteral("Player/lastPlaylistEntry");
+const QString sourceKey = QStringLiteral("Player/lastPlaylistSource");
+
+} // namespace
+
+LastPlaylist::LastPlaylist(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LastPlaylist::~LastPlaylist() = default;
+
+void LastPlaylist::setFileName(const QString &fileName)
+{
+    if (fileName == m_fileName)
+        return;
+    m_fileName = fileName;
+    Q_EMIT fileNameChanged();
+}
+
+QString LastPlaylist::playlistFileName() const
+{
+    if (m_fileName.isEmpty())
+        return QString();
+    const QFileInfo settings(m_fileName);
+    return settings.absoluteDir().filePath(settings.completeBaseName() + QStringLiteral(".playlist.m3u8"));
+}
+
+bool LastPlaylist::save(MediaPlayer *player)
+{
+    if (!player || m_fileName.isEmpty())
+        return false;
+    MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
+    if (!d->vlcMediaList || d->vlcMediaList->count() == 0) {
+        clear();
+        return true;
+    }
+
+    QVector<PlaylistWriter::Entry> entries;
+    for (int index = 0; index < d->vlcMediaList->count(); ++index) {
+        const VLC::Media media = d->vlcMediaList->itemAtIndex(index);
+        entries.append({MediaPlayerPrivate::sourceText(media), d->entryTitle(media), media.duration()});
+    }
+    const QString path = playlistFileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (!PlaylistWriter::write(path, entries, &error)) {
+        qWarning().noquote() << QStringLiteral("The last playlist could not be kept in %1: %2")
+                                    .arg(QDir::toNativeSeparators(path), error);
+        return false;
+    }
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    settings.setValue(entryKey, qMax(0, d->currentIndex()));
+    settings.setValue(sourceKey, d->source());
+    return true;
+}
+
+bool LastPlaylist::isKept() const
+{
+    return !m_fileName.isEmpty() && QFileInfo(playlistFileName()).isFile();
+}
+
+bool LastPlaylist::restore(MediaPlayer *player, MediaHistory *history)
+{
+    if (!player || !isKept())
+        return false;
+    const QSettings settings(m_fileName, QSettings::IniFormat);
+    bool valid = false;
+    int entry = settings.value(entryKey).toInt(&valid);
+    if (!valid || entry < 0)
+        entry = 0;
+    const QVariant storedSource = settings.value(sourceKey);
+    const QString source = storedSource.userType() == QMetaType::QString ? storedSource.toString() : QString();
+    const qint64 position = history && !source.isEmpty() ? history->resumePosition(source) : 0;
+
+    MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
+    d->forgetFailures();
+    d->appendMedia(QUrl::fromLocalFile(playlistFileName()).toString());
+    d->cue(entry, position, source);
+    return true;
+}
+
+void LastPlaylist::clear()
+{
+    if (m_fileName.isEmpty())
+        return;
+    QFile::remove(playlistFileName());
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    settings.remove(entryKey);
+    settings.remove(sourceKey);
+}
+
+} // namespace Korvo

@@ -1,0 +1,245 @@
+#include "playlistreader.h"
+
+#include "medialocation.h"
+
+#include "vlc/eventmanager.h"
+#include "vlc/instance.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+
+#include <new>
+
+namespace Korvo {
+
+namespace {
+
+QUrl locationOf(const VLC::Media &media)
+{
+    const std::string mrl = media.mrl();
+    return QUrl(QString::fromUtf8(mrl.data(), int(mrl.size())));
+}
+
+QString nameOf(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(url.toLocalFile());
+    return MediaLocation::withoutCredentials(url.toString());
+}
+
+QString fromEngineText(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// What the engine makes of some entries, made right.
+VLC::Media tidied(const VLC::Media &item, bool first, VLC::Instance &instance, const QDir &folder)
+{
+    const std::string title = item.meta(libvlc_meta_Title);
+    const QString name = fromEngineText(title);
+    // It takes a UTF-8 byte-order mark for the start of the first line:
+    // that line was a comment ("#EXTM3U"), or it names the first entry.
+    if (first && title.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const QString line = fromEngineText(title.substr(3));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            return VLC::Media();
+        const QUrl url(line);
+        if (!MediaLocation::isPath(url))
+            return VLC::Media(instance, url.toString().toStdString(), VLC::Media::FromLocation);
+        return VLC::Media(instance, QDir::toNativeSeparators(folder.absoluteFilePath(line)).toStdString(),
+                          VLC::Media::FromPath);
+    }
+    const QUrl url = locationOf(item);
+    // Named by the line that gave it, a file is named by its file name, as
+    // one added on its own is.
+    if (url.isLocalFile() && QFileInfo(name).isAbsolute()
+        && QDir::cleanPath(QDir::fromNativeSeparators(name)) == QDir::cleanPath(url.toLocalFile())) {
+        item.setMeta(libvlc_meta_Title, QFileInfo(url.toLocalFile()).fileName().toStdString());
+    }
+    // ASX entries without a title of their own come numbered, and "(null)".
+    static const QRegularExpression untitled(QStringLiteral("^\\d+\\. \\(null\\)$"));
+    if (untitled.match(name).hasMatch()) {
+        const QString fileName = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName()
+                                                   : MediaLocation::withoutCredentials(url.toString());
+        item.setMeta(libvlc_meta_Title, fileName.toStdString());
+    }
+    // "#EXTINF:1,,Artist - Title", as PlaylistWriter writes a title the
+    // engine would take apart, reads as the artist ",Artist": one title.
+    const QString artist = fromEngineText(item.meta(libvlc_meta_Artist));
+    if (artist.startsWith(QLatin1Char(','))) {
+        item.setMeta(libvlc_meta_Title, QString(artist.mid(1) + QStringLiteral(" - ") + name).toStdString());
+        item.setMeta(libvlc_meta_Artist, std::string());
+    }
+    return item;
+}
+
+QString canonicalPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+} // namespace
+
+PlaylistReader::PlaylistReader(VLC::Instance &instance, QObject *parent)
+    : QObject(parent)
+    , m_instance(instance)
+{
+}
+
+PlaylistReader::~PlaylistReader()
+{
+    // No handler runs once its manager is gone.
+    m_openingEvents.reset();
+    if (m_opening.isValid() && m_opening.parsedStatus() == 0)
+        m_opening.stopParse();
+}
+
+void PlaylistReader::read(const QString &path)
+{
+    m_openingEvents.reset();
+    m_entries.clear();
+    m_skipped.clear();
+    m_frames.clear();
+    m_reading = true;
+    open(path);
+}
+
+bool PlaylistReader::accept(const VLC::Media &item, Entry *entry, Skipped *skipped)
+{
+    const QUrl url = locationOf(item);
+    const QString name = nameOf(url);
+    if (url.isLocalFile()) {
+        if (!QFileInfo(url.toLocalFile()).isFile()) {
+            *skipped = {name, QStringLiteral("no such file")};
+            return false;
+        }
+        if (MediaLocation::isPlaylistFile(url.toLocalFile())) {
+            *skipped = {name, QStringLiteral("a playlist file named by a playlist at an address")};
+            return false;
+        }
+        *entry = {item, QDir::toNativeSeparators(url.toLocalFile())};
+        return true;
+    }
+    if (MediaLocation::isAddress(url)) {
+        *entry = {item, QString()};
+        return true;
+    }
+    *skipped = {name, QStringLiteral("not a file or an address the player opens")};
+    return false;
+}
+
+void PlaylistReader::open(const QString &path)
+{
+    m_openingEvents.reset();
+    m_openingPath = path;
+    m_opening = VLC::Media(m_instance, QDir::toNativeSeparators(path).toStdString(), VLC::Media::FromPath);
+    const quint64 serial = ++m_serial;
+    if (!m_opening.isValid()) {
+        QMetaObject::invokeMethod(this, [this, serial] { opened(serial); }, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        m_openingEvents.reset(new VLC::EventManager(libvlc_media_event_manager(m_opening.get())));
+        m_openingEvents->handle(libvlc_MediaParsedChanged, [this, serial](const libvlc_event_t *) {
+            QMetaObject::invokeMethod(this, [this, serial] { opened(serial); }, Qt::QueuedConnection);
+        });
+    } catch (const std::bad_alloc &) {
+        m_openingEvents.reset();
+    }
+    // Only what the file itself holds: nothing is looked up on the network.
+    if (!m_opening.parseWithOptions(libvlc_media_parse_local, readingTimeout) || !m_openingEvents)
+        QMetaObject::invokeMethod(this, [this, serial] { opened(serial); }, Qt::QueuedConnection);
+}
+
+void PlaylistReader::opened(quint64 serial)
+{
+    if (serial != m_serial || !m_reading)
+        return;
+    m_openingEvents.reset();
+    const VLC::Media media = m_opening;
+    const QString path = m_openingPath;
+    m_opening = VLC::Media();
+    const QString name = QDir::toNativeSeparators(path);
+
+    const libvlc_media_parsed_status_t status = media.parsedStatus();
+    if (!media.isValid() || status == libvlc_media_parsed_status_failed
+        || status == libvlc_media_parsed_status_timeout) {
+        skip(name, QStringLiteral("the playlist could not be read"));
+    } else {
+        Frame frame;
+        frame.path = canonicalPath(path);
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const std::vector<VLC::Media> items = media.subitems();
+        for (size_t index = 0; index < items.size(); ++index) {
+            const VLC::Media item = tidied(items.at(index), index == 0, m_instance, folder);
+            if (item.isValid())
+                frame.items.push_back(item);
+        }
+        if (!frame.items.empty())
+            m_frames.push_back(std::move(frame));
+        else
+            skip(name, QStringLiteral("the playlist names nothing to play"));
+    }
+    goOn();
+}
+
+void PlaylistReader::goOn()
+{
+    while (!m_frames.empty()) {
+        Frame &frame = m_frames.back();
+        if (frame.next >= frame.items.size()) {
+            m_frames.pop_back();
+            continue;
+        }
+        const VLC::Media item = frame.items.at(frame.next++);
+        const QUrl url = locationOf(item);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty() || !MediaLocation::isPlaylistFile(path)) {
+            Entry entry;
+            Skipped skipped;
+            if (accept(item, &entry, &skipped))
+                m_entries.append(entry);
+            else
+                m_skipped.append(skipped);
+            continue;
+        }
+
+        const QString name = QDir::toNativeSeparators(path);
+        if (!QFileInfo(path).isFile()) {
+            skip(name, QStringLiteral("no such file"));
+            continue;
+        }
+        const QString canonical = canonicalPath(path);
+        bool named = false;
+        for (const Frame &outer : m_frames)
+            named = named || outer.path == canonical;
+        if (named) {
+            skip(name, QStringLiteral("the playlist names itself"));
+            continue;
+        }
+        if (int(m_frames.size()) >= maximumDepth) {
+            skip(name, QStringLiteral("playlists nested too deep"));
+            continue;
+        }
+        // Read in its place; the rest of this one waits.
+        open(path);
+        return;
+    }
+    finish();
+}
+
+void PlaylistReader::finish()
+{
+    m_reading = false;
+    Q_EMIT finished();
+}
+
+void PlaylistReader::skip(const QString &name, const QString &reason)
+{
+    m_skipped.append({name, reason});
+}
+
+} // namespace Korvo
