@@ -3,9 +3,8 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include "vlc/media.h"
 #include "vlc/mediaplayer.h"
-
-#include <vlc/vlc.h>
 
 namespace Korvo {
 
@@ -22,24 +21,11 @@ qint64 MediaPlayerPrivate::frameDuration() const
 {
     if (!vlcMediaPlayer)
         return usualFrameDuration;
-    const VLC::Media media = vlcMediaPlayer->media();
-    if (!media.isValid())
-        return usualFrameDuration;
-    libvlc_media_track_t **tracks = nullptr;
-    const unsigned count = libvlc_media_tracks_get(media.get(), &tracks);
-    qint64 duration = usualFrameDuration;
-    for (unsigned index = 0; index < count; ++index) {
-        const libvlc_media_track_t *track = tracks[index];
-        if (track->i_type == libvlc_track_video && track->video && track->video->i_frame_rate_num > 0
-            && track->video->i_frame_rate_den > 0) {
-            duration = qMax<qint64>(1, qRound64(1000.0 * track->video->i_frame_rate_den
-                                                / track->video->i_frame_rate_num));
-            break;
-        }
+    for (const VLC::Media::VideoTrack &track : vlcMediaPlayer->media().videoTracks()) {
+        if (track.frameRateNum > 0 && track.frameRateDen > 0)
+            return qMax<qint64>(1, qRound64(1000.0 * track.frameRateDen / track.frameRateNum));
     }
-    if (tracks)
-        libvlc_media_tracks_release(tracks, count);
-    return duration;
+    return usualFrameDuration;
 }
 
 bool MediaPlayerPrivate::stepForward()

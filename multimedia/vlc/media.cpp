@@ -127,7 +127,7 @@ std::vector<Media::VideoTrack> Media::videoTracks() const
             continue;
         const libvlc_video_track_t &video = *track->video;
         result.push_back({track->i_id, video.i_width, video.i_height, video.i_sar_num, video.i_sar_den,
-                          video.i_orientation});
+                          video.i_orientation, video.i_frame_rate_num, video.i_frame_rate_den});
     }
     if (tracks)
         libvlc_media_tracks_release(tracks, count);

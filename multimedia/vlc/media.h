@@ -57,6 +57,9 @@ public:
         unsigned sampleNum = 0;
         unsigned sampleDen = 0;
         libvlc_video_orient_t orientation = libvlc_video_orient_top_left;
+        // Pictures per second as a fraction; 0 when the engine reports none.
+        unsigned frameRateNum = 0;
+        unsigned frameRateDen = 0;
 
         bool transposed() const { return orientation >= libvlc_video_orient_left_top; }
         // The track as the engine delivers its pictures: size and sample
