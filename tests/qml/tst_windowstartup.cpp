@@ -111,6 +111,8 @@ void tst_WindowStartup::pictureFirstThenControls()
         QStringLiteral("mediaPlayerPlaylistDrawer"),    QStringLiteral("mediaPlayerTitleBarContextMenu"),
         QStringLiteral("mediaPlayerSubtitlesContextMenu"), QStringLiteral("mediaPlayerSettingsContextMenu"),
         QStringLiteral("mediaPlayerFileDialogs"),       QStringLiteral("updaterPopup"),
+        QStringLiteral("mediaPlayerLoopNotice"),        QStringLiteral("mediaPlayerOpenLocationDialog"),
+        QStringLiteral("mediaPlayerSavePlaylistDialog"), QStringLiteral("mediaPlayerBufferingIndicator"),
     };
     for (const QString &control : controls)
         QVERIFY2(!m_document.object(control), qPrintable(control));
