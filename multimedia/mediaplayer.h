@@ -283,6 +283,9 @@ Q_SIGNALS:
     void readyToPlay();
     // An entry, or a file handed to the item, that cannot be played.
     void unableToPlay(const QString &source);
+    // No sound output works: media plays on without sound. Once, until one
+    // works again.
+    void soundOutputMissing();
     void artistChanged();
     void albumChanged();
     void artworkUrlChanged();

@@ -18,10 +18,10 @@ namespace Korvo {
 
 bool MediaPlayerPrivate::refuseMissingFile(const QString &path)
 {
-    Q_Q(MediaPlayer);
-    if (QFileInfo(path).isFile())
+    QString reason;
+    if (MediaLocation::isOpenableFile(path, &reason))
         return false;
-    refuseSource(QDir::toNativeSeparators(path), QStringLiteral("no such file"));
+    refuseSource(QDir::toNativeSeparators(path), reason);
     return true;
 }
 
@@ -85,6 +85,9 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     for (const EventManager::Failure &failure : failures) {
         if (failure.played || hasFailed(failure.media))
             continue;
+        // Its start without a sound output, which it plays on without.
+        if (failure.media.get() == silentRetry.get() && failure.change <= silentRetryChange)
+            continue;
         // A playlist the engine found at an address plays as its entries.
         if (expandEntry(failure.media))
             return;
@@ -96,10 +99,10 @@ void MediaPlayerPrivate::handlePlaybackFailures()
 
     // The user may have moved on to an entry that may play.
     const VLC::Media last = failures.constLast().media;
-    const VLC::Media current = vlcMediaPlayer->media();
-    const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
-    const bool underway = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing;
-    if (current.isValid() && current.get() != last.get() && !hasFailed(current) && underway)
+    if (last.get() == silentRetry.get() && failures.constLast().change <= silentRetryChange)
+        return;
+    const VLC::Media current = currentMedia;
+    if (current.isValid() && current.get() != last.get() && !hasFailed(current) && isUnderway())
         return;
 
     vlcMediaList->lock();
@@ -110,7 +113,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
         playIndex(next);
         return;
     }
-    vlcMediaPlayer->stop();
+    stopMedia();
 }
 
 } // namespace Korvo

@@ -9,6 +9,7 @@
 #include <QtCore/QDebug>
 #include <QtQml/QQmlEngine>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -43,7 +44,19 @@ QString engineStartFailure()
     return QString();
 }
 
+std::atomic<bool> engineStuck{false};
+
 } // namespace
+
+bool engineReleased()
+{
+    return !engineStuck.load();
+}
+
+void markEngineStuck()
+{
+    engineStuck.store(true);
+}
 
 void initialize()
 {

@@ -26,6 +26,8 @@ namespace {
 constexpr char loadingFormat[] = "loading %s slave: %s (forced: %d)";
 constexpr char moduleFormat[] = "using %s module \"%s\"";
 constexpr char failedFormat[] = "failed to add %s as slave";
+// What a decoder logs when no audio output could be made for its stream.
+constexpr char audioOutputFailedFormat[] = "failed to create audio output";
 
 // The first `count` string arguments of a log message, and the integer
 // after them when `integer` is given.
@@ -111,6 +113,12 @@ void SubtitleTrackFiles::attachVlcMediaPlayer(VLC::Instance &instance, VLC::Medi
     libvlc_log_set(vlcInstance, &SubtitleTrackFiles::handleVlcLog, this);
 }
 
+void SubtitleTrackFiles::setAudioOutputHandlers(std::function<void()> failed, std::function<void()> working)
+{
+    audioOutputFailed = std::move(failed);
+    audioOutputWorking = std::move(working);
+}
+
 void SubtitleTrackFiles::detachVlcMediaPlayer()
 {
     // Both wait for a handler still running.
@@ -151,10 +159,16 @@ void SubtitleTrackFiles::handleVlcLog(void *data, int level, const libvlc_log_t 
         else
             self->handleLoaded();
     } else if (std::strcmp(format, moduleFormat) == 0) {
-        const char *capability = nullptr;
-        logArguments(arguments, &capability, 1);
-        if (capability && std::strcmp(capability, "demux") == 0)
+        const char *strings[2] = {nullptr, nullptr};
+        logArguments(arguments, strings, 2);
+        if (strings[0] && std::strcmp(strings[0], "demux") == 0)
             self->handleLoaded();
+        else if (strings[0] && strings[1] && std::strcmp(strings[0], "audio output") == 0
+                 && std::strcmp(strings[1], "amem") != 0 && self->audioOutputWorking)
+            self->audioOutputWorking();
+    } else if (std::strcmp(format, audioOutputFailedFormat) == 0) {
+        if (self->audioOutputFailed)
+            self->audioOutputFailed();
     } else if (std::strcmp(format, failedFormat) == 0) {
         self->handleLoaded();
     }

@@ -46,6 +46,10 @@ public:
     void attachVlcMediaPlayer(VLC::Instance &instance, VLC::MediaPlayer &mediaPlayer,
                               std::function<void()> changed);
     void detachVlcMediaPlayer();
+    // The log says whether an audio output could be made for a stream: the
+    // item learns of it here too. Both run on the engine's threads; set
+    // before attaching.
+    void setAudioOutputHandlers(std::function<void()> failed, std::function<void()> working);
 
     // The file of the current media's subtitle track `id`, as the engine was
     // given it (a file URL); empty for a track of the media's own, or while
@@ -87,6 +91,8 @@ private:
     libvlc_instance_t *vlcInstance = nullptr;
     std::unique_ptr<VLC::EventManager> events;
     std::function<void()> changed;
+    std::function<void()> audioOutputFailed;
+    std::function<void()> audioOutputWorking;
 };
 
 } // namespace Korvo

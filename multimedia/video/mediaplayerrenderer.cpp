@@ -22,8 +22,9 @@
 
 namespace Korvo {
 
-MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player)
+MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player, std::shared_ptr<PostTarget> target)
     : framePool(std::make_shared<VideoFramePool>())
+    , target(std::move(target))
     , player(player)
 {
     // Until the item's window says otherwise: the primary screen.
@@ -159,14 +160,11 @@ void MediaPlayerPrivate::Renderer::setMaximumSize(const QSize &size)
 void MediaPlayerPrivate::Renderer::postHandOver()
 {
     MediaPlayer *const item = player;
-    QMetaObject::invokeMethod(
-        item,
-        [item] {
-            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            if (d->renderer)
-                d->applyHandOver();
-        },
-        Qt::QueuedConnection);
+    target->post([item] {
+        MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+        if (d->renderer)
+            d->applyHandOver();
+    });
 }
 
 bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned height, QSize *visible,

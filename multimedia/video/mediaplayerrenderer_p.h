@@ -10,6 +10,7 @@
 //
 
 #include "mediaplayer_p.h"
+#include "posttarget.h"
 #include "video/videoframepool.h"
 
 #include <QtCore/QSize>
@@ -32,7 +33,8 @@ class MediaPlayerPrivate::Renderer
 public:
     using Statistics = VideoFramePool::Statistics;
 
-    explicit Renderer(MediaPlayer *player);
+    // Pictures are handed to the item through `target`.
+    Renderer(MediaPlayer *player, std::shared_ptr<PostTarget> target);
     virtual ~Renderer();
 
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
@@ -59,6 +61,7 @@ private:
     bool sourceGeometry(unsigned width, unsigned height, QSize *visible, QSize *sampleAspect) const;
 
     std::shared_ptr<VideoFramePool> framePool;
+    std::shared_ptr<PostTarget> target;
     MediaPlayer *player;
     libvlc_media_player_t *vlcPlayer = nullptr;
     std::atomic<int> maximumWidth{0};
