@@ -458,6 +458,21 @@ ApplicationWindow {
         }
     }
 
+    SoundOutputNotice {
+        id: mediaPlayerSoundOutputNotice
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        Connections {
+            target: player
+            function onSoundOutputMissing() {
+                mediaPlayerSoundOutputNotice.show()
+            }
+        }
+    }
+
     ResumePlayback {
         id: mediaPlayerResumeNotice
 
