@@ -283,9 +283,6 @@ Q_SIGNALS:
     void readyToPlay();
     // An entry, or a file handed to the item, that cannot be played.
     void unableToPlay(const QString &source);
-    // No sound output works: media plays on without sound. Once, until one
-    // works again.
-    void soundOutputMissing();
     void artistChanged();
     void albumChanged();
     void artworkUrlChanged();
@@ -306,6 +303,9 @@ Q_SIGNALS:
     void videoAspectChanged();
     void videoZoomChanged();
     void deinterlacingChanged();
+    // No sound output works: media plays on without sound. Once, until one
+    // works again.
+    void soundOutputMissing();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

@@ -171,8 +171,9 @@ public:
     // no device): it plays on without sound, and the window is told once,
     // until an output works again. Each entry tries the real output first.
     void handleAudioOutputMissing();
-    void handleAudioOutputWorking();
     bool soundMissingTold = false;
+    // Whether the entry under way was started without sound.
+    bool startedSilent = false;
     VLC::Media silentRetry;
     quint64 silentRetryChange = 0;
     void stopMedia();

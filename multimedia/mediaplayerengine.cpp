@@ -43,6 +43,7 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     currentMedia = media;
     lastRequest = request;
     pauseWaiting = false;
+    startedSilent = silent;
 
     MediaPlayer *const item = q;
     VLC::MediaPlayer *const player = vlcMediaPlayer;
@@ -179,11 +180,6 @@ void MediaPlayerPrivate::handleAudioOutputMissing()
     silentRetryChange = eventManager->mediaChangeCount();
     const bool cued = lastRequest == Request::Cue || (cuedMedia.isValid() && cuedMedia.get() == currentMedia.get());
     startMedia(currentMedia, cued ? Request::Cue : Request::Play, cuedTime, true);
-}
-
-void MediaPlayerPrivate::handleAudioOutputWorking()
-{
-    soundMissingTold = false;
 }
 
 void MediaPlayerPrivate::handleChangeDone()

@@ -96,6 +96,9 @@ void MediaPlayerPrivate::handleEndReached(const VLC::Media &ended)
         return;
     if (expandEntry(media))
         return;
+    // Heard to its end: a sound output works (again).
+    if (!startedSilent)
+        soundMissingTold = false;
     const int current = currentIndex();
     if (current < 0)
         return;

@@ -51,9 +51,8 @@ void MediaPlayerPrivate::followSubtitleFiles()
     Q_Q(MediaPlayer);
     MediaPlayer *const item = q;
     const std::shared_ptr<PostTarget> posts = postTarget;
-    subtitleTrackFiles.setAudioOutputHandlers(
-        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->handleAudioOutputMissing(); }); },
-        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->handleAudioOutputWorking(); }); });
+    subtitleTrackFiles.setAudioOutputFailureHandler(
+        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->handleAudioOutputMissing(); }); });
     subtitleTrackFiles.attachVlcMediaPlayer(*vlcInstance, *vlcMediaPlayer, [item, posts] {
         posts->post([item] {
             MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);

@@ -113,10 +113,9 @@ void SubtitleTrackFiles::attachVlcMediaPlayer(VLC::Instance &instance, VLC::Medi
     libvlc_log_set(vlcInstance, &SubtitleTrackFiles::handleVlcLog, this);
 }
 
-void SubtitleTrackFiles::setAudioOutputHandlers(std::function<void()> failed, std::function<void()> working)
+void SubtitleTrackFiles::setAudioOutputFailureHandler(std::function<void()> failed)
 {
     audioOutputFailed = std::move(failed);
-    audioOutputWorking = std::move(working);
 }
 
 void SubtitleTrackFiles::detachVlcMediaPlayer()
@@ -159,13 +158,10 @@ void SubtitleTrackFiles::handleVlcLog(void *data, int level, const libvlc_log_t 
         else
             self->handleLoaded();
     } else if (std::strcmp(format, moduleFormat) == 0) {
-        const char *strings[2] = {nullptr, nullptr};
-        logArguments(arguments, strings, 2);
-        if (strings[0] && std::strcmp(strings[0], "demux") == 0)
+        const char *capability = nullptr;
+        logArguments(arguments, &capability, 1);
+        if (capability && std::strcmp(capability, "demux") == 0)
             self->handleLoaded();
-        else if (strings[0] && strings[1] && std::strcmp(strings[0], "audio output") == 0
-                 && std::strcmp(strings[1], "amem") != 0 && self->audioOutputWorking)
-            self->audioOutputWorking();
     } else if (std::strcmp(format, audioOutputFailedFormat) == 0) {
         if (self->audioOutputFailed)
             self->audioOutputFailed();

@@ -46,10 +46,10 @@ public:
     void attachVlcMediaPlayer(VLC::Instance &instance, VLC::MediaPlayer &mediaPlayer,
                               std::function<void()> changed);
     void detachVlcMediaPlayer();
-    // The log says whether an audio output could be made for a stream: the
-    // item learns of it here too. Both run on the engine's threads; set
+    // The log says when no audio output could be made for a stream: the
+    // item learns of it here too. `failed` runs on the engine's threads; set
     // before attaching.
-    void setAudioOutputHandlers(std::function<void()> failed, std::function<void()> working);
+    void setAudioOutputFailureHandler(std::function<void()> failed);
 
     // The file of the current media's subtitle track `id`, as the engine was
     // given it (a file URL); empty for a track of the media's own, or while
@@ -92,7 +92,6 @@ private:
     std::unique_ptr<VLC::EventManager> events;
     std::function<void()> changed;
     std::function<void()> audioOutputFailed;
-    std::function<void()> audioOutputWorking;
 };
 
 } // namespace Korvo

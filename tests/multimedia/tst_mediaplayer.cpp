@@ -137,7 +137,7 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 35);
+    QCOMPARE(signalNames.size(), 36);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
@@ -153,7 +153,8 @@ void tst_MediaPlayer::interface()
     QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
                                                QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
-                                               QStringLiteral("deinterlacingChanged()")}));
+                                               QStringLiteral("deinterlacingChanged()"),
+                                               QStringLiteral("soundOutputMissing()")}));
     QCOMPARE(invokables.size(), 31);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
