@@ -4,7 +4,6 @@
 #include <mediaplayer.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
@@ -92,7 +91,10 @@ private:
     // saw start playing.
     QStringList playedTitles();
     bool waitForPlayedCount(int count, int timeout = 30000);
+    // Starts the player and waits until its window has been drawn.
     bool start(const QStringList &arguments);
+    // The player's window of 1024 by 640, and where it is.
+    bool findWindow();
     QString run(const QString &program, const QStringList &arguments);
     QImage grab();
     void pointerTo(int x, int y);
@@ -195,39 +197,40 @@ QString TestPlayerWindow::run(const QString &program, const QStringList &argumen
 
 bool TestPlayerWindow::start(const QStringList &arguments)
 {
+    m_window.clear();
     m_player.start(QStringLiteral(PLAYER_PATH), arguments);
     if (!m_player.waitForStarted(10000))
         return false;
-    QElapsedTimer waiting;
-    waiting.start();
-    while (waiting.elapsed() < 30000) {
-        const QStringList windows = run(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(m_player.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &window : windows) {
-            const QString geometry = run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-            QMap<QString, int> values;
-            for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-                const QStringList pair = line.split(QLatin1Char('='));
-                if (pair.size() == 2)
-                    values.insert(pair.at(0), pair.at(1).toInt());
-            }
-            if (values.value(QStringLiteral("WIDTH")) == 1024 && values.value(QStringLiteral("HEIGHT")) == 640) {
-                m_window = window;
-                m_origin = QPoint(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")));
-                // Mapped is not yet drawn: the first frame paints the dark
-                // window over the server's black.
-                return QTest::qWaitFor(
-                    [this] {
-                        return countPixels(grab(), QRect(0, 0, 1024, 640), [](QRgb pixel) { return qGray(pixel) > 0; })
-                            > 1000;
-                    },
-                    30000);
-            }
+    // Mapped is not yet drawn: the first frame paints the dark window over
+    // the server's black.
+    return QTest::qWaitFor(
+        [this] {
+            return countPixels(grab(), QRect(0, 0, 1024, 640), [](QRgb pixel) { return qGray(pixel) > 0; }) > 1000;
+        },
+        30000);
+}
+
+bool TestPlayerWindow::findWindow()
+{
+    m_window.clear();
+    const QStringList windows = run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(m_player.processId())})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        const QString geometry = run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QMap<QString, int> values;
+        for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+            const QStringList pair = line.split(QLatin1Char('='));
+            if (pair.size() == 2)
+                values.insert(pair.at(0), pair.at(1).toInt());
         }
-        QTest::qWait(200);
+        if (values.value(QStringLiteral("WIDTH")) == 1024 && values.value(QStringLiteral("HEIGHT")) == 640) {
+            m_window = window;
+            m_origin = QPoint(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")));
+            return true;
+        }
     }
     return false;
 }
@@ -235,13 +238,21 @@ bool TestPlayerWindow::start(const QStringList &arguments)
 QImage TestPlayerWindow::grab()
 {
     // Read from the X server in this process: a program started for each
-    // look is what a busy machine keeps from finishing.
-    if (m_window.isEmpty())
-        return QImage();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(WId(m_window.toULongLong()))
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    // look is what a busy machine keeps from finishing. The window found
+    // first may be replaced while the player sets itself up: a look that
+    // fails looks for the window again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_window.isEmpty() && !findWindow())
+            return QImage();
+        const QImage image = QGuiApplication::primaryScreen()
+                                 ->grabWindow(WId(m_window.toULongLong()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (image.size() == QSize(1024, 640))
+            return image;
+        m_window.clear();
+    }
+    return QImage();
 }
 
 void TestPlayerWindow::pointerTo(int x, int y)
