@@ -4,6 +4,7 @@
 #include <mediaplayer.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
@@ -17,7 +18,6 @@
 #include <QtTest/QtTest>
 
 #include <csignal>
-#include <utility>
 #include <sys/types.h>
 
 namespace {
@@ -102,8 +102,8 @@ private:
     // Moves the pointer over the picture until the tool bar shows, so that
     // a click on it lands on a button.
     bool revealToolBar();
-    // Waits until the picture in `area` stays the same from one look to the
-    // next, and returns it; a null image if it never does.
+    // Waits until the picture in `area` has stopped changing, and returns
+    // it; a null image if it never does.
     QImage settledPicture(const QRect &area);
 
     // Count of pixels in `area` of `image` that satisfy `test`.
@@ -279,15 +279,22 @@ bool TestPlayerWindow::revealToolBar()
 
 QImage TestPlayerWindow::settledPicture(const QRect &area)
 {
+    // Looks follow each other faster than the clips' frames: the same
+    // picture for several frames' time is a picture that has stopped.
     QImage previous = grab().copy(area);
-    QImage current;
+    QElapsedTimer unchanged;
+    unchanged.start();
     const bool settled = QTest::qWaitFor(
         [&] {
-            current = grab().copy(area);
-            return !current.isNull() && current == std::exchange(previous, current);
+            const QImage current = grab().copy(area);
+            if (current.isNull() || current != previous) {
+                previous = current;
+                unchanged.restart();
+            }
+            return !previous.isNull() && unchanged.elapsed() >= 500;
         },
         20000);
-    return settled ? current : QImage();
+    return settled ? previous : QImage();
 }
 
 void TestPlayerWindow::noMediaScreen()
@@ -518,7 +525,8 @@ void TestPlayerWindow::lastPlaylistBack()
     const QRect video(200, 150, 600, 300);
     QVERIFY(revealToolBar());
     const QImage still = settledPicture(video);
-    QVERIFY(!still.isNull());
+    // Without a picture, what the player said tells whether it is still there.
+    QVERIFY2(!still.isNull(), QByteArray(output().right(4000) + m_player.readAllStandardError().right(4000)).constData());
     // Still for good, not merely slow to start.
     QTest::qWait(1500);
     QCOMPARE(grab().copy(video), still);
