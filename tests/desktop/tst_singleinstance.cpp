@@ -1,4 +1,5 @@
 #include "singleinstance.h"
+#include "processguard.h"
 #include "testmedia.h"
 
 #include <QtCore/QDir>
@@ -283,6 +284,7 @@ void tst_SingleInstance::handOver()
     QSignalSpy received(&window, &SingleInstance::filesReceived);
 
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     QElapsedTimer clock;
@@ -320,6 +322,7 @@ void tst_SingleInstance::liveSocketIsKept()
     QVERIFY(!second.listen());
     QSignalSpy received(&first, &SingleInstance::filesReceived);
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     later.start(QStringLiteral(PLAYER_PATH), {m_names.at(1), m_names.at(2)});
@@ -366,6 +369,7 @@ void tst_SingleInstance::replacedSocketSurvives()
     // The window that listens now is still reached.
     QSignalSpy received(second.get(), &SingleInstance::filesReceived);
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     later.start(QStringLiteral(PLAYER_PATH), {m_names.at(5)});
@@ -542,6 +546,7 @@ void tst_SingleInstance::hijack()
     QVERIFY(socket.plant(planted, bindAsOther));
 
     QProcess player;
+    const ProcessGuard playerGuard(player);
     player.setProcessEnvironment(environment(runtime, temporary));
     player.setWorkingDirectory(m_files.path());
     player.start(QStringLiteral(PLAYER_PATH), {m_names.at(0)});

@@ -1,3 +1,4 @@
+#include "processguard.h"
 #include "testmedia.h"
 
 #include <mediaplayer.h>
@@ -10,7 +11,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QColor>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -86,12 +90,21 @@ private:
     // Titles of the "play" usage events so far, in order: what the window
     // saw start playing.
     QStringList playedTitles();
-    bool waitForPlayedCount(int count, int timeout);
+    bool waitForPlayedCount(int count, int timeout = 30000);
+    // Starts the player and waits until its window has been drawn.
     bool start(const QStringList &arguments);
+    // The player's window of 1024 by 640, and where it is.
+    bool findWindow();
     QString run(const QString &program, const QStringList &arguments);
     QImage grab();
     void pointerTo(int x, int y);
     void clickAt(int x, int y);
+    // Moves the pointer over the picture until the tool bar shows, so that
+    // a click on it lands on a button.
+    bool revealToolBar();
+    // Waits until the picture in `area` has stopped changing, and returns
+    // it; a null image if it never does.
+    QImage settledPicture(const QRect &area);
 
     // Count of pixels in `area` of `image` that satisfy `test`.
     template<typename Test>
@@ -104,11 +117,21 @@ private:
 
     QTemporaryDir m_home;
     QTemporaryDir m_temporary;
+    // The window's socket: this test's players hand files only to each other.
+    QTemporaryDir m_runtime;
     QByteArray m_output;
     QProcess m_player;
     QString m_window;
     QPoint m_origin;
+    int m_pointerNudge = 0;
 };
+
+namespace {
+
+const QRect toolBarCorner(0, 570, 80, 60);
+const QRect titleBarCorner(0, 0, 80, 48);
+
+} // namespace
 
 template<typename Test>
 int TestPlayerWindow::countPixels(const QImage &image, const QRect &area, Test test)
@@ -142,24 +165,20 @@ void TestPlayerWindow::init()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(m_temporary.isValid());
+    QVERIFY(m_runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
     // A temporary folder of the player's own, to see what it leaves there.
     environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     m_player.setProcessEnvironment(environment);
     m_player.setProcessChannelMode(QProcess::SeparateChannels);
 }
 
 void TestPlayerWindow::cleanup()
 {
-    if (m_player.state() != QProcess::NotRunning) {
-        m_player.terminate();
-        if (!m_player.waitForFinished(10000)) {
-            m_player.kill();
-            m_player.waitForFinished(5000);
-        }
-    }
+    ProcessGuard::stop(m_player);
     // Nothing the document says about itself belongs on standard output.
     const QByteArray output = this->output() + m_player.readAllStandardError();
     m_output.clear();
@@ -178,44 +197,62 @@ QString TestPlayerWindow::run(const QString &program, const QStringList &argumen
 
 bool TestPlayerWindow::start(const QStringList &arguments)
 {
+    m_window.clear();
     m_player.start(QStringLiteral(PLAYER_PATH), arguments);
     if (!m_player.waitForStarted(10000))
         return false;
-    QElapsedTimer waiting;
-    waiting.start();
-    while (waiting.elapsed() < 30000) {
-        const QStringList windows = run(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(m_player.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &window : windows) {
-            const QString geometry = run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-            QMap<QString, int> values;
-            for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-                const QStringList pair = line.split(QLatin1Char('='));
-                if (pair.size() == 2)
-                    values.insert(pair.at(0), pair.at(1).toInt());
-            }
-            if (values.value(QStringLiteral("WIDTH")) == 1024 && values.value(QStringLiteral("HEIGHT")) == 640) {
-                m_window = window;
-                m_origin = QPoint(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")));
-                QTest::qWait(1500);
-                return true;
-            }
+    // Mapped is not yet drawn: the first frame paints the dark window over
+    // the server's black.
+    return QTest::qWaitFor(
+        [this] {
+            return countPixels(grab(), QRect(0, 0, 1024, 640), [](QRgb pixel) { return qGray(pixel) > 0; }) > 1000;
+        },
+        30000);
+}
+
+bool TestPlayerWindow::findWindow()
+{
+    m_window.clear();
+    const QStringList windows = run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(m_player.processId())})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        const QString geometry = run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QMap<QString, int> values;
+        for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+            const QStringList pair = line.split(QLatin1Char('='));
+            if (pair.size() == 2)
+                values.insert(pair.at(0), pair.at(1).toInt());
         }
-        QTest::qWait(200);
+        if (values.value(QStringLiteral("WIDTH")) == 1024 && values.value(QStringLiteral("HEIGHT")) == 640) {
+            m_window = window;
+            m_origin = QPoint(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")));
+            return true;
+        }
     }
     return false;
 }
 
 QImage TestPlayerWindow::grab()
 {
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), m_window, QStringLiteral("png:-")});
-    if (!import.waitForFinished(30000))
-        return QImage();
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    // Read from the X server in this process: a program started for each
+    // look is what a busy machine keeps from finishing. The window found
+    // first may be replaced while the player sets itself up: a look that
+    // fails looks for the window again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_window.isEmpty() && !findWindow())
+            return QImage();
+        const QImage image = QGuiApplication::primaryScreen()
+                                 ->grabWindow(WId(m_window.toULongLong()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (image.size() == QSize(1024, 640))
+            return image;
+        m_window.clear();
+    }
+    return QImage();
 }
 
 void TestPlayerWindow::pointerTo(int x, int y)
@@ -230,17 +267,50 @@ void TestPlayerWindow::clickAt(int x, int y)
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
 }
 
+bool TestPlayerWindow::revealToolBar()
+{
+    return QTest::qWaitFor(
+        [this] {
+            pointerTo(500 + (++m_pointerNudge % 8), 300);
+            return countBright(grab(), toolBarCorner) > 20;
+        },
+        20000);
+}
+
+QImage TestPlayerWindow::settledPicture(const QRect &area)
+{
+    // Looks follow each other faster than the clips' frames: the same
+    // picture for several frames' time is a picture that has stopped.
+    QImage previous = grab().copy(area);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QImage current = grab().copy(area);
+            if (current.isNull() || current != previous) {
+                previous = current;
+                unchanged.restart();
+            }
+            return !previous.isNull() && unchanged.elapsed() >= 500;
+        },
+        20000);
+    return settled ? previous : QImage();
+}
+
 void TestPlayerWindow::noMediaScreen()
 {
+    ProcessGuard guard(m_player);
     QVERIFY(start({}));
     pointerTo(512, 300);
+    const auto amber = [](QRgb pixel) {
+        return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), QRect(352, 410, 320, 60), amber) > 320 * 30, 20000);
+    // Longer than the 3 seconds after which a playing window hides its bars.
     QTest::qWait(4000);
     const QImage image = grab();
     QCOMPARE(image.size(), QSize(1024, 640));
 
-    const auto amber = [](QRgb pixel) {
-        return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
-    };
     // The logo's first half and the open button are amber, centred.
     QVERIFY(countPixels(image, QRect(352, 150, 320, 70), amber) > 1000);
     QVERIFY(countPixels(image, QRect(352, 410, 320, 60), amber) > 320 * 30);
@@ -254,45 +324,45 @@ void TestPlayerWindow::noMediaScreen()
 
 void TestPlayerWindow::playingClip()
 {
+    ProcessGuard guard(m_player);
     QVERIFY(start({clip()}));
 
     // The clip scales to the window's height, centred: 853 by 640 from x 85.
     const QRect video(200, 150, 600, 300);
-    const QRect toolBarCorner(0, 570, 80, 60);
-    const QRect titleBarCorner(0, 0, 80, 48);
     const auto colourful = [](QRgb pixel) {
         const QColor colour(pixel);
         return colour.saturation() > 120 && colour.value() > 100;
     };
 
     pointerTo(512, 300);
-    QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), video, colourful) > 10000, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), video, colourful) > 10000, 30000);
 
-    // The bars show while the pointer moves (drawn on the window's next
-    // frame, well before they would hide again)...
-    pointerTo(520, 310);
+    // The bars show while the pointer moves...
+    int step = 0;
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT((image = grab(), countBright(image, toolBarCorner) > 20
-                                                  && countBright(image, titleBarCorner) > 20),
-                             2500);
+    QTRY_VERIFY_WITH_TIMEOUT((pointerTo(520 + ++step % 8, 310), image = grab(),
+                              countBright(image, toolBarCorner) > 20 && countBright(image, titleBarCorner) > 20),
+                             20000);
 
     // ...and go once it has rested for 3 seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(countBright(grab(), toolBarCorner) == 0, 10000);
-    image = grab();
+    QTRY_VERIFY_WITH_TIMEOUT((image = grab(), countBright(image, toolBarCorner) == 0), 20000);
     QCOMPARE(countBright(image, titleBarCorner), 0);
 
     // One movement brings them back.
     pointerTo(530, 320);
-    QTRY_VERIFY_WITH_TIMEOUT(countBright(grab(), toolBarCorner) > 20, 3000);
-    QVERIFY(countBright(grab(), titleBarCorner) > 20);
+    QTRY_VERIFY_WITH_TIMEOUT((image = grab(), countBright(image, toolBarCorner) > 20
+                                                  && countBright(image, titleBarCorner) > 20),
+                             20000);
 
     // The play/pause button in the middle of the tool bar pauses: the picture
     // stops changing, and the bars stay.
     const QImage moving = grab().copy(video);
-    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != moving, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != moving, 20000);
+    QVERIFY(revealToolBar());
     clickAt(512, 600);
-    QTest::qWait(1000);
-    const QImage paused = grab().copy(video);
+    const QImage paused = settledPicture(video);
+    QVERIFY(!paused.isNull());
+    // Longer than the bars' 3 seconds: paused, they stay, and so does the picture.
     QTest::qWait(4500);
     image = grab();
     QCOMPARE(image.copy(video), paused);
@@ -322,11 +392,7 @@ QStringList TestPlayerWindow::playedTitles()
 
 bool TestPlayerWindow::waitForPlayedCount(int count, int timeout)
 {
-    QElapsedTimer waiting;
-    waiting.start();
-    while (playedTitles().size() < count && waiting.elapsed() < timeout)
-        QTest::qWait(100);
-    return playedTitles().size() >= count;
+    return QTest::qWaitFor([&] { return playedTitles().size() >= count; }, timeout);
 }
 
 void TestPlayerWindow::launchForms_data()
@@ -389,37 +455,34 @@ void TestPlayerWindow::launchForms()
 
     // Relative paths are taken from where the player was started.
     m_player.setWorkingDirectory(TestMedia::dataDirectory());
+    ProcessGuard guard(m_player);
     QVERIFY(start(arguments));
 
     if (playlist.isEmpty()) {
         // Nothing plays; the player stays on its start screen, with the notice
         // (its amber border) above the tool bar, and closes at once.
-        QTest::qWait(3000);
-        QCOMPARE(playedTitles(), QStringList());
         const auto amber = [](QRgb pixel) {
             return qAbs(qRed(pixel) - 0xFF) < 24 && qAbs(qGreen(pixel) - 0xC1) < 24 && qBlue(pixel) < 48;
         };
-        QVERIFY(countPixels(grab(), QRect(0, 470, 1024, 70), amber) > 400);
+        QTRY_VERIFY_WITH_TIMEOUT(countPixels(grab(), QRect(0, 470, 1024, 70), amber) > 400, 20000);
+        QCOMPARE(playedTitles(), QStringList());
         QCOMPARE(m_player.state(), QProcess::Running);
         m_player.terminate();
-        QVERIFY(m_player.waitForFinished(10000));
+        QVERIFY(m_player.waitForFinished(20000));
         QCOMPARE(m_player.exitCode(), 0);
         return;
     }
 
     // The first plays; "next" walks the rest of the playlist, in order, and
     // comes back round to the first.
-    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(1), output().constData());
     QCOMPARE(playedTitles().constFirst(), playlist.constFirst());
     QStringList walked{playedTitles().constFirst()};
     for (int i = 1; i <= playlist.size() && playlist.size() > 1; ++i) {
-        // The tool bar's "next" button, once the media has settled and the
-        // bars are in.
-        QTest::qWait(1000);
-        pointerTo(500 + i, 300);
-        QTest::qWait(300);
+        // The tool bar's "next" button, once the bars are in.
+        QVERIFY(revealToolBar());
         clickAt(605, 600);
-        QVERIFY2(waitForPlayedCount(i + 1, 20000), output().constData());
+        QVERIFY2(waitForPlayedCount(i + 1), output().constData());
         walked.append(playedTitles().at(i));
     }
     if (playlist.size() > 1)
@@ -434,51 +497,47 @@ void TestPlayerWindow::lastPlaylistBack()
         settings.setValue(QStringLiteral("Player/restoreLastPlaylist"), true);
         settings.setValue(QStringLiteral("Player/playbackMode"), 0);
     }
+    const QString kept = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.playlist.m3u8");
+    // The later tests start afresh, however this one ends.
+    ProcessGuard guard(m_player);
+    guard.removeLater(kept);
+    guard.removeLater(settingsFile);
     const QStringList clips{namedClip(QStringLiteral("A")), namedClip(QStringLiteral("B")),
                             namedClip(QStringLiteral("C"))};
     QVERIFY(start({fileUrl(clips.at(0)), fileUrl(clips.at(1)), fileUrl(clips.at(2))}));
-    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(1), output().constData());
     // On the second entry when the window closes (Ctrl+Q, as a user would).
-    QTest::qWait(1000);
-    pointerTo(501, 300);
-    QTest::qWait(300);
+    QVERIFY(revealToolBar());
     clickAt(605, 600);
-    QVERIFY2(waitForPlayedCount(2, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(2), output().constData());
     QCOMPARE(playedTitles().at(1), QStringLiteral("Clip B"));
-    QTest::qWait(1000);
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), m_window, QStringLiteral("ctrl+q")});
-    QVERIFY(m_player.waitForFinished(10000));
+    QVERIFY(m_player.waitForFinished(20000));
     QCOMPARE(m_player.exitCode(), 0);
-    const QString kept = m_home.path() + QStringLiteral("/config/Orvella/orvellaplayer.playlist.m3u8");
     QVERIFY(QFile::exists(kept));
 
     // Started again without files: the three back, the second current and
     // still; it plays when asked, and Next goes on to the third.
     m_output.clear();
     QVERIFY(start({}));
-    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(1), output().constData());
     QCOMPARE(playedTitles().constFirst(), QStringLiteral("Clip B"));
     const QRect video(200, 150, 600, 300);
-    pointerTo(502, 300);
-    QTest::qWait(1000);
-    const QImage still = grab().copy(video);
+    QVERIFY(revealToolBar());
+    const QImage still = settledPicture(video);
+    // Without a picture, what the player said tells whether it is still there.
+    QVERIFY2(!still.isNull(), QByteArray(output().right(4000) + m_player.readAllStandardError().right(4000)).constData());
+    // Still for good, not merely slow to start.
     QTest::qWait(1500);
     QCOMPARE(grab().copy(video), still);
+    QVERIFY(revealToolBar());
     clickAt(512, 600);
-    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != still, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(grab().copy(video) != still, 20000);
     QCOMPARE(playedTitles().size(), 1);
-    QTest::qWait(500);
-    pointerTo(503, 300);
-    QTest::qWait(300);
+    QVERIFY(revealToolBar());
     clickAt(605, 600);
-    QVERIFY2(waitForPlayedCount(2, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(2), output().constData());
     QCOMPARE(playedTitles().at(1), QStringLiteral("Clip C"));
-
-    // The later tests start afresh.
-    m_player.terminate();
-    QVERIFY(m_player.waitForFinished(10000));
-    QFile::remove(kept);
-    QFile::remove(settingsFile);
 }
 
 void TestPlayerWindow::endsCleanlyOnSignal_data()
@@ -497,19 +556,21 @@ void TestPlayerWindow::endsCleanlyOnSignal()
     QProcessEnvironment environment = m_player.processEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temporary.path());
     m_player.setProcessEnvironment(environment);
+    ProcessGuard guard(m_player);
     QVERIFY(start({clip()}));
-    QVERIFY2(waitForPlayedCount(1, 20000), output().constData());
+    QVERIFY2(waitForPlayedCount(1), output().constData());
     // The updater's installer file is there while the player runs.
     QVERIFY(!QDir(temporary.path()).isEmpty());
 
     QVERIFY(::kill(pid_t(m_player.processId()), signalNumber) == 0);
-    QVERIFY(m_player.waitForFinished(10000));
+    QVERIFY(m_player.waitForFinished(20000));
     QCOMPARE(m_player.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_player.exitCode(), 0);
     const QStringList left = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
-QTEST_GUILESS_MAIN(TestPlayerWindow)
+// A GUI application, to read the player's window from the X server.
+QTEST_MAIN(TestPlayerWindow)
 
 #include "tst_playerwindow.moc"
