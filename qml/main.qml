@@ -91,7 +91,8 @@ ApplicationWindow {
         return position
     }
 
-    // Appends every source and plays the first that joined.
+    // Opens every source, a folder as its media files, and plays the first
+    // that joins.
     function openMedia(sources) {
         if (sources && sources.length > 0)
             root.addSources(sources, true)
