@@ -1,9 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-// The title bar's menu: open a file or a location, the recent files, close
-// the media. It opens over the lower edge of the button it is given as its
-// parent, its right edge 4 pixels left of the button's.
+// The title bar's menu: open a file, a folder or a location, the recent
+// files, close the media. It opens over the lower edge of the button it is
+// given as its parent, its right edge 4 pixels left of the button's.
 FittedMenu {
     id: titleBarMenu
 
@@ -12,6 +12,7 @@ FittedMenu {
     readonly property alias recentFilesMenu: titleBarRecentFilesMenu
 
     signal openRequested()
+    signal openFolderRequested()
     signal openLocationRequested()
     signal fileChosen(string path)
     signal closeRequested()
@@ -23,6 +24,11 @@ FittedMenu {
     MenuItem {
         text: qsTr("Open audio or video file...")
         onClicked: titleBarMenu.openRequested()
+    }
+
+    MenuItem {
+        text: qsTr("Open folder...")
+        onClicked: titleBarMenu.openFolderRequested()
     }
 
     MenuItem {

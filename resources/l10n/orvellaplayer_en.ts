@@ -91,7 +91,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Audio and video files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open audio or video file(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -394,6 +402,18 @@
         <source>Open audio or video file...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open location...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SubtitleNaming</name>
@@ -448,6 +468,10 @@
     </message>
     <message>
         <source>Open audio or video file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -91,8 +91,16 @@
         <translation>Trek Audio (*.ac3)</translation>
     </message>
     <message>
+        <source>Audio and video files (%1)</source>
+        <translation>Berkas audio dan video (%1)</translation>
+    </message>
+    <message>
         <source>Open audio or video file(s)</source>
         <translation>Buka berkas audio atau video</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Buka folder</translation>
     </message>
     <message>
         <source>Playlists (%1)</source>
@@ -394,6 +402,18 @@
         <source>Open audio or video file...</source>
         <translation>Buka berkas audio atau video...</translation>
     </message>
+    <message>
+        <source>Open folder...</source>
+        <translation>Buka folder...</translation>
+    </message>
+    <message>
+        <source>Open location...</source>
+        <translation>Buka lokasi...</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Berkas terbaru</translation>
+    </message>
 </context>
 <context>
     <name>SubtitleNaming</name>
@@ -449,6 +469,10 @@
     <message>
         <source>Open audio or video file...</source>
         <translation>Buka berkas audio atau video...</translation>
+    </message>
+    <message>
+        <source>Open folder...</source>
+        <translation>Buka folder...</translation>
     </message>
     <message>
         <source>Open location...</source>

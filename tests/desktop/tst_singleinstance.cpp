@@ -267,6 +267,8 @@ void tst_SingleInstance::handOver_data()
         << QStringList{urls.at(3), QStringLiteral("http://127.0.0.1:9/a%20b.ts"),
                        fileUrl(m_files.filePath(QStringLiteral("-missing.ogg")))};
     QTest::newRow("single file") << QStringList{QStringLiteral("-f"), m_names.at(7)} << QStringList{urls.at(7)};
+    // The running window reads the folder: what goes over is the folder.
+    QTest::newRow("folder") << QStringList{QStringLiteral(".")} << QStringList{fileUrl(m_files.path())};
     QTest::newRow("nothing: only raise") << QStringList() << QStringList();
 }
 

@@ -441,6 +441,28 @@ void TestPlayerWindow::launchForms_data()
                                    << QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"),
                                                   QStringLiteral("Clip C")}
                                    << true;
+    // A folder of episodes: in natural order, without its subtitles, its
+    // playlist (which names another clip) and its notes.
+    const QString show = TestMedia::dataDirectory() + QStringLiteral("/window-e2e-show");
+    QDir().mkpath(show);
+    const QStringList episodes{QStringLiteral("Episode 1.mp4"), QStringLiteral("Episode 2.mp4"),
+                               QStringLiteral("Episode 10.mp4")};
+    for (int index = 0; index < episodes.size(); ++index) {
+        const QString episode = show + QLatin1Char('/') + episodes.at(index);
+        if (!QFile::exists(episode))
+            QFile::copy(QStringList{a, b, c}.at(index), episode);
+    }
+    for (const QString &other : {QStringLiteral("Episode 1.srt"), QStringLiteral("all.m3u"), QStringLiteral("notes.txt")}) {
+        QFile file(show + QLatin1Char('/') + other);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(other.endsWith(QLatin1String(".m3u")) ? QStringLiteral("../%1\n").arg(QFileInfo(c).fileName()).toUtf8()
+                                                              : QByteArray("1\n00:00:01,000 --> 00:00:02,000\nHi\n"));
+    }
+    const QStringList titlesABC{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")};
+    QTest::newRow("folder of episodes") << QStringList{show} << titlesABC << true;
+    QTest::newRow("relative folder and a file")
+        << QStringList{QStringLiteral("window-e2e-show"), a} << (titlesABC + QStringList{QStringLiteral("Clip A")})
+        << true;
     QTest::newRow("mixed good and bad")
         << QStringList{fileUrl(missing), a, folder, fileUrl(b), missing} << titlesAB << true;
 }
