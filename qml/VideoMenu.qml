@@ -59,7 +59,6 @@ FittedMenu {
     FittedMenu {
         id: videoAspectMenu
 
-        minimumWidth: videoMenu.minimumWidth
         maximumWidth: videoMenu.maximumWidth
         title: qsTr("Aspect ratio")
 
@@ -82,7 +81,6 @@ FittedMenu {
     FittedMenu {
         id: videoZoomMenu
 
-        minimumWidth: videoMenu.minimumWidth
         maximumWidth: videoMenu.maximumWidth
         title: qsTr("Zoom")
 
