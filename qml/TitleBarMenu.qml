@@ -39,7 +39,6 @@ FittedMenu {
     RecentFilesMenu {
         id: titleBarRecentFilesMenu
 
-        minimumWidth: 224
         maximumWidth: titleBarMenu.maximumWidth
         history: titleBarMenu.history
         onFileChosen: titleBarMenu.fileChosen(path)

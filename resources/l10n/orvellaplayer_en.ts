@@ -529,4 +529,15 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>MediaPlayer</name>
+    <message>
+        <source>Disable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>
