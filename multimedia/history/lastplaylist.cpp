@@ -23,6 +23,20 @@ namespace {
 const QString entryKey = QStringLiteral("Player/lastPlaylistEntry");
 const QString sourceKey = QStringLiteral("Player/lastPlaylistSource");
 
+// Whether the settings file can be read whole (or is not there yet). One
+// that cannot may hold the user's choice to keep the playlist: what is kept
+// stays then, and QSettings, which writes back only what it could read, is
+// not let write into it.
+bool isReadable(const QString &fileName)
+{
+    if (QFileInfo(fileName).isDir())
+        return false;
+    QSettings settings(fileName, QSettings::IniFormat);
+    // Sections are parsed when first asked for.
+    settings.allKeys();
+    return settings.status() == QSettings::NoError;
+}
+
 } // namespace
 
 LastPlaylist::LastPlaylist(QObject *parent)
@@ -50,7 +64,7 @@ QString LastPlaylist::playlistFileName() const
 
 bool LastPlaylist::save(MediaPlayer *player)
 {
-    if (!player || m_fileName.isEmpty())
+    if (!player || m_fileName.isEmpty() || !isReadable(m_fileName))
         return false;
     MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
     if (!d->vlcMediaList || d->vlcMediaList->count() == 0) {
@@ -104,7 +118,7 @@ bool LastPlaylist::restore(MediaPlayer *player, MediaHistory *history)
 
 void LastPlaylist::clear()
 {
-    if (m_fileName.isEmpty())
+    if (m_fileName.isEmpty() || !isReadable(m_fileName))
         return;
     QFile::remove(playlistFileName());
     QSettings settings(m_fileName, QSettings::IniFormat);

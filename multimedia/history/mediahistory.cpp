@@ -75,17 +75,15 @@ struct Stored
     Loss positionsLoss;
     quint64 stamp = 0;
 
-    bool isClean() const { return recentFilesLoss.isEmpty() && positionsLoss.isEmpty(); }
 };
 
 // One change made by the user; written by applying it to the lists as
 // stored at the time, whatever other windows stored since.
 struct Change
 {
-    // Tidy changes nothing: it writes back what could not be read.
-    enum Kind { AddRecentFile, ClearRecentFiles, Leave, Forget, Tidy };
+    enum Kind { AddRecentFile, ClearRecentFiles, Leave, Forget };
 
-    explicit Change(Kind kind = Tidy, const QString &path = QString(), qint64 position = 0)
+    explicit Change(Kind kind = AddRecentFile, const QString &path = QString(), qint64 position = 0)
         : kind(kind)
         , path(path)
         , position(position)
@@ -130,8 +128,6 @@ void apply(const Change &change, Lists *lists)
         }
         break;
     }
-    case Change::Tidy:
-        break;
     }
 }
 
@@ -249,10 +245,11 @@ QString toJson(const Positions &positions)
 }
 
 // Applies `change` to the lists as stored now and writes back the values it
-// changed, together with any that could not be read, which go back to their
-// defaults. Another window doing the same waits for the lock; QSettings
+// changed; a value that could not be read stays as it is until its list
+// changes. Another window doing the same waits for the lock; QSettings
 // writes the whole file, but keeps the keys it was not given as they are
-// on disk. Returns the lists as stored afterwards.
+// on disk, as far as it could read them: a file that cannot be read whole
+// is not written at all. Returns the lists as they are afterwards.
 Stored write(const QString &fileName, const Change &change)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -265,16 +262,21 @@ Stored write(const QString &fileName, const Change &change)
     }
 
     QSettings settings(fileName, QSettings::IniFormat);
+    // Sections are parsed when first asked for.
+    settings.allKeys();
+    const bool readable = settings.status() == QSettings::NoError && !QFileInfo(fileName).isDir();
     settings.beginGroup(group);
     Stored stored = read(settings);
     Lists changed = stored.lists;
     apply(change, &changed);
-    if (changed.recentFiles != stored.lists.recentFiles || !stored.recentFilesLoss.isEmpty())
-        settings.setValue(recentFilesKey, toJson(QJsonArray::fromStringList(changed.recentFiles)));
-    if (changed.positions != stored.lists.positions || !stored.positionsLoss.isEmpty())
-        settings.setValue(positionsKey, toJson(changed.positions));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    if (readable) {
+        if (changed.recentFiles != stored.lists.recentFiles)
+            settings.setValue(recentFilesKey, toJson(QJsonArray::fromStringList(changed.recentFiles)));
+        if (changed.positions != stored.lists.positions)
+            settings.setValue(positionsKey, toJson(changed.positions));
+        settings.sync();
+    }
+    if (!readable || settings.status() != QSettings::NoError) {
         qWarning().noquote() << QStringLiteral("The media history could not be written to %1")
                                     .arg(QDir::toNativeSeparators(fileName));
     }
@@ -339,7 +341,6 @@ public:
     QStringList missingFiles;
     QSet<QString> checking;
     bool readQueued = false;
-    bool tidyQueued = false;
     // A value that could not be read is warned of once.
     bool recentFilesWarned = false;
     bool positionsWarned = false;
@@ -361,7 +362,6 @@ void MediaHistoryPrivate::load()
     storedStamp = 0;
     pending.clear();
     readQueued = false;
-    tidyQueued = false;
     recentFilesWarned = false;
     positionsWarned = false;
     refresh();
@@ -439,26 +439,16 @@ bool MediaHistoryPrivate::take(const Stored &result)
     return true;
 }
 
-// What is stored has been read: values that could not be read are written
-// back as their defaults.
 void MediaHistoryPrivate::received(const Stored &result)
 {
-    if (take(result) && !result.isClean() && !tidyQueued) {
-        tidyQueued = true;
-        submit(Change());
-    }
+    take(result);
     show();
 }
 
-// What could not be read has been written over by now: nothing is left to
-// tidy.
 void MediaHistoryPrivate::written(quint64 sequence, const Stored &result)
 {
-    while (!pending.isEmpty() && pending.constFirst().first <= sequence) {
-        if (pending.constFirst().second.kind == Change::Tidy)
-            tidyQueued = false;
+    while (!pending.isEmpty() && pending.constFirst().first <= sequence)
         pending.removeFirst();
-    }
     take(result);
     show();
 }
