@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "elevationeffectinterceptor.h"
 
+#include "history/settingsfile.h"
 #include "platform.h"
 #include "qmlmultimedia_plugin.h"
 #include "qmlnetwork_plugin.h"
@@ -159,16 +160,7 @@ void ApplicationDelegate::initializeSettingsFile(const QString &fileName)
                                     .arg(nativeName);
         return;
     }
-    if (!file.exists())
-        return;
-
-    QSettings settings(fileName, QSettings::IniFormat);
-    // Sections are parsed when first asked for: a format error shows only
-    // once all of them are.
-    const QStringList keys = settings.allKeys();
-    QFile original(fileName);
-    const bool readable = original.open(QIODevice::ReadOnly);
-    if (readable && settings.status() == QSettings::NoError)
+    if (!file.exists() || Korvo::SettingsFile::isReadable(fileName))
         return;
 
     // Whatever writes the file next would write only what could be read of
@@ -176,16 +168,22 @@ void ApplicationDelegate::initializeSettingsFile(const QString &fileName)
     // the file as it is, and QSettings will not write over a file it cannot
     // open either.
     const QString broken = fileName + QStringLiteral(".broken");
+    QFile original(fileName);
+    const bool readable = original.open(QIODevice::ReadOnly);
     const QByteArray bytes = readable ? original.readAll() : QByteArray();
-    original.close();
     QSaveFile copy(broken);
-    if (!readable || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
+    // The flush is asked for: commit() alone replaces the older copy even
+    // when the new one could not all be written (a full disk).
+    if (!readable || original.error() != QFileDevice::NoError || !copy.open(QIODevice::WriteOnly)
+        || copy.write(bytes) != bytes.size() || !copy.flush() || !copy.commit()) {
         qWarning().noquote() << QStringLiteral("The settings file %1 could not be read, nor kept as %2: it is left as it is")
                                     .arg(nativeName, QDir::toNativeSeparators(broken));
         return;
     }
     qWarning().noquote() << QStringLiteral("The settings file %1 could not be read: it is kept as %2 and a new one is written")
                                 .arg(nativeName, QDir::toNativeSeparators(broken));
+    QSettings settings(fileName, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
     if (keys.isEmpty()) {
         QFile::remove(fileName);
         return;

@@ -1,6 +1,7 @@
 #include "lastplaylist.h"
 
 #include "history/mediahistory.h"
+#include "history/settingsfile.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "playlist/medialocation.h"
@@ -22,20 +23,6 @@ namespace {
 
 const QString entryKey = QStringLiteral("Player/lastPlaylistEntry");
 const QString sourceKey = QStringLiteral("Player/lastPlaylistSource");
-
-// Whether the settings file can be read whole (or is not there yet). One
-// that cannot may hold the user's choice to keep the playlist: what is kept
-// stays then, and QSettings, which writes back only what it could read, is
-// not let write into it.
-bool isReadable(const QString &fileName)
-{
-    if (QFileInfo(fileName).isDir())
-        return false;
-    QSettings settings(fileName, QSettings::IniFormat);
-    // Sections are parsed when first asked for.
-    settings.allKeys();
-    return settings.status() == QSettings::NoError;
-}
 
 } // namespace
 
@@ -64,7 +51,9 @@ QString LastPlaylist::playlistFileName() const
 
 bool LastPlaylist::save(MediaPlayer *player)
 {
-    if (!player || m_fileName.isEmpty() || !isReadable(m_fileName))
+    // A settings file that cannot be read may hold the choice to keep what
+    // is kept; it is not written to either.
+    if (!player || m_fileName.isEmpty() || !SettingsFile::isReadable(m_fileName))
         return false;
     MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
     if (!d->vlcMediaList || d->vlcMediaList->count() == 0) {
@@ -118,7 +107,7 @@ bool LastPlaylist::restore(MediaPlayer *player, MediaHistory *history)
 
 void LastPlaylist::clear()
 {
-    if (m_fileName.isEmpty() || !isReadable(m_fileName))
+    if (m_fileName.isEmpty() || !SettingsFile::isReadable(m_fileName))
         return;
     QFile::remove(playlistFileName());
     QSettings settings(m_fileName, QSettings::IniFormat);

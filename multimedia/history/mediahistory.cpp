@@ -1,5 +1,6 @@
 #include "mediahistory.h"
 
+#include "history/settingsfile.h"
 #include "playlist/medialocation.h"
 
 #include <QtCore/QDir>
@@ -261,10 +262,8 @@ Stored write(const QString &fileName, const Change &change)
                                     .arg(QDir::toNativeSeparators(lockName));
     }
 
+    const bool readable = SettingsFile::isReadable(fileName);
     QSettings settings(fileName, QSettings::IniFormat);
-    // Sections are parsed when first asked for.
-    settings.allKeys();
-    const bool readable = settings.status() == QSettings::NoError && !QFileInfo(fileName).isDir();
     settings.beginGroup(group);
     Stored stored = read(settings);
     Lists changed = stored.lists;
