@@ -75,7 +75,6 @@ struct Stored
     Loss recentFilesLoss;
     Loss positionsLoss;
     quint64 stamp = 0;
-
 };
 
 // One change made by the user; written by applying it to the lists as

@@ -537,6 +537,8 @@ void TestPlayerWindow::lastPlaylistKeptThroughUnreadableSettings()
         }
         QDir(folder).removeRecursively();
     });
+    // Nothing of what the earlier tests left.
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkpath(folder));
     QProcessEnvironment environment = m_player.processEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
