@@ -53,6 +53,9 @@ struct Loss
 {
     // The value as a whole: of the wrong type, too long or not a JSON list.
     bool dropped = false;
+    // Dropped for its length alone: no value the player wrote, and one that
+    // would be read again at every start. Written back small.
+    bool tooLong = false;
     // Entries that are unreadable, or more than are kept.
     int entriesLeftOut = 0;
 
@@ -75,15 +78,18 @@ struct Stored
     Loss recentFilesLoss;
     Loss positionsLoss;
     quint64 stamp = 0;
+
+    bool isTooLong() const { return recentFilesLoss.tooLong || positionsLoss.tooLong; }
 };
 
 // One change made by the user; written by applying it to the lists as
 // stored at the time, whatever other windows stored since.
 struct Change
 {
-    enum Kind { AddRecentFile, ClearRecentFiles, Leave, Forget };
+    // Tidy changes nothing: it writes back small a value too long to read.
+    enum Kind { AddRecentFile, ClearRecentFiles, Leave, Forget, Tidy };
 
-    explicit Change(Kind kind = AddRecentFile, const QString &path = QString(), qint64 position = 0)
+    explicit Change(Kind kind = Tidy, const QString &path = QString(), qint64 position = 0)
         : kind(kind)
         , path(path)
         , position(position)
@@ -128,6 +134,8 @@ void apply(const Change &change, Lists *lists)
         }
         break;
     }
+    case Change::Tidy:
+        break;
     }
 }
 
@@ -148,6 +156,7 @@ QJsonArray storedArray(const QSettings &settings, const QString &key, int maximu
         return QJsonArray();
     if (text.size() > maximumLength) {
         loss->dropped = true;
+        loss->tooLong = true;
         return QJsonArray();
     }
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
@@ -245,11 +254,12 @@ QString toJson(const Positions &positions)
 }
 
 // Applies `change` to the lists as stored now and writes back the values it
-// changed; a value that could not be read stays as it is until its list
-// changes. Another window doing the same waits for the lock; QSettings
-// writes the whole file, but keeps the keys it was not given as they are
-// on disk, as far as it could read them: a file that cannot be read whole
-// is not written at all. Returns the lists as they are afterwards.
+// changed, and any too long to read; any other value that could not be
+// read stays as it is until its list changes. Another window doing the
+// same waits for the lock; QSettings writes the whole file, but keeps the
+// keys it was not given as they are on disk, as far as it could read them:
+// a file that cannot be read whole is not written at all. Returns the lists
+// as they are afterwards.
 Stored write(const QString &fileName, const Change &change)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -268,9 +278,9 @@ Stored write(const QString &fileName, const Change &change)
     Lists changed = stored.lists;
     apply(change, &changed);
     if (readable) {
-        if (changed.recentFiles != stored.lists.recentFiles)
+        if (changed.recentFiles != stored.lists.recentFiles || stored.recentFilesLoss.tooLong)
             settings.setValue(recentFilesKey, toJson(QJsonArray::fromStringList(changed.recentFiles)));
-        if (changed.positions != stored.lists.positions)
+        if (changed.positions != stored.lists.positions || stored.positionsLoss.tooLong)
             settings.setValue(positionsKey, toJson(changed.positions));
         settings.sync();
     }
@@ -339,6 +349,7 @@ public:
     QStringList missingFiles;
     QSet<QString> checking;
     bool readQueued = false;
+    bool tidyQueued = false;
     // A value that could not be read is warned of once.
     bool recentFilesWarned = false;
     bool positionsWarned = false;
@@ -360,6 +371,7 @@ void MediaHistoryPrivate::load()
     storedStamp = 0;
     pending.clear();
     readQueued = false;
+    tidyQueued = false;
     recentFilesWarned = false;
     positionsWarned = false;
     refresh();
@@ -437,16 +449,24 @@ bool MediaHistoryPrivate::take(const Stored &result)
     return true;
 }
 
+// What is stored has been read: a value too long to read is written back
+// small.
 void MediaHistoryPrivate::received(const Stored &result)
 {
-    take(result);
+    if (take(result) && result.isTooLong() && !tidyQueued) {
+        tidyQueued = true;
+        submit(Change());
+    }
     show();
 }
 
 void MediaHistoryPrivate::written(quint64 sequence, const Stored &result)
 {
-    while (!pending.isEmpty() && pending.constFirst().first <= sequence)
+    while (!pending.isEmpty() && pending.constFirst().first <= sequence) {
+        if (pending.constFirst().second.kind == Change::Tidy)
+            tidyQueued = false;
         pending.removeFirst();
+    }
     take(result);
     show();
 }
