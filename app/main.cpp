@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
 
     ApplicationDelegate::initializeBreakpad();
     ApplicationDelegate::initializeCredentials();
+    ApplicationDelegate::initializeSettingsFile();
     ApplicationDelegate::initializeDesktopIdentity();
     ApplicationDelegate::initializeDeclarativeControlsStyle();
     ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();

@@ -199,11 +199,12 @@ ApplicationWindow {
         settings.lastPlaylist.restore(player, settings.remembered.resumePlayback ? settings.history : null)
     }
 
-    // On the way out: the playlist is kept for the next start, or forgotten.
+    // On the way out: the playlist is kept for the next start, or forgotten
+    // when the user turned that off.
     function keepLastPlaylist() {
         if (settings.remembered.restoreLastPlaylist)
             settings.lastPlaylist.save(player)
-        else if (settings.lastPlaylist.isKept())
+        else if (settings.remembered.restoreLastPlaylistKnown && settings.lastPlaylist.isKept())
             settings.lastPlaylist.clear()
     }
 

@@ -1,4 +1,5 @@
 #include "processguard.h"
+#include "smalldisk.h"
 #include "testmedia.h"
 
 #include <mediaplayer.h>
@@ -7,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -17,6 +19,7 @@
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -81,6 +84,8 @@ private Q_SLOTS:
     void launchForms_data();
     void launchForms();
     void lastPlaylistBack();
+    void lastPlaylistKeptThroughUnreadableSettings_data();
+    void lastPlaylistKeptThroughUnreadableSettings();
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
 
@@ -560,6 +565,133 @@ void TestPlayerWindow::lastPlaylistBack()
     clickAt(605, 600);
     QVERIFY2(waitForPlayedCount(2), output().constData());
     QCOMPARE(playedTitles().at(1), QStringLiteral("Clip C"));
+}
+
+void TestPlayerWindow::lastPlaylistKeptThroughUnreadableSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty for a folder in the file's place
+    QTest::addColumn<QString>("disk");        // "", "full" or "read-only"
+    QTest::addColumn<bool>("broken");         // kept as ".broken" at start
+    QTest::addColumn<bool>("restored");       // the kept playlist comes back
+
+    QByteArray garbage("\x01\xff[\x00\xfe\n\x80\x81\n", 9);
+    for (int i = 0; i < 512; ++i)
+        garbage += char((i * 37 + 11) % 256);
+    QTest::newRow("corrupt") << garbage << "" << true << false;
+    QTest::newRow("invalid, the choice unreadable")
+        << QByteArray("[Player]\nrestoreLastPlaylist=maybe\nvolume=40\nnot a setting\n") << "" << true << false;
+    QTest::newRow("the choice of the wrong type") << QByteArray("[Player]\nrestoreLastPlaylist=true, false\n") << ""
+                                                  << false << false;
+    QTest::newRow("folder") << QByteArray() << "" << false << false;
+    // Turned off, but the disk takes no change: the kept playlist stays.
+    QTest::newRow("read-only disk") << QByteArray("[Player]\nrestoreLastPlaylist=false\n") << "read-only" << false
+                                    << false;
+    // Turned on: it comes back, and is kept again at close, but nothing fits.
+    QTest::newRow("full disk") << QByteArray("[Player]\nrestoreLastPlaylist=true\n") << "full" << false << true;
+}
+
+// A corrupt settings file leaves the kept last playlist in place, and so
+// does every other state of the settings that cannot be read or written.
+void TestPlayerWindow::lastPlaylistKeptThroughUnreadableSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, disk);
+    QFETCH(bool, broken);
+    QFETCH(bool, restored);
+
+    QScopedPointer<SmallDisk> smallDisk;
+    if (!disk.isEmpty()) {
+        smallDisk.reset(new SmallDisk(256 * 1024));
+        if (!smallDisk->isMounted())
+            QSKIP(qPrintable(smallDisk->error()));
+    }
+    const QString configHome = smallDisk ? smallDisk->path() : m_home.path() + QStringLiteral("/config");
+    const QString folder = configHome + QStringLiteral("/Orvella");
+    // The later tests start afresh, whatever happens here.
+    const auto cleanUp = qScopeGuard([this, folder] {
+        if (m_player.state() != QProcess::NotRunning) {
+            m_player.terminate();
+            if (!m_player.waitForFinished(10000)) {
+                m_player.kill();
+                m_player.waitForFinished(5000);
+            }
+        }
+        QDir(folder).removeRecursively();
+    });
+    // Nothing of what the earlier tests left.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(folder));
+    QProcessEnvironment environment = m_player.processEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    m_player.setProcessEnvironment(environment);
+
+    const QString settingsFile = folder + QStringLiteral("/orvellaplayer.ini");
+    const QString kept = folder + QStringLiteral("/orvellaplayer.playlist.m3u8");
+    const QByteArray playlist = QStringLiteral("#EXTM3U\n#EXTINF:60,Clip A\n%1\n#EXTINF:60,Clip B\n%2\n")
+                                    .arg(namedClip(QStringLiteral("A")), namedClip(QStringLiteral("B")))
+                                    .toUtf8();
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(write(kept, playlist));
+    if (settings.isEmpty()) {
+        QVERIFY(QDir().mkpath(settingsFile));
+        QVERIFY(write(settingsFile + QStringLiteral("/the user's"), "kept"));
+    } else {
+        QVERIFY(write(settingsFile, settings));
+    }
+    if (disk == QLatin1String("full"))
+        QVERIFY(smallDisk->fill());
+    if (disk == QLatin1String("read-only"))
+        QVERIFY(smallDisk->makeReadOnly());
+
+    // Started without files, and closed (Ctrl+Q, as a user would).
+    QVERIFY(start({}));
+    if (restored) {
+        QVERIFY2(waitForPlayedCount(1, 30000), output().constData());
+        QCOMPARE(playedTitles().constFirst(), QStringLiteral("Clip A"));
+    }
+    // Its shortcuts come with its controls, after the first picture: on a
+    // busy machine the key is pressed again until they are there.
+    pointerTo(512, 300);
+    QElapsedTimer closing;
+    closing.start();
+    while (!m_player.waitForFinished(1500) && closing.elapsed() < 30000) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), m_window, QStringLiteral("ctrl+q")});
+    }
+    QVERIFY2(m_player.state() == QProcess::NotRunning, output().constData());
+    QCOMPARE(m_player.exitCode(), 0);
+
+    QCOMPARE(contents(kept), playlist);
+    const QString brokenFile = settingsFile + QStringLiteral(".broken");
+    const QByteArray notice = QStringLiteral("The settings file %1 could not be read: it is kept as %2 and a new one is written")
+                                  .arg(settingsFile, brokenFile)
+                                  .toUtf8();
+    QCOMPARE(output().count(notice), broken ? 1 : 0);
+    QCOMPARE(QFile::exists(brokenFile), broken);
+    if (broken)
+        QCOMPARE(contents(brokenFile), settings);
+    if (settings.isEmpty())
+        QCOMPARE(contents(settingsFile + QStringLiteral("/the user's")), QByteArray("kept"));
+    else if (!disk.isEmpty())
+        QCOMPARE(contents(settingsFile), settings);
+    // Qt.labs.settings says so of a folder in the file's place, naming the
+    // document's lines: expected here, and nowhere else.
+    if (settings.isEmpty()) {
+        QByteArrayList lines = output().split('\n');
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QByteArray &line) {
+                                       return line.contains("QML Settings: Failed to initialize QSettings instance");
+                                   }),
+                    lines.end());
+        m_output = lines.join('\n');
+    }
 }
 
 void TestPlayerWindow::endsCleanlyOnSignal_data()
