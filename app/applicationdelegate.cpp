@@ -3,14 +3,19 @@
 #include "commandline.h"
 #include "elevationeffectinterceptor.h"
 
+#include "history/settingsfile.h"
 #include "platform.h"
 #include "qmlmultimedia_plugin.h"
 #include "qmlnetwork_plugin.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
@@ -131,6 +136,63 @@ void ApplicationDelegate::initializeFontDatabase()
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }
+}
+
+QString ApplicationDelegate::settingsFileName()
+{
+    // The same file as the window's document names.
+#ifdef Q_OS_MACOS
+    const QString name = QStringLiteral("com.orvella.orvellaplayer.ini");
+#else
+    const QString name = QStringLiteral("Orvella/orvellaplayer.ini");
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name;
+}
+
+void ApplicationDelegate::initializeSettingsFile(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    const QString nativeName = QDir::toNativeSeparators(fileName);
+    if (file.isDir()) {
+        // What the folder holds is the user's: it stays, and the window goes
+        // on without stored settings.
+        qWarning().noquote() << QStringLiteral("The settings file %1 is a folder: no settings are kept this time")
+                                    .arg(nativeName);
+        return;
+    }
+    if (!file.exists() || Korvo::SettingsFile::isReadable(fileName))
+        return;
+
+    // Whatever writes the file next would write only what could be read of
+    // it: the whole of it is kept first. A copy that cannot be made leaves
+    // the file as it is, and QSettings will not write over a file it cannot
+    // open either.
+    const QString broken = fileName + QStringLiteral(".broken");
+    QFile original(fileName);
+    const bool readable = original.open(QIODevice::ReadOnly);
+    const QByteArray bytes = readable ? original.readAll() : QByteArray();
+    QSaveFile copy(broken);
+    // The flush is asked for: commit() alone replaces the older copy even
+    // when the new one could not all be written (a full disk).
+    if (!readable || original.error() != QFileDevice::NoError || !copy.open(QIODevice::WriteOnly)
+        || copy.write(bytes) != bytes.size() || !copy.flush() || !copy.commit()) {
+        qWarning().noquote() << QStringLiteral("The settings file %1 could not be read, nor kept as %2: it is left as it is")
+                                    .arg(nativeName, QDir::toNativeSeparators(broken));
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("The settings file %1 could not be read: it is kept as %2 and a new one is written")
+                                .arg(nativeName, QDir::toNativeSeparators(broken));
+    QSettings settings(fileName, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    if (keys.isEmpty()) {
+        QFile::remove(fileName);
+        return;
+    }
+    // Set once more, every key makes QSettings write the file again, with
+    // what it could read.
+    for (const QString &key : keys)
+        settings.setValue(key, settings.value(key));
+    settings.sync();
 }
 
 bool ApplicationDelegate::show()

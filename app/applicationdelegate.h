@@ -34,6 +34,12 @@ public:
     static void initializeSceneGraphBackend();
     static void initializeExternalResources();
     static void initializeFontDatabase();
+    // Where the window keeps its settings, the identity among them.
+    static QString settingsFileName();
+    // A settings file that cannot be read is kept beside itself as
+    // "<name>.broken" (the newest one only), and what could be read of it
+    // is written afresh. Call before anything reads or writes the file.
+    static void initializeSettingsFile(const QString &fileName = settingsFileName());
 
     bool show();
     void close();

@@ -83,9 +83,10 @@ CommandLine::CommandLine(const QStringList &arguments, const QString &workingDir
         m_sources.append(fileSource(files.constLast()));
     }
 
-    // "FILE" or "-f FILE": played as one file, as it always was.
+    // "FILE" or "-f FILE": played as one file, as it always was; a folder
+    // opens as its files.
     const bool singleForm = given == 1 || (given == 2 && fileOption);
-    if (singleForm && files.size() == 1 && !files.constFirst().isEmpty())
+    if (singleForm && files.size() == 1 && !files.constFirst().isEmpty() && !QFileInfo(files.constFirst()).isDir())
         m_singleFile = QDir::toNativeSeparators(files.constFirst());
 }
 

@@ -31,7 +31,8 @@ public:
     QStringList sources() const { return m_sources; }
 
     // The absolute native path of the file when the command line is one of
-    // the single-file forms, "FILE" or "-f FILE"; empty otherwise.
+    // the single-file forms, "FILE" or "-f FILE"; empty otherwise, and for a
+    // folder, which the window opens as its media files.
     QString singleFile() const { return m_singleFile; }
 
 private:

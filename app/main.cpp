@@ -38,8 +38,12 @@ int main(int argc, char *argv[])
     // The interface is Indonesian whatever the system's language.
     QTranslator translator;
     if (translator.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"),
-                        QStringLiteral("_"), QStringLiteral(":/resources/l10n")))
+                        QStringLiteral("_"), QStringLiteral(":/resources/l10n"))) {
         QCoreApplication::installTranslator(&translator);
+        // Numbers and dates as Indonesian writes them ("1,25×"), in the
+        // window and in Qt's own dialogs.
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    }
 
     // One window per user: a later start hands its files over and ends. The
     // window listens before it loads, so that a start at the same instant
@@ -51,6 +55,7 @@ int main(int argc, char *argv[])
 
     ApplicationDelegate::initializeBreakpad();
     ApplicationDelegate::initializeCredentials();
+    ApplicationDelegate::initializeSettingsFile();
     ApplicationDelegate::initializeDesktopIdentity();
     ApplicationDelegate::initializeDeclarativeControlsStyle();
     ApplicationDelegate::initializeDeclarativeControlsFallbackStyle();

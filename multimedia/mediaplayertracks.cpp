@@ -1,13 +1,41 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include "subtitles/languagecodes.h"
 #include "vlc/mediaplayer.h"
 #include "vlc/trackdescription.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 
 namespace Korvo {
+
+namespace {
+
+// The engine names tracks in English: "Disable" for none, "Track 2" for
+// one without a title, and the language after it ("Track 1 - [English]",
+// "Commentary - [English]"). The window shows them in its own language.
+QString trackName(const QString &engineName)
+{
+    if (engineName == QLatin1String("Disable"))
+        return QCoreApplication::translate("MediaPlayer", "Disable");
+    static const QRegularExpression pattern(QStringLiteral("^(?:Track (\\d+)|(.*?))(?: - \\[([^\\]]+)\\])?$"));
+    const QRegularExpressionMatch match = pattern.match(engineName);
+    if (!match.hasMatch())
+        return engineName;
+    const QString number = match.captured(1);
+    QString name = number.isEmpty() ? match.captured(2) : QCoreApplication::translate("MediaPlayer", "Track %1").arg(number);
+    const QString language = match.captured(3);
+    if (!language.isEmpty()) {
+        const QString code = LanguageCodes::fromTag(language);
+        name += QStringLiteral(" - [%1]").arg(code.isEmpty() ? language : LanguageCodes::displayName(code));
+    }
+    return name;
+}
+
+} // namespace
 
 // MediaPlayerPrivate
 
@@ -17,7 +45,7 @@ QStringList MediaPlayerPrivate::availableAudioTracks() const
     if (!vlcMediaPlayer)
         return names;
     for (const VLC::TrackDescription &track : vlcMediaPlayer->audioTrackDescription())
-        names.append(fromEngineText(track.name()));
+        names.append(trackName(fromEngineText(track.name())));
     return names;
 }
 
@@ -62,7 +90,7 @@ QStringList MediaPlayerPrivate::availableSubtitles() const
     if (!vlcMediaPlayer)
         return names;
     for (const VLC::TrackDescription &track : vlcMediaPlayer->spuDescription())
-        names.append(fromEngineText(track.name()));
+        names.append(trackName(fromEngineText(track.name())));
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "history/lastplaylist.h"
 #include "history/mediahistory.h"
 #include "mediaplayer.h"
+#include "playlist/folderreader.h"
 #include "preview/seekpreview.h"
 #include "vlc/instance.h"
 
@@ -71,6 +72,7 @@ void initialize()
     // It needs no engine.
     qmlRegisterType<MediaHistory>("Korvo.Multimedia", 1, 0, "MediaHistory");
     qmlRegisterType<LastPlaylist>("Korvo.Multimedia", 1, 0, "LastPlaylist");
+    qmlRegisterType<FolderReader>("Korvo.Multimedia", 1, 0, "FolderReader");
 
     const QString failure = engineStartFailure();
     if (!failure.isEmpty()) {

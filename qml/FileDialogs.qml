@@ -1,8 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Dialogs 1.3
 
-// The window's four file dialogs; each reports what the user chose. The
-// three later ones start in whatever folder the first one shows.
+// The window's file dialogs; each reports what the user chose. The later
+// ones start in whatever folder the first one shows.
 Item {
     id: dialogs
 
@@ -11,21 +11,28 @@ Item {
     // Patterns of the playlist files it opens, offered beside all files by
     // the two dialogs that open media.
     property var playlistNameFilters: []
+    // Patterns of the audio and video files, the ones a folder opens.
+    property var mediaFileNameFilters: []
     readonly property var mediaNameFilters: [qsTr("All files (*)"),
+                                             qsTr("Audio and video files (%1)").arg(dialogs.mediaFileNameFilters.join(" ")),
                                              qsTr("Playlists (%1)").arg(dialogs.playlistNameFilters.join(" "))]
     readonly property alias mediaFinder: openMediaDialog
     readonly property alias mediaFinder2: addMediaDialog
     readonly property alias audioTrackFinder: addAudioTrackDialog
     readonly property alias subtitlesFinder: addSubtitlesDialog
+    readonly property alias folderFinder: openFolderDialog
     // Whether one of them shows.
     readonly property bool showing: openMediaDialog.visible || addMediaDialog.visible
                                     || addAudioTrackDialog.visible || addSubtitlesDialog.visible
+                                    || openFolderDialog.visible
 
     // Files to open and play, and files to add to the playlist, as file URLs.
     signal mediaChosen(var urls)
     signal playlistFilesChosen(var urls)
     signal audioTrackChosen(string url)
     signal subtitlesChosen(string url)
+    // A folder to open and play, as a file URL.
+    signal folderChosen(string url)
 
     function urls(dialog) {
         var list = []
@@ -43,6 +50,11 @@ Item {
     function addToPlaylist() {
         if (!addMediaDialog.visible)
             addMediaDialog.open()
+    }
+
+    function openFolder() {
+        if (!openFolderDialog.visible)
+            openFolderDialog.open()
     }
 
     function addAudioTrack() {
@@ -111,5 +123,17 @@ Item {
         nameFilters: [qsTr("Subtitles (%1)").arg(dialogs.subtitleNameFilters.join(" ")), qsTr("All files (*)")]
 
         onAccepted: dialogs.subtitlesChosen(addSubtitlesDialog.fileUrl.toString())
+    }
+
+    FileDialog {
+        id: openFolderDialog
+
+        title: qsTr("Open folder")
+        folder: openMediaDialog.folder
+        selectExisting: true
+        selectFolder: true
+        selectMultiple: false
+
+        onAccepted: dialogs.folderChosen(openFolderDialog.fileUrl.toString())
     }
 }

@@ -24,7 +24,7 @@ Frame {
     }
 
     function rateText(rate) {
-        return Math.round(rate * 100) / 100 + "\u00d7"
+        return String(Math.round(rate * 100) / 100).replace(".", Qt.locale().decimalPoint) + "\u00d7"
     }
 
     // `steps` of `delayStep` later (positive) or earlier (negative).

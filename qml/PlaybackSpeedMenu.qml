@@ -13,7 +13,8 @@ FittedMenu {
     signal rateChosen(real rate)
 
     function rateText(rate) {
-        return rate === 1 ? qsTr("Normal") : rate + "\u00d7"
+        // With the window's decimal sign: "1,25×" in Indonesian.
+        return rate === 1 ? qsTr("Normal") : String(rate).replace(".", Qt.locale().decimalPoint) + "\u00d7"
     }
 
     // Chooses the speed one step up (`direction` 1) or down (-1) the list

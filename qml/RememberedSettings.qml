@@ -26,6 +26,10 @@ QtObject {
     property bool resumePlayback: true
     // Off unless the user turned it on.
     property bool restoreLastPlaylist: false
+    // Whether that choice is known: read from the file, or made since. A
+    // value that could not be read is no choice to forget the kept playlist
+    // by.
+    property bool restoreLastPlaylistKnown: false
     property bool alwaysOnTop: false
 
     // Given its file as soon as the file is known.
@@ -41,6 +45,7 @@ QtObject {
         return number >= lowest && number <= highest ? number : fallback
     }
 
+    // `fallback` for a value that is missing or unusable.
     function storedBoolean(key, fallback) {
         var text = String(remembered.store.value(key, "")).trim().toLowerCase()
         if (text === "true")
@@ -58,7 +63,9 @@ QtObject {
         remembered.mediaPlayer.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
         remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
-        remembered.restoreLastPlaylist = remembered.storedBoolean("restoreLastPlaylist", false)
+        var lastPlaylist = remembered.storedBoolean("restoreLastPlaylist", null)
+        remembered.restoreLastPlaylistKnown = lastPlaylist !== null
+        remembered.restoreLastPlaylist = lastPlaylist === true
     }
 
     // Gives the dialog the stored folder, then keeps each folder it shows.
@@ -85,7 +92,10 @@ QtObject {
     onFileDialogChanged: remembered.followFileDialog()
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
-    onRestoreLastPlaylistChanged: remembered.store.setValue("restoreLastPlaylist", remembered.restoreLastPlaylist)
+    onRestoreLastPlaylistChanged: {
+        remembered.restoreLastPlaylistKnown = true
+        remembered.store.setValue("restoreLastPlaylist", remembered.restoreLastPlaylist)
+    }
     onAlwaysOnTopChanged: remembered.store.setValue("alwaysOnTop", remembered.alwaysOnTop)
 
     Component.onCompleted: {

@@ -99,7 +99,6 @@ FittedMenu {
     AudioTracksMenu {
         id: settingsAudioTracksMenu
 
-        minimumWidth: settingsMenu.width
         maximumWidth: settingsMenu.maximumWidth
         tracks: settingsMenu.audioTracks
         currentTrack: settingsMenu.currentAudioTrack
@@ -111,7 +110,6 @@ FittedMenu {
     PlaybackSpeedMenu {
         id: settingsSpeedMenu
 
-        minimumWidth: settingsMenu.width
         maximumWidth: settingsMenu.maximumWidth
         rate: settingsMenu.playbackRate
         onRateChosen: settingsMenu.playbackRateChosen(rate)
@@ -120,7 +118,6 @@ FittedMenu {
     VideoMenu {
         id: settingsVideoMenu
 
-        minimumWidth: settingsMenu.width
         maximumWidth: settingsMenu.maximumWidth
         enabled: settingsMenu.hasVideo
         aspect: settingsMenu.videoAspect
@@ -132,7 +129,6 @@ FittedMenu {
     ChaptersMenu {
         id: settingsChaptersMenu
 
-        minimumWidth: settingsMenu.width
         maximumWidth: settingsMenu.maximumWidth
         chapters: settingsMenu.chapters
         currentChapter: settingsMenu.currentChapter
@@ -150,7 +146,6 @@ FittedMenu {
     DeinterlacingMenu {
         id: settingsDeinterlacingMenu
 
-        minimumWidth: settingsMenu.width
         maximumWidth: settingsMenu.maximumWidth
         mode: settingsMenu.deinterlacing
         onModeChosen: settingsMenu.deinterlacingChosen(mode)

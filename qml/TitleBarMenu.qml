@@ -1,9 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-// The title bar's menu: open a file or a location, the recent files, close
-// the media. It opens over the lower edge of the button it is given as its
-// parent, its right edge 4 pixels left of the button's.
+// The title bar's menu: open a file, a folder or a location, the recent
+// files, close the media. It opens over the lower edge of the button it is
+// given as its parent, its right edge 4 pixels left of the button's.
 FittedMenu {
     id: titleBarMenu
 
@@ -12,6 +12,7 @@ FittedMenu {
     readonly property alias recentFilesMenu: titleBarRecentFilesMenu
 
     signal openRequested()
+    signal openFolderRequested()
     signal openLocationRequested()
     signal fileChosen(string path)
     signal closeRequested()
@@ -26,6 +27,11 @@ FittedMenu {
     }
 
     MenuItem {
+        text: qsTr("Open folder...")
+        onClicked: titleBarMenu.openFolderRequested()
+    }
+
+    MenuItem {
         text: qsTr("Open location...")
         onClicked: titleBarMenu.openLocationRequested()
     }
@@ -33,7 +39,6 @@ FittedMenu {
     RecentFilesMenu {
         id: titleBarRecentFilesMenu
 
-        minimumWidth: 224
         maximumWidth: titleBarMenu.maximumWidth
         history: titleBarMenu.history
         onFileChosen: titleBarMenu.fileChosen(path)

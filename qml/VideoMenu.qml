@@ -19,8 +19,8 @@ FittedMenu {
         { value: MediaPlayer.AutomaticAspect, text: qsTr("Automatic") },
         { value: MediaPlayer.Aspect16x9, text: "16:9" },
         { value: MediaPlayer.Aspect4x3, text: "4:3" },
-        { value: MediaPlayer.Aspect185x100, text: "1.85:1" },
-        { value: MediaPlayer.Aspect235x100, text: "2.35:1" },
+        { value: MediaPlayer.Aspect185x100, text: "1.85:1".replace(".", Qt.locale().decimalPoint) },
+        { value: MediaPlayer.Aspect235x100, text: "2.35:1".replace(".", Qt.locale().decimalPoint) },
         { value: MediaPlayer.SquarePixels, text: qsTr("1:1 (square pixels)") }
     ]
     readonly property var zooms: [
@@ -59,7 +59,6 @@ FittedMenu {
     FittedMenu {
         id: videoAspectMenu
 
-        minimumWidth: videoMenu.minimumWidth
         maximumWidth: videoMenu.maximumWidth
         title: qsTr("Aspect ratio")
 
@@ -82,7 +81,6 @@ FittedMenu {
     FittedMenu {
         id: videoZoomMenu
 
-        minimumWidth: videoMenu.minimumWidth
         maximumWidth: videoMenu.maximumWidth
         title: qsTr("Zoom")
 

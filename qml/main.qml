@@ -91,14 +91,19 @@ ApplicationWindow {
         return position
     }
 
-    // Appends every source and plays the first that joined.
+    // Opens every source, a folder as its media files, and plays the first
+    // that joins.
     function openMedia(sources) {
-        if (!sources || sources.length < 1) {
-            root.bringToFront()
-            return
-        }
-        player.play(root.appendToPlaylist(sources))
+        if (sources && sources.length > 0)
+            root.addSources(sources, true)
         root.bringToFront()
+    }
+
+    // Folders among the sources stand for their media files, which are read
+    // off the GUI thread; then every source joins at once, and with `play`
+    // the first of them plays.
+    function addSources(sources, play) {
+        _m.folderReadings[mediaPlayerFolderReader.read(sources)] = play
     }
 
     // Subtitle files dropped while a video plays join that video, the last
@@ -176,6 +181,11 @@ ApplicationWindow {
             mediaPlayerFileDialogs.openMedia()
     }
 
+    function openFolderFinder() {
+        if (mediaPlayerFileDialogs)
+            mediaPlayerFileDialogs.openFolder()
+    }
+
     function openLocationFinder() {
         root.openPopup(mediaPlayerOpenLocationDialog)
     }
@@ -189,11 +199,12 @@ ApplicationWindow {
         settings.lastPlaylist.restore(player, settings.remembered.resumePlayback ? settings.history : null)
     }
 
-    // On the way out: the playlist is kept for the next start, or forgotten.
+    // On the way out: the playlist is kept for the next start, or forgotten
+    // when the user turned that off.
     function keepLastPlaylist() {
         if (settings.remembered.restoreLastPlaylist)
             settings.lastPlaylist.save(player)
-        else if (settings.lastPlaylist.isKept())
+        else if (settings.remembered.restoreLastPlaylistKnown && settings.lastPlaylist.isKept())
             settings.lastPlaylist.clear()
     }
 
@@ -362,7 +373,21 @@ ApplicationWindow {
         sourceComponent: StartScreen {
             visible: player.source.length === 0
             dragActive: mediaPlayerDropArea.containsDrag
+            recentFiles: settings.history.recentFiles
+            missingFiles: settings.history.missingFiles
             onOpenRequested: root.openMediaFinder()
+            onOpenFolderRequested: root.openFolderFinder()
+            onOpenLocationRequested: root.openLocationFinder()
+            onFileChosen: root.openMedia([path])
+            // Each time it shows, the recent files are looked for.
+            onVisibleChanged: {
+                if (visible)
+                    settings.history.checkRecentFiles()
+            }
+            Component.onCompleted: {
+                if (visible)
+                    settings.history.checkRecentFiles()
+            }
         }
     }
 
@@ -538,6 +563,7 @@ ApplicationWindow {
             maximumWidth: root.width - 16
             history: settings.history
             onOpenRequested: root.openMediaFinder()
+            onOpenFolderRequested: root.openFolderFinder()
             onOpenLocationRequested: root.openLocationFinder()
             onFileChosen: root.openMedia([path])
             onCloseRequested: player.cleanup()
@@ -619,9 +645,8 @@ ApplicationWindow {
             if (drop.urls.length < 1)
                 return
             var sources = root.addDroppedSubtitles(drop.urls)
-            var position = root.appendToPlaylist(sources)
             if (sources.length > 0)
-                player.play(position)
+                root.addSources(sources, true)
             root.bringToFront()
             drop.accept()
         }
@@ -633,10 +658,24 @@ ApplicationWindow {
         sourceComponent: FileDialogs {
             subtitleNameFilters: player.subtitleNameFilters
             playlistNameFilters: player.playlistNameFilters
-            onMediaChosen: player.play(root.appendToPlaylist(urls))
-            onPlaylistFilesChosen: root.appendToPlaylist(urls)
+            mediaFileNameFilters: mediaPlayerFolderReader.nameFilters
+            onMediaChosen: root.addSources(urls, true)
+            onPlaylistFilesChosen: root.addSources(urls, false)
+            onFolderChosen: root.addSources([url], true)
             onAudioTrackChosen: player.addAudioTrack(url)
             onSubtitlesChosen: player.addSubtitles(url)
+        }
+    }
+
+    FolderReader {
+        id: mediaPlayerFolderReader
+
+        onFinished: {
+            var play = _m.folderReadings[request]
+            delete _m.folderReadings[request]
+            var position = root.appendToPlaylist(sources)
+            if (play && sources.length > 0)
+                player.play(position)
         }
     }
 
@@ -836,6 +875,9 @@ ApplicationWindow {
 
     QtObject {
         id: _m
+
+        // Whether each reading of the folder reader plays what it brings.
+        property var folderReadings: ({})
 
         readonly property bool keepCursorVisible: {
             if (root.visibility !== ApplicationWindow.FullScreen)

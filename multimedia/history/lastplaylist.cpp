@@ -1,6 +1,7 @@
 #include "lastplaylist.h"
 
 #include "history/mediahistory.h"
+#include "history/settingsfile.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "playlist/medialocation.h"
@@ -50,7 +51,9 @@ QString LastPlaylist::playlistFileName() const
 
 bool LastPlaylist::save(MediaPlayer *player)
 {
-    if (!player || m_fileName.isEmpty())
+    // A settings file that cannot be read may hold the choice to keep what
+    // is kept; it is not written to either.
+    if (!player || m_fileName.isEmpty() || !SettingsFile::isReadable(m_fileName))
         return false;
     MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
     if (!d->vlcMediaList || d->vlcMediaList->count() == 0) {
@@ -104,7 +107,7 @@ bool LastPlaylist::restore(MediaPlayer *player, MediaHistory *history)
 
 void LastPlaylist::clear()
 {
-    if (m_fileName.isEmpty())
+    if (m_fileName.isEmpty() || !SettingsFile::isReadable(m_fileName))
         return;
     QFile::remove(playlistFileName());
     QSettings settings(m_fileName, QSettings::IniFormat);

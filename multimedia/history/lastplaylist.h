@@ -32,14 +32,16 @@ public:
 
     // Keeps `player`'s playlist and its current entry; an empty playlist
     // keeps nothing. False when the playlist could not be written: what was
-    // kept before stays then.
+    // kept before stays then, as it does when the settings file cannot be
+    // read.
     Q_INVOKABLE bool save(Korvo::MediaPlayer *player);
     // Opens the kept playlist in `player` and makes the entry that was
     // current the current one again, paused where `history` says it was
     // left (at its start without one). False when nothing is kept.
     Q_INVOKABLE bool restore(Korvo::MediaPlayer *player, Korvo::MediaHistory *history = nullptr);
     Q_INVOKABLE bool isKept() const;
-    // Forgets what is kept.
+    // Forgets what is kept, unless the settings file cannot be read: it
+    // may hold the choice to keep it.
     Q_INVOKABLE void clear();
 
 Q_SIGNALS:

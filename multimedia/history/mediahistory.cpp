@@ -1,5 +1,6 @@
 #include "mediahistory.h"
 
+#include "history/settingsfile.h"
 #include "playlist/medialocation.h"
 
 #include <QtCore/QDir>
@@ -52,6 +53,9 @@ struct Loss
 {
     // The value as a whole: of the wrong type, too long or not a JSON list.
     bool dropped = false;
+    // Dropped for its length alone: no value the player wrote, and one that
+    // would be read again at every start. Written back small.
+    bool tooLong = false;
     // Entries that are unreadable, or more than are kept.
     int entriesLeftOut = 0;
 
@@ -75,14 +79,14 @@ struct Stored
     Loss positionsLoss;
     quint64 stamp = 0;
 
-    bool isClean() const { return recentFilesLoss.isEmpty() && positionsLoss.isEmpty(); }
+    bool isTooLong() const { return recentFilesLoss.tooLong || positionsLoss.tooLong; }
 };
 
 // One change made by the user; written by applying it to the lists as
 // stored at the time, whatever other windows stored since.
 struct Change
 {
-    // Tidy changes nothing: it writes back what could not be read.
+    // Tidy changes nothing: it writes back small a value too long to read.
     enum Kind { AddRecentFile, ClearRecentFiles, Leave, Forget, Tidy };
 
     explicit Change(Kind kind = Tidy, const QString &path = QString(), qint64 position = 0)
@@ -152,6 +156,7 @@ QJsonArray storedArray(const QSettings &settings, const QString &key, int maximu
         return QJsonArray();
     if (text.size() > maximumLength) {
         loss->dropped = true;
+        loss->tooLong = true;
         return QJsonArray();
     }
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
@@ -249,10 +254,12 @@ QString toJson(const Positions &positions)
 }
 
 // Applies `change` to the lists as stored now and writes back the values it
-// changed, together with any that could not be read, which go back to their
-// defaults. Another window doing the same waits for the lock; QSettings
-// writes the whole file, but keeps the keys it was not given as they are
-// on disk. Returns the lists as stored afterwards.
+// changed, and any too long to read; any other value that could not be
+// read stays as it is until its list changes. Another window doing the
+// same waits for the lock; QSettings writes the whole file, but keeps the
+// keys it was not given as they are on disk, as far as it could read them:
+// a file that cannot be read whole is not written at all. Returns the lists
+// as they are afterwards.
 Stored write(const QString &fileName, const Change &change)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -264,17 +271,20 @@ Stored write(const QString &fileName, const Change &change)
                                     .arg(QDir::toNativeSeparators(lockName));
     }
 
+    const bool readable = SettingsFile::isReadable(fileName);
     QSettings settings(fileName, QSettings::IniFormat);
     settings.beginGroup(group);
     Stored stored = read(settings);
     Lists changed = stored.lists;
     apply(change, &changed);
-    if (changed.recentFiles != stored.lists.recentFiles || !stored.recentFilesLoss.isEmpty())
-        settings.setValue(recentFilesKey, toJson(QJsonArray::fromStringList(changed.recentFiles)));
-    if (changed.positions != stored.lists.positions || !stored.positionsLoss.isEmpty())
-        settings.setValue(positionsKey, toJson(changed.positions));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    if (readable) {
+        if (changed.recentFiles != stored.lists.recentFiles || stored.recentFilesLoss.tooLong)
+            settings.setValue(recentFilesKey, toJson(QJsonArray::fromStringList(changed.recentFiles)));
+        if (changed.positions != stored.lists.positions || stored.positionsLoss.tooLong)
+            settings.setValue(positionsKey, toJson(changed.positions));
+        settings.sync();
+    }
+    if (!readable || settings.status() != QSettings::NoError) {
         qWarning().noquote() << QStringLiteral("The media history could not be written to %1")
                                     .arg(QDir::toNativeSeparators(fileName));
     }
@@ -439,19 +449,17 @@ bool MediaHistoryPrivate::take(const Stored &result)
     return true;
 }
 
-// What is stored has been read: values that could not be read are written
-// back as their defaults.
+// What is stored has been read: a value too long to read is written back
+// small.
 void MediaHistoryPrivate::received(const Stored &result)
 {
-    if (take(result) && !result.isClean() && !tidyQueued) {
+    if (take(result) && result.isTooLong() && !tidyQueued) {
         tidyQueued = true;
         submit(Change());
     }
     show();
 }
 
-// What could not be read has been written over by now: nothing is left to
-// tidy.
 void MediaHistoryPrivate::written(quint64 sequence, const Stored &result)
 {
     while (!pending.isEmpty() && pending.constFirst().first <= sequence) {

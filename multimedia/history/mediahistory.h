@@ -13,7 +13,10 @@ class MediaHistoryPrivate;
 // files, newest first, and where long files were left, so that they can go
 // on from there. Both are kept in the section "Player" of a settings file,
 // keyed by absolute path (an address by itself, without the user name and
-// password it may carry); a stored value that cannot be read counts as none.
+// password it may carry). A stored value that cannot be read counts as none
+// and stays as it is until its list changes (one too long to read is
+// written back small at once); a settings file that cannot be read whole is
+// not written to.
 //
 // Several windows may share the file. Each change is written on a thread of
 // its own, under a lock beside the settings file, to the lists as stored

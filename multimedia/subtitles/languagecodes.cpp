@@ -1,5 +1,6 @@
 #include "languagecodes.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
@@ -150,6 +151,19 @@ QString LanguageCodes::fromTag(const QString &tag)
     const QString key = folded(text);
     const QString code = table.code(key);
     return code.isEmpty() ? table.name(key) : code;
+}
+
+QString LanguageCodes::displayName(const QString &code)
+{
+    // The same catalogue entries that name subtitle files in the window.
+    const QString language = baseLanguage(code);
+    if (language == QLatin1String("en"))
+        return QCoreApplication::translate("SubtitleNaming", "English");
+    if (language == QLatin1String("id"))
+        return QCoreApplication::translate("SubtitleNaming", "Indonesian");
+    const QLocale locale(language);
+    const QString own = locale.name().startsWith(language) ? locale.nativeLanguageName() : QString();
+    return own.isEmpty() ? language : own;
 }
 
 QString LanguageCodes::baseLanguage(const QString &code)

@@ -22,6 +22,13 @@ public:
     // language, or only a special one ("und", "mul", "zxx").
     static QString fromTag(const QString &tag);
 
+    // The name of the language of `code` (as fromTag() gives it) for the
+    // window: English and Indonesian in the window's language, as its
+    // subtitle files are named ("Bahasa Inggris"), others as their speakers
+    // write them ("français"); the code itself for a language Qt does not
+    // know.
+    static QString displayName(const QString &code);
+
     // The language of `code` without its region or script: "pt" of "pt-BR".
     static QString baseLanguage(const QString &code);
 };

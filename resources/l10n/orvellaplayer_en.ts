@@ -91,7 +91,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Audio and video files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open audio or video file(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -401,6 +409,18 @@
         <source>Open audio or video file...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open location...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SubtitleNaming</name>
@@ -458,6 +478,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Open folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open location...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -509,6 +533,17 @@
     </message>
     <message>
         <source>Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaPlayer</name>
+    <message>
+        <source>Disable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,11 +1,14 @@
 #include "applicationconstants.h"
 #include "applicationdelegate.h"
+#include "smalldisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtGui/QFontDatabase>
@@ -16,6 +19,32 @@
 
 using Orvella::ApplicationConstants;
 using Orvella::ApplicationDelegate;
+
+namespace {
+
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 class tst_ApplicationDelegate : public QObject
 {
@@ -37,6 +66,9 @@ private Q_SLOTS:
     void indonesianCatalogue();
     void showAndClose();
     void brokenWindowExitsWithOne();
+    void settingsFileName();
+    void unreadableSettingsFileKept_data();
+    void unreadableSettingsFileKept();
 
 private:
     static QQmlApplicationEngine *engineOf(ApplicationDelegate &delegate);
@@ -281,6 +313,119 @@ void tst_ApplicationDelegate::brokenWindowExitsWithOne()
     const QString output = QString::fromUtf8(player.readAllStandardOutput());
     QVERIFY2(output.contains(QLatin1String("NoSuchType is not a type")), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("Warning:")), qPrintable(output));
+}
+
+void tst_ApplicationDelegate::settingsFileName()
+{
+    // Where the window's document keeps its settings.
+    QCOMPARE(ApplicationDelegate::settingsFileName(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                 + QStringLiteral("/Orvella/orvellaplayer.ini"));
+}
+
+void tst_ApplicationDelegate::unreadableSettingsFileKept_data()
+{
+    QTest::addColumn<QString>("state");       // "file", "folder" or "none"
+    QTest::addColumn<QByteArray>("stored");   // the file's bytes
+    QTest::addColumn<QString>("disk");        // "", "full" or "read-only"
+    QTest::addColumn<QByteArray>("olderCopy"); // a ".broken" from before, if any
+    QTest::addColumn<bool>("copied");         // kept as ".broken"
+    QTest::addColumn<int>("warned");          // lines in the log
+    // What the settings file holds afterwards, where it reads.
+    QTest::addColumn<QVariant>("restoreLastPlaylist");
+
+    const QByteArray good = "[Player]\nrestoreLastPlaylist=true\nvolume=40\n\n[User]\nuuid=1234\n";
+    // What QSettings reads of it, and what it does not: a line without a
+    // value, a section that does not end.
+    const QByteArray invalid = "[Player]\nrestoreLastPlaylist=true\nvolume=40\nnot a setting\n[User\nuuid=1234\n";
+    QByteArray garbage("\x00\x01\xff\xfe[\x7f", 6);
+    for (int i = 0; i < 2048; ++i)
+        garbage += char((i * 37 + 11) % 256);
+    const QVariant none;
+    const QVariant on(QStringLiteral("true"));
+
+    QTest::newRow("good") << "file" << good << "" << QByteArray() << false << 0 << on;
+    QTest::newRow("missing") << "none" << QByteArray() << "" << QByteArray() << false << 0 << none;
+    QTest::newRow("folder") << "folder" << QByteArray() << "" << QByteArray() << false << 1 << none;
+    QTest::newRow("invalid INI") << "file" << invalid << "" << QByteArray() << true << 1 << on;
+    QTest::newRow("binary garbage") << "file" << garbage << "" << QByteArray() << true << 1 << none;
+    QTest::newRow("older copy replaced") << "file" << invalid << "" << QByteArray("older") << true << 1 << on;
+    QTest::newRow("good on a full disk") << "file" << good << "full" << QByteArray() << false << 0 << on;
+    QTest::newRow("invalid INI on a full disk") << "file" << invalid << "full" << QByteArray("older") << false << 1 << on;
+    QTest::newRow("invalid INI on a read-only disk") << "file" << invalid << "read-only" << QByteArray("older") << false << 1
+                                                     << on;
+}
+
+void tst_ApplicationDelegate::unreadableSettingsFileKept()
+{
+    QFETCH(QString, state);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, disk);
+    QFETCH(QByteArray, olderCopy);
+    QFETCH(bool, copied);
+    QFETCH(int, warned);
+    QFETCH(QVariant, restoreLastPlaylist);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QScopedPointer<SmallDisk> smallDisk;
+    if (!disk.isEmpty()) {
+        smallDisk.reset(new SmallDisk(64 * 1024));
+        if (!smallDisk->isMounted())
+            QSKIP(qPrintable(smallDisk->error()));
+    }
+    const QString base = smallDisk ? smallDisk->path() : folder.path();
+    const QString fileName = base + QStringLiteral("/Orvella/orvellaplayer.ini");
+    const QString broken = fileName + QStringLiteral(".broken");
+    QVERIFY(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+    if (state == QLatin1String("file"))
+        QVERIFY(write(fileName, stored));
+    if (state == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(fileName));
+        QVERIFY(write(fileName + QStringLiteral("/the user's"), "kept"));
+    }
+    if (!olderCopy.isEmpty())
+        QVERIFY(write(broken, olderCopy));
+    if (disk == QLatin1String("full"))
+        QVERIFY(smallDisk->fill());
+    if (disk == QLatin1String("read-only"))
+        QVERIFY(smallDisk->makeReadOnly());
+
+    warnings.clear();
+    previousHandler = qInstallMessageHandler(collectWarning);
+    ApplicationDelegate::initializeSettingsFile(fileName);
+    qInstallMessageHandler(previousHandler);
+
+    QCOMPARE(warnings.size(), warned);
+    if (copied) {
+        QCOMPARE(contents(broken), stored);
+        QVERIFY2(warnings.constFirst().contains(QDir::toNativeSeparators(broken)), qPrintable(warnings.constFirst()));
+    } else {
+        QCOMPARE(contents(broken), olderCopy);
+    }
+
+    if (state == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(fileName).isDir());
+        QCOMPARE(contents(fileName + QStringLiteral("/the user's")), QByteArray("kept"));
+        QVERIFY(!QFile::exists(broken));
+        return;
+    }
+    if (state == QLatin1String("none")) {
+        QVERIFY(!QFile::exists(fileName));
+        return;
+    }
+    if (!copied) {
+        // Left as it was: it is read as it was, or not written over.
+        QCOMPARE(contents(fileName), stored);
+        return;
+    }
+    // Written afresh with what could be read, and read whole now.
+    QSettings settings(fileName, QSettings::IniFormat);
+    settings.allKeys();
+    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(settings.value(QStringLiteral("Player/restoreLastPlaylist")), restoreLastPlaylist);
+    if (restoreLastPlaylist.isValid())
+        QCOMPARE(settings.value(QStringLiteral("Player/volume")), QVariant(QStringLiteral("40")));
 }
 
 QTEST_MAIN(tst_ApplicationDelegate)

@@ -86,6 +86,12 @@ void tst_CommandLine::read_data()
     QTest::newRow("-f and a name like a URL") << L({"-f", "http:not-a-url.ogg"}) << names({"http:not-a-url.ogg"})
                                               << S("http:not-a-url.ogg");
 
+    // A folder is opened as the media files in it, not played as one file.
+    QTest::newRow("folder") << L({"folder"}) << names({"folder"}) << QString();
+    QTest::newRow("-f and folder") << L({"-f", "folder"}) << names({"folder"}) << QString();
+    QTest::newRow("folder URL") << QStringList{file(S("folder"))} << names({"folder"}) << QString();
+    QTest::newRow("folder and file") << L({"folder", "c d.ogg"}) << names({"folder", "c d.ogg"}) << QString();
+
     // Files named as typed, whatever their characters.
     QTest::newRow("colon and space") << L({"a:b.ogg", "c d.ogg"}) << names({"a:b.ogg", "c d.ogg"}) << QString();
     QTest::newRow("colon after a word and a space")

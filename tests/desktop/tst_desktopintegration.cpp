@@ -1,3 +1,4 @@
+#include "processguard.h"
 #include "testmedia.h"
 
 #include <QtCore/QElapsedTimer>
@@ -110,6 +111,16 @@ public:
         }
         return false;
     }
+    // The value last announced for `property`: other properties may be
+    // announced after it while the player is still busy with its media.
+    QVariant lastValue(const QString &property) const
+    {
+        for (auto change = changes.crbegin(); change != changes.crend(); ++change) {
+            if (change->contains(property))
+                return change->value(property);
+        }
+        return QVariant();
+    }
 
 public Q_SLOTS:
     void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
@@ -178,7 +189,7 @@ void tst_DesktopIntegration::initTestCase()
     m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                 QStringLiteral("--print-address=1")});
     QVERIFY(m_bus.waitForStarted());
-    QTRY_VERIFY(m_bus.canReadLine());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 20000);
     m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
     m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("test"));
     QVERIFY(m_connection.isConnected());
@@ -221,8 +232,9 @@ void tst_DesktopIntegration::cleanup()
     }
     stopPlayer(m_player);
     // Calls the player made before it ended are answered now, not during
-    // the next test.
-    QTest::qWait(500);
+    // the next test: they come before its name leaves the bus.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_connection.interface()->isServiceRegistered(mprisName), 20000);
+    QCoreApplication::processEvents();
 }
 
 void tst_DesktopIntegration::cleanupTestCase()
@@ -243,13 +255,7 @@ bool tst_DesktopIntegration::startPlayer(QProcess &process, const QStringList &a
 
 void tst_DesktopIntegration::stopPlayer(QProcess &process)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    ProcessGuard::stop(process);
 }
 
 QVariant tst_DesktopIntegration::property(const QString &name)
@@ -257,7 +263,8 @@ QVariant tst_DesktopIntegration::property(const QString &name)
     QDBusMessage call = QDBusMessage::createMethodCall(mprisName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << playerInterface << name;
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, 5000);
+    // A busy player answers late rather than never.
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, 20000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -274,7 +281,7 @@ void tst_DesktopIntegration::setProperty(const QString &name, const QVariant &va
     QDBusMessage set = QDBusMessage::createMethodCall(mprisName, mprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Set"));
     set << playerInterface << name << QVariant::fromValue(QDBusVariant(value));
-    m_connection.call(set, QDBus::Block, 5000);
+    m_connection.call(set, QDBus::Block, 20000);
 }
 
 double tst_DesktopIntegration::positionRatio(int milliseconds)
@@ -317,10 +324,11 @@ void tst_DesktopIntegration::mediaControls()
     // Metadata of the current media: its tags, and its length. The engine
     // first estimates an MP3's length from its bit rate and corrects it as it
     // plays; the corrected length is announced too.
-    QTRY_VERIFY(property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:artist")));
-    QTRY_VERIFY(qAbs(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:length")).toLongLong()
-                     - 60000000)
-                < 1000000);
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:artist")),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:length")).toLongLong()
+                                  - 60000000)
+                             < 1000000, 20000);
     const QVariantMap metadata = property(QStringLiteral("Metadata")).toMap();
     QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Desktop Song"));
     QCOMPARE(metadata.value(QStringLiteral("xesam:url")).toString(), QUrl::fromLocalFile(song()).toString());
@@ -331,27 +339,27 @@ void tst_DesktopIntegration::mediaControls()
     QVERIFY(property(QStringLiteral("CanControl")).toBool());
     QVERIFY(property(QStringLiteral("CanPlay")).toBool());
     QVERIFY(property(QStringLiteral("CanPause")).toBool());
-    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanSeek")).toBool(), 20000);
     QVERIFY(!property(QStringLiteral("CanGoNext")).toBool());
 
     QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
     // Pause: the status changes and is announced.
     player.call(QStringLiteral("Pause"));
-    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
-    QTRY_VERIFY(m_log.changed(QStringLiteral("PlaybackStatus")));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("PlaybackStatus")), 20000);
     m_log.changes.clear();
     player.call(QStringLiteral("PlayPause"));
-    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
-    QTRY_VERIFY(m_log.changed(QStringLiteral("PlaybackStatus")));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("PlaybackStatus")), 20000);
 
     // Seeking: relative and absolute, each followed by Seeked.
     player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(30000000));
-    QTRY_VERIFY(!m_log.seeks.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_log.seeks.isEmpty(), 20000);
     QVERIFY(qAbs(m_log.seeks.last() - 30000000) < 1500000);
     QVERIFY(qAbs(property(QStringLiteral("Position")).toLongLong() - 30000000) < 2000000);
     m_log.seeks.clear();
     player.call(QStringLiteral("Seek"), qlonglong(-20000000));
-    QTRY_VERIFY(!m_log.seeks.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_log.seeks.isEmpty(), 20000);
     QVERIFY(qAbs(m_log.seeks.last() - 10000000) < 1500000);
     // A position for another track is ignored.
     m_log.seeks.clear();
@@ -365,16 +373,16 @@ void tst_DesktopIntegration::mediaControls()
                                                       QStringLiteral("Set"));
     set << playerInterface << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.35));
     m_connection.call(set);
-    QTRY_COMPARE(qRound(property(QStringLiteral("Volume")).toDouble() * 100), 35);
-    QTRY_VERIFY(m_log.changed(QStringLiteral("Volume")));
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(property(QStringLiteral("Volume")).toDouble() * 100), 35, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("Volume")), 20000);
 
     // OpenUri appends and plays; the playlist now has a next entry.
     m_log.changes.clear();
     player.call(QStringLiteral("OpenUri"), QUrl::fromLocalFile(videoClip()).toString());
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
                               QStringLiteral("Desktop Video"), 20000);
-    QTRY_VERIFY(property(QStringLiteral("CanGoNext")).toBool());
-    QTRY_VERIFY(m_log.changed(QStringLiteral("Metadata")));
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanGoNext")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("Metadata")), 20000);
     player.call(QStringLiteral("Next"));
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
                               QStringLiteral("Desktop Song"), 20000);
@@ -384,11 +392,11 @@ void tst_DesktopIntegration::mediaControls()
 
     // Stop, then Quit closes the window as closing it does.
     player.call(QStringLiteral("Stop"));
-    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"), 20000);
     root.call(QStringLiteral("Quit"));
     QVERIFY(m_player.waitForFinished(15000));
     QCOMPARE(m_player.exitCode(), 0);
-    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_connection.interface()->isServiceRegistered(mprisName), 20000);
 }
 
 void tst_DesktopIntegration::playerctl()
@@ -396,16 +404,17 @@ void tst_DesktopIntegration::playerctl()
     QVERIFY(startPlayer(m_player, {song()}));
     QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("status")}), QStringLiteral("Playing"), 20000);
-    QTRY_COMPARE(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("Desktop Song"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}), QStringLiteral("Desktop Song"),
+                              20000);
     QCOMPARE(playerctlRun({QStringLiteral("metadata"), QStringLiteral("artist")}), QStringLiteral("Test Artist"));
 
     playerctlRun({QStringLiteral("play-pause")});
-    QTRY_COMPARE(playerctlRun({QStringLiteral("status")}), QStringLiteral("Paused"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("status")}), QStringLiteral("Paused"), 20000);
     playerctlRun({QStringLiteral("play-pause")});
-    QTRY_COMPARE(playerctlRun({QStringLiteral("status")}), QStringLiteral("Playing"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("status")}), QStringLiteral("Playing"), 20000);
 
     playerctlRun({QStringLiteral("position"), QStringLiteral("25")});
-    QTRY_VERIFY(qAbs(playerctlRun({QStringLiteral("position")}).toDouble() - 25) < 2);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(playerctlRun({QStringLiteral("position")}).toDouble() - 25) < 2, 20000);
 
     playerctlRun({QStringLiteral("open"), QUrl::fromLocalFile(videoClip()).toString()});
     QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("metadata"), QStringLiteral("title")}),
@@ -423,7 +432,7 @@ void tst_DesktopIntegration::rate()
     QCOMPARE(property(QStringLiteral("MinimumRate")).toDouble(), 0.25);
     QCOMPARE(property(QStringLiteral("MaximumRate")).toDouble(), 4.0);
     QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 1.0);
-    QTRY_VERIFY(property(QStringLiteral("Position")).toLongLong() > 1000000);
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("Position")).toLongLong() > 1000000, 20000);
     // Normal speed on this machine now is the yardstick.
     const double normal = positionRatio(3000);
     QVERIFY2(normal > 0.5, qPrintable(QString::number(normal)));
@@ -431,8 +440,8 @@ void tst_DesktopIntegration::rate()
     m_log.changes.clear();
     m_log.seeks.clear();
     setProperty(QStringLiteral("Rate"), 2.0);
-    QTRY_COMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
-    QTRY_VERIFY(m_log.changed(QStringLiteral("Rate")));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Rate")).toDouble(), 2.0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("Rate")), 20000);
     QTest::qWait(500);
     // About two seconds of the media each second.
     const double fast = positionRatio(3000) / normal;
@@ -450,7 +459,7 @@ void tst_DesktopIntegration::rate()
     // 0 is a pause, as MPRIS has it; the speed is kept for when it plays on,
     // and a second 0 changes nothing.
     setProperty(QStringLiteral("Rate"), 0.0);
-    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"), 20000);
     QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
     const qlonglong paused = property(QStringLiteral("Position")).toLongLong();
     setProperty(QStringLiteral("Rate"), 0.0);
@@ -458,11 +467,11 @@ void tst_DesktopIntegration::rate()
     QCOMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
     QCOMPARE(property(QStringLiteral("Position")).toLongLong(), paused);
     QDBusInterface(mprisName, mprisPath, playerInterface, m_connection).call(QStringLiteral("Play"));
-    QTRY_COMPARE(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
     QCOMPARE(property(QStringLiteral("Rate")).toDouble(), 2.0);
 
     setProperty(QStringLiteral("Rate"), 0.25);
-    QTRY_COMPARE(property(QStringLiteral("Rate")).toDouble(), 0.25);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Rate")).toDouble(), 0.25, 20000);
 }
 
 void tst_DesktopIntegration::seekWithoutLength()
@@ -471,8 +480,8 @@ void tst_DesktopIntegration::seekWithoutLength()
     // length.
     QVERIFY(startPlayer(m_player, {unknownLength()}));
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
-    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
-    QTRY_VERIFY(property(QStringLiteral("Position")).toLongLong() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanSeek")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("Position")).toLongLong() > 0, 20000);
     QVERIFY(!property(QStringLiteral("Metadata")).toMap().contains(QStringLiteral("mpris:length")));
 
     // Forward and back by the offset, each followed by Seeked; before the
@@ -485,7 +494,7 @@ void tst_DesktopIntegration::seekWithoutLength()
     for (const auto &seek : seeks) {
         m_log.seeks.clear();
         player.call(QStringLiteral("Seek"), seek.offset);
-        QTRY_VERIFY(!m_log.seeks.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_log.seeks.isEmpty(), 20000);
         QVERIFY2(qAbs(m_log.seeks.constLast() - seek.landing) < 1500000, qPrintable(QString::number(m_log.seeks.constLast())));
         QVERIFY2(qAbs(property(QStringLiteral("Position")).toLongLong() - seek.landing) < 2000000,
                  qPrintable(QString::number(property(QStringLiteral("Position")).toLongLong())));
@@ -501,17 +510,17 @@ void tst_DesktopIntegration::rememberedAcrossRestarts()
     // Left at 1:40 when the player ends...
     QVERIFY(startPlayer(m_player, {longSong()}));
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
-    QTRY_VERIFY(property(QStringLiteral("CanSeek")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanSeek")).toBool(), 20000);
     const QString trackId =
         property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path();
     QDBusInterface player(mprisName, mprisPath, playerInterface, m_connection);
     player.call(QStringLiteral("SetPosition"), QVariant::fromValue(QDBusObjectPath(trackId)), qlonglong(100000000));
-    QTRY_VERIFY(qAbs(property(QStringLiteral("Position")).toLongLong() - 100000000) < 2000000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(property(QStringLiteral("Position")).toLongLong() - 100000000) < 2000000, 20000);
     // (Asked to end by a signal, as the session does when it ends.)
     m_player.terminate();
     QVERIFY(m_player.waitForFinished(15000));
     QCOMPARE(m_player.exitCode(), 0);
-    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_connection.interface()->isServiceRegistered(mprisName), 20000);
 
     // ... the next start opens it there, and lists it among the recent files.
     QVERIFY(startPlayer(m_player, {longSong()}));
@@ -541,10 +550,10 @@ void tst_DesktopIntegration::screenSaver()
     QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.calls, QStringList{QStringLiteral("Inhibit Orvella Player")}, 20000);
     const uint first = m_screenSaver.lastCookie;
     player.call(QStringLiteral("Pause"));
-    QTRY_COMPARE(m_screenSaver.calls.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.calls.size(), 2, 20000);
     QCOMPARE(m_screenSaver.calls.at(1), QStringLiteral("UnInhibit %1").arg(first));
     player.call(QStringLiteral("Play"));
-    QTRY_COMPARE(m_screenSaver.calls.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.calls.size(), 3, 20000);
     QCOMPARE(m_screenSaver.calls.at(2), QStringLiteral("Inhibit Orvella Player"));
 
     // From one video to the next the request holds: the engine's output
@@ -565,7 +574,7 @@ void tst_DesktopIntegration::screenSaver()
     QDBusInterface(mprisName, mprisPath, QStringLiteral("org.mpris.MediaPlayer2"), m_connection)
         .call(QStringLiteral("Quit"));
     QVERIFY(m_player.waitForFinished(15000));
-    QTRY_COMPARE(m_screenSaver.calls.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(m_screenSaver.calls.size(), 4, 20000);
     QCOMPARE(m_screenSaver.calls.at(3), QStringLiteral("UnInhibit %1").arg(m_screenSaver.lastCookie));
 }
 
@@ -577,6 +586,7 @@ void tst_DesktopIntegration::oneWindow()
 
     // A second start names a file relative to its own working directory.
     QProcess second;
+    const ProcessGuard secondGuard(second);
     QVERIFY(startPlayer(second, {QFileInfo(videoClip()).fileName()}));
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -590,6 +600,7 @@ void tst_DesktopIntegration::oneWindow()
 
     // Without a file the second start only raises the window.
     QProcess third;
+    const ProcessGuard thirdGuard(third);
     QVERIFY(startPlayer(third, {}));
     QVERIFY(third.waitForFinished(15000));
     QCOMPARE(third.exitCode(), 0);
@@ -597,8 +608,8 @@ void tst_DesktopIntegration::oneWindow()
     // Once the window is gone (even killed, leaving its socket behind), the
     // next start opens a window of its own.
     m_player.kill();
-    m_player.waitForFinished(5000);
-    QTRY_VERIFY(!m_connection.interface()->isServiceRegistered(mprisName));
+    QVERIFY(m_player.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_connection.interface()->isServiceRegistered(mprisName), 20000);
     QVERIFY(startPlayer(m_player, {song()}));
     QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
     QVERIFY(m_player.state() == QProcess::Running);
@@ -629,14 +640,14 @@ void tst_DesktopIntegration::loopStatus()
     }
     // Through a real client, each way, and read back over the bus.
     playerctlRun({QStringLiteral("loop"), from});
-    QTRY_COMPARE(property(QStringLiteral("LoopStatus")).toString(), from);
-    QTRY_COMPARE(playerctlRun({QStringLiteral("loop")}), from);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("LoopStatus")).toString(), from, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("loop")}), from, 20000);
     m_log.changes.clear();
     playerctlRun({QStringLiteral("loop"), to});
-    QTRY_COMPARE(playerctlRun({QStringLiteral("loop")}), to);
+    QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("loop")}), to, 20000);
     QCOMPARE(property(QStringLiteral("LoopStatus")).toString(), to);
-    QTRY_VERIFY(m_log.changed(QStringLiteral("LoopStatus")));
-    QCOMPARE(m_log.changes.constLast().value(QStringLiteral("LoopStatus"), to).toString(), to);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("LoopStatus")), 20000);
+    QCOMPARE(m_log.lastValue(QStringLiteral("LoopStatus")).toString(), to);
 }
 
 void tst_DesktopIntegration::shuffle()
@@ -646,8 +657,9 @@ void tst_DesktopIntegration::shuffle()
         QVERIFY(startPlayer(m_player, {song(), videoClip()}));
         QTRY_VERIFY_WITH_TIMEOUT(m_connection.interface()->isServiceRegistered(mprisName), 20000);
     }
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"), 20000);
     playerctlRun({QStringLiteral("shuffle"), QStringLiteral("Off")});
-    QTRY_COMPARE(property(QStringLiteral("Shuffle")).toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Shuffle")).toBool(), false, 20000);
 
     // On through a real client, off by the property itself: each change read
     // back, announced, and remembered for the next start.
@@ -657,11 +669,13 @@ void tst_DesktopIntegration::shuffle()
             playerctlRun({QStringLiteral("shuffle"), QStringLiteral("On")});
         else
             setProperty(QStringLiteral("Shuffle"), false);
-        QTRY_COMPARE(property(QStringLiteral("Shuffle")).toBool(), on);
-        QTRY_COMPARE(playerctlRun({QStringLiteral("shuffle")}), on ? QStringLiteral("On") : QStringLiteral("Off"));
-        QTRY_VERIFY(m_log.changed(QStringLiteral("Shuffle")));
-        QCOMPARE(m_log.changes.constLast().value(QStringLiteral("Shuffle"), !on).toBool(), on);
-        QTRY_COMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("Player/shuffle")).toBool(), on);
+        QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Shuffle")).toBool(), on, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(playerctlRun({QStringLiteral("shuffle")}), on ? QStringLiteral("On") : QStringLiteral("Off"),
+                                  20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.changed(QStringLiteral("Shuffle")), 20000);
+        QCOMPARE(m_log.lastValue(QStringLiteral("Shuffle")).toBool(), on);
+        QTRY_COMPARE_WITH_TIMEOUT(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("Player/shuffle")).toBool(), on,
+                                  20000);
     }
 
     // A change that is none says nothing.
@@ -675,6 +689,7 @@ void tst_DesktopIntegration::twoStartsAtOnce()
 {
     // Started together, with different files: one window holds both.
     QProcess other;
+    const ProcessGuard otherGuard(other);
     QVERIFY(startPlayer(m_player, {song()}));
     QVERIFY(startPlayer(other, {videoClip()}));
     QTRY_VERIFY_WITH_TIMEOUT(m_player.state() == QProcess::NotRunning || other.state() == QProcess::NotRunning,
@@ -698,6 +713,8 @@ void tst_DesktopIntegration::namesAsTyped()
     QVERIFY(folder.isValid());
     QVERIFY(QFile::copy(song(), folder.filePath(QStringLiteral("a:b.mp3"))));
     QVERIFY(QFile::copy(videoClip(), folder.filePath(QStringLiteral("c d.mp4"))));
+    // Ended before its folder goes.
+    const ProcessGuard guard(m_player);
     m_player.setWorkingDirectory(folder.path());
     m_player.setProcessEnvironment(m_environment);
     m_player.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("a:b.mp3"), QStringLiteral("c d.mp4")});
@@ -706,10 +723,10 @@ void tst_DesktopIntegration::namesAsTyped()
                               QStringLiteral("Desktop Song"), 20000);
     QCOMPARE(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:url")).toString(),
              QUrl::fromLocalFile(folder.filePath(QStringLiteral("a:b.mp3"))).toString());
-    QTRY_VERIFY(property(QStringLiteral("CanGoNext")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(property(QStringLiteral("CanGoNext")).toBool(), 20000);
     // Whatever mode an earlier test left remembered, Next goes on.
     playerctlRun({QStringLiteral("loop"), QStringLiteral("Playlist")});
-    QTRY_COMPARE(property(QStringLiteral("LoopStatus")).toString(), QStringLiteral("Playlist"));
+    QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("LoopStatus")).toString(), QStringLiteral("Playlist"), 20000);
     QDBusInterface(mprisName, mprisPath, playerInterface, m_connection).call(QStringLiteral("Next"));
     QTRY_COMPARE_WITH_TIMEOUT(property(QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
                               QStringLiteral("Desktop Video"), 20000);

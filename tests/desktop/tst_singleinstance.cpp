@@ -1,4 +1,5 @@
 #include "singleinstance.h"
+#include "processguard.h"
 #include "testmedia.h"
 
 #include <QtCore/QDir>
@@ -266,6 +267,8 @@ void tst_SingleInstance::handOver_data()
         << QStringList{urls.at(3), QStringLiteral("http://127.0.0.1:9/a%20b.ts"),
                        fileUrl(m_files.filePath(QStringLiteral("-missing.ogg")))};
     QTest::newRow("single file") << QStringList{QStringLiteral("-f"), m_names.at(7)} << QStringList{urls.at(7)};
+    // The running window reads the folder: what goes over is the folder.
+    QTest::newRow("folder") << QStringList{QStringLiteral(".")} << QStringList{fileUrl(m_files.path())};
     QTest::newRow("nothing: only raise") << QStringList() << QStringList();
 }
 
@@ -283,6 +286,7 @@ void tst_SingleInstance::handOver()
     QSignalSpy received(&window, &SingleInstance::filesReceived);
 
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     QElapsedTimer clock;
@@ -320,6 +324,7 @@ void tst_SingleInstance::liveSocketIsKept()
     QVERIFY(!second.listen());
     QSignalSpy received(&first, &SingleInstance::filesReceived);
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     later.start(QStringLiteral(PLAYER_PATH), {m_names.at(1), m_names.at(2)});
@@ -366,6 +371,7 @@ void tst_SingleInstance::replacedSocketSurvives()
     // The window that listens now is still reached.
     QSignalSpy received(second.get(), &SingleInstance::filesReceived);
     QProcess later;
+    const ProcessGuard laterGuard(later);
     later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
     later.setWorkingDirectory(m_files.path());
     later.start(QStringLiteral(PLAYER_PATH), {m_names.at(5)});
@@ -542,6 +548,7 @@ void tst_SingleInstance::hijack()
     QVERIFY(socket.plant(planted, bindAsOther));
 
     QProcess player;
+    const ProcessGuard playerGuard(player);
     player.setProcessEnvironment(environment(runtime, temporary));
     player.setWorkingDirectory(m_files.path());
     player.start(QStringLiteral(PLAYER_PATH), {m_names.at(0)});

@@ -154,9 +154,16 @@ void tst_MediaPlayerTracks::listsAreTheEngines()
     SignalRecorder recorder(&player);
     start(player);
 
-    // Unchanged and in engine order, the engine's "no track" entry included.
-    QCOMPARE(player.availableAudioTracks(), engineNames(engine(player).audioTrackDescription()));
-    QCOMPARE(player.availableSubtitles(), engineNames(engine(player).spuDescription()));
+    // In engine order, the engine's "no track" entry included; a language
+    // other than the window's two is named as its speakers name it.
+    QStringList audioNames = engineNames(engine(player).audioTrackDescription());
+    audioNames.replaceInStrings(QStringLiteral("[German]"), QStringLiteral("[Deutsch]"));
+    audioNames.replaceInStrings(QStringLiteral("[French]"), QStringLiteral("[fran\u00e7ais]"));
+    QCOMPARE(player.availableAudioTracks(), audioNames);
+    QStringList subtitleNames = engineNames(engine(player).spuDescription());
+    subtitleNames.replaceInStrings(QStringLiteral("[German]"), QStringLiteral("[Deutsch]"));
+    subtitleNames.replaceInStrings(QStringLiteral("[French]"), QStringLiteral("[fran\u00e7ais]"));
+    QCOMPARE(player.availableSubtitles(), subtitleNames);
     QVERIFY(player.availableAudioTracks().at(1).contains(QStringLiteral("Commentary")));
     QVERIFY(player.availableAudioTracks().at(2).contains(QStringLiteral("Dubbed")));
     QVERIFY(player.availableSubtitles().at(1).contains(QStringLiteral("First subs")));

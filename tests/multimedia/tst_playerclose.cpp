@@ -5,6 +5,7 @@
 
 #include "damagedmedia.h"
 #include "enginemedia.h"
+#include "processguard.h"
 #include "testmedia.h"
 
 #include <QtCore/QDir>
@@ -170,6 +171,9 @@ void tst_PlayerClose::endsCleanlyWhileBusy()
                                  .arg(delay);
 
         QProcess player;
+        // A round that fails ends its window, or the next round's files
+        // would be handed to it.
+        const ProcessGuard guard(player);
         QVERIFY2(startPlayer(&player, m_files), qPrintable(what));
         QElapsedTimer waiting;
         waiting.start();
@@ -182,6 +186,7 @@ void tst_PlayerClose::endsCleanlyWhileBusy()
         if (handOver) {
             // A second start hands its files to the window and ends at once.
             QProcess second;
+            const ProcessGuard secondGuard(second);
             QVERIFY(startPlayer(&second, m_handedOver));
             QVERIFY2(second.waitForFinished(60000), qPrintable(what));
             QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,

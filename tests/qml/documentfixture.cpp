@@ -104,12 +104,13 @@ bool DocumentFixture::load()
 
 bool DocumentFixture::loadShown(bool active)
 {
-    if (!load() || !QTest::qWaitForWindowExposed(window()))
+    // A busy machine shows and activates windows late, not never.
+    if (!load() || !QTest::qWaitForWindowExposed(window(), 20000))
         return false;
     if (!active)
         return true;
     window()->requestActivate();
-    return QTest::qWaitForWindowActive(window());
+    return QTest::qWaitForWindowActive(window(), 20000);
 }
 
 void DocumentFixture::unload()
@@ -219,12 +220,12 @@ bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)
         return false;
     // The pointer brings the bars in on its way to the button.
     QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
-    if (!QTest::qWaitFor([this] { return evaluate(QStringLiteral("_m.keepToolBarVisible")).toBool(); }))
+    if (!QTest::qWaitFor([this] { return evaluate(QStringLiteral("_m.keepToolBarVisible")).toBool(); }, 20000))
         return false;
     QTest::mouseMove(window(), centreOf(button));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(button));
     for (int step = 0; step < path.size(); ++step) {
-        if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }))
+        if (!menu || !QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 20000))
             return false;
         QQuickItem *entry = menuEntry(menu, path.at(step));
         if (!entry || !entry->isVisible() || !entry->isEnabled())
@@ -235,7 +236,8 @@ bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)
     }
     // A choice closes the menus; until they have gone, the keys wait.
     QObject *settingsMenu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    return path.isEmpty() || QTest::qWaitFor([settingsMenu] { return !settingsMenu->property("visible").toBool(); });
+    return path.isEmpty()
+           || QTest::qWaitFor([settingsMenu] { return !settingsMenu->property("visible").toBool(); }, 20000);
 }
 
 QStringList DocumentFixture::messages()

@@ -1460,11 +1460,16 @@ void TestMainWindow::playbackNoticeOnUnplayableSource()
     QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 0);
     QCOMPARE(m_document.evaluate(QStringLiteral("player.source")).toString(), QString());
 
-    // A file URL of a folder, as a drop delivers it.
+    // A file URL of a folder with nothing to play in it, as a drop delivers
+    // it.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
     m_document.evaluate(QStringLiteral("root.openMedia([%1])")
-                            .arg(jsString(QUrl::fromLocalFile(QDir::tempPath()).toString())));
+                            .arg(jsString(QUrl::fromLocalFile(folder.path()).toString())));
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.text")).toString(),
-                 QStringLiteral("Cannot play orvella no such clip.mp4, %1").arg(QDir::temp().dirName()));
+                 QStringLiteral("Cannot play orvella no such clip.mp4, %1").arg(QDir(folder.path()).dirName()));
     QCOMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 0);
 }
 

@@ -103,7 +103,7 @@ void tst_PlaybackMemory::init()
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
 }
 
 void tst_PlaybackMemory::cleanup()
@@ -120,30 +120,30 @@ void tst_PlaybackMemory::open(const QString &path)
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.seekable && player.duration > 0")).toBool(),
                              20000);
     // The item answers at once; the window hears of the change a moment later.
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), path, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), path, 20000);
 }
 
 void tst_PlaybackMemory::moveTo(qint64 position)
 {
     eval(QStringLiteral("player.time = %1").arg(position));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("mediaPlayerResumeNotice.knownTime")).toLongLong() - position)
-                                 < 1500,
-                             10000);
+                                 < 1500, 20000);
 }
 
 void tst_PlaybackMemory::openRecentFilesMenu()
 {
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
     if (eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool()) {
         eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
-        QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("mediaPlayerTitleBarContextMenu.visible")).toBool(), 20000);
     }
     eval(QStringLiteral("mediaPlayerTitleBarContextMenu.open()"));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool(), 20000);
     QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
     QVERIFY(entry);
     click(entry);
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.opened")).toBool(),
+                             20000);
 }
 
 QStringList tst_PlaybackMemory::recentFilesMenuEntries() const
@@ -218,14 +218,15 @@ void tst_PlaybackMemory::resume()
         open(other());
     } else if (how == QLatin1String("stop")) {
         eval(QStringLiteral("player.stop()"));
-        QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("player.playing")).toBool(), 20000);
     } else if (how == QLatin1String("cleanup")) {
         eval(QStringLiteral("player.cleanup()"));
-        QTRY_COMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.knownSource")).toString(), QString(),
+                                  20000);
     } else if (how.endsWith(QLatin1String("close"))) {
         if (how.startsWith(QLatin1String("pause"))) {
             eval(QStringLiteral("player.pause()"));
-            QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("player.playing")).toBool(), 20000);
         }
         eval(QStringLiteral("root.close()"));
         m_document.unload();
@@ -233,9 +234,10 @@ void tst_PlaybackMemory::resume()
     } else if (how == QLatin1String("finish")) {
         // Paused at 1:40 it is remembered; played to its end, forgotten.
         eval(QStringLiteral("player.pause()"));
-        QTRY_VERIFY(eval(QStringLiteral("settings.history.resumePosition(%1) > 0").arg(jsString(file))).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("settings.history.resumePosition(%1) > 0").arg(jsString(file))).toBool(),
+                                 20000);
         eval(QStringLiteral("player.play()"));
-        QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
         const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
         moveTo(duration - 3000);
         // The playlist of one starts it again from the top.
@@ -250,7 +252,7 @@ void tst_PlaybackMemory::resume()
         open(other());
     open(file);
     if (resumedAt > 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - resumedAt) < 1000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - resumedAt) < 1000, 20000);
         QVERIFY(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
         const qint64 shown = eval(QStringLiteral("mediaPlayerResumeNotice.resumedPosition")).toLongLong();
         QVERIFY2(qAbs(shown - resumedAt) < 1000, qPrintable(QString::number(shown)));
@@ -258,7 +260,7 @@ void tst_PlaybackMemory::resume()
         const QString clock = eval(QStringLiteral("mediaPlayerResumeNotice.clockText(%1)").arg(shown)).toString();
         QVERIFY(labelWithText(QStringLiteral("Resumed at %1").arg(clock)));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 20000);
         QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
         QVERIFY(!eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
     }
@@ -273,18 +275,18 @@ void tst_PlaybackMemory::startOver()
     moveTo(100000);
     open(other());
     open(fourMinutes());
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool(), 20000);
     QQuickItem *button = buttonWithText(QStringLiteral("Start over"));
     QVERIFY(button);
-    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->width() > 0, 20000);
     click(button);
-    QTRY_VERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time < 10000")).toBool(), 20000);
     QVERIFY(!eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool());
 
     // It was forgotten: the next opening starts at the top as well.
     open(other());
     open(fourMinutes());
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 20000);
     QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
 }
 
@@ -297,18 +299,18 @@ void tst_PlaybackMemory::resumeSwitch()
 
     // Turned off in the settings menu.
     eval(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool(), 20000);
     QQuickItem *item = buttonWithText(QStringLiteral("Resume where I left off"));
     QVERIFY(item);
     QVERIFY(item->property("checked").toBool());
     click(item);
-    QTRY_VERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool(), 20000);
     if (eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool())
         eval(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
 
     // Off, the file starts at the top, and where it is left is not kept.
     open(fourMinutes());
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 1000")).toBool(), 20000);
     QVERIFY(eval(QStringLiteral("player.time < 10000")).toBool());
     moveTo(150000);
     open(other());
@@ -319,13 +321,13 @@ void tst_PlaybackMemory::resumeSwitch()
              QStringLiteral("false"));
     QVERIFY(m_document.loadShown());
     QVERIFY(!eval(QStringLiteral("settings.remembered.resumePlayback")).toBool());
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
     QVERIFY(!buttonWithText(QStringLiteral("Resume where I left off"))->property("checked").toBool());
 
     // On again: the position from before the switch went off is still there.
     eval(QStringLiteral("settings.remembered.resumePlayback = true"));
     open(fourMinutes());
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 100000) < 1000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 100000) < 1000, 20000);
 }
 
 void tst_PlaybackMemory::resumeSwitchStored_data()
@@ -382,22 +384,22 @@ void tst_PlaybackMemory::recentFiles()
     open(fourMinutes());
     open(twoMinutes());
     const QStringList expected{twoMinutes(), fourMinutes(), vanishing};
-    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("settings.history.recentFiles")).toStringList(), expected, 20000);
 
     // The menu lists them by name, newest first; the file on the stick
     // that is out is shown but cannot be chosen, once it has been looked for.
     QVERIFY(unplug());
     openRecentFilesMenu();
-    QTRY_COMPARE(recentFilesMenuEntries(),
-                 (QStringList{two, four, QStringLiteral("vanishing.m4a (greyed out)")}));
+    QTRY_COMPARE_WITH_TIMEOUT(recentFilesMenuEntries(),
+                              (QStringList{two, four, QStringLiteral("vanishing.m4a (greyed out)")}), 20000);
 
     // Chosen, an entry plays its file.
     QQuickItem *entry = buttonWithText(four);
     QVERIFY(entry);
     click(entry);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), fourMinutes(), 20000);
-    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
-                 (QStringList{fourMinutes(), twoMinutes(), vanishing}));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
+                              (QStringList{fourMinutes(), twoMinutes(), vanishing}), 20000);
 
     // At the next start, with the stick still out, it is still listed...
     m_document.unload();
@@ -405,26 +407,27 @@ void tst_PlaybackMemory::recentFiles()
     QCOMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
              (QStringList{fourMinutes(), twoMinutes(), vanishing}));
     openRecentFilesMenu();
-    QTRY_COMPARE(recentFilesMenuEntries(),
-                 (QStringList{four, two, QStringLiteral("vanishing.m4a (greyed out)")}));
+    QTRY_COMPARE_WITH_TIMEOUT(recentFilesMenuEntries(),
+                              (QStringList{four, two, QStringLiteral("vanishing.m4a (greyed out)")}), 20000);
 
     // ... and once the stick is back, it can be chosen again.
     QVERIFY(plugIn());
     openRecentFilesMenu();
-    QTRY_COMPARE(recentFilesMenuEntries(), (QStringList{four, two, QStringLiteral("vanishing.m4a")}));
+    QTRY_COMPARE_WITH_TIMEOUT(recentFilesMenuEntries(), (QStringList{four, two, QStringLiteral("vanishing.m4a")}),
+                              20000);
     entry = buttonWithText(QStringLiteral("vanishing.m4a"));
     QVERIFY(entry);
     click(entry);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), vanishing, 20000);
-    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
-                 (QStringList{vanishing, fourMinutes(), twoMinutes()}));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("settings.history.recentFiles")).toStringList(),
+                              (QStringList{vanishing, fourMinutes(), twoMinutes()}), 20000);
 
     // Cleared, for good.
     openRecentFilesMenu();
     QQuickItem *clear = buttonWithText(QStringLiteral("Clear list"));
     QVERIFY(clear);
     click(clear);
-    QTRY_COMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0, 20000);
     m_document.unload();
     QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("settings.history.recentFiles.length")).toInt(), 0);
@@ -467,7 +470,7 @@ void tst_PlaybackMemory::hugeHistoryLeavesWindowFree()
     const QString four = jsString(fourMinutes());
     // Shown once before: the first showing of a menu builds its shaders.
     openRecentFilesMenu();
-    QTRY_COMPARE(recentFilesMenuEntries(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(recentFilesMenuEntries(), QStringList(), 20000);
     eval(QStringLiteral("mediaPlayerTitleBarContextMenu.dismiss()"));
     EventLoopWatch watch;
     watch.start();
@@ -476,9 +479,9 @@ void tst_PlaybackMemory::hugeHistoryLeavesWindowFree()
     QVERIFY(eval(QStringLiteral("settings.history.leave(%1, 100000, 240000)").arg(four)).toBool());
     QCOMPARE(eval(QStringLiteral("settings.history.resumePosition(%1)").arg(four)).toLongLong(), qint64(100000));
     openRecentFilesMenu();
-    QTRY_COMPARE(recentFilesMenuEntries(), QStringList{QFileInfo(fourMinutes()).fileName()});
-    QTRY_VERIFY(stored().contains("volume=60"));
-    QTRY_VERIFY(stored().contains(QFile::encodeName(fourMinutes())));
+    QTRY_COMPARE_WITH_TIMEOUT(recentFilesMenuEntries(), QStringList{QFileInfo(fourMinutes()).fileName()}, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stored().contains("volume=60"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stored().contains(QFile::encodeName(fourMinutes())), 20000);
     watch.stop();
     qInfo("The window was away from its event loop for at most %lld ms (%lld ms with waits for a processor)",
           watch.worstGap(), watch.worstWallGap());
@@ -523,19 +526,19 @@ void tst_PlaybackMemory::speedAndDelayKeys()
     QFETCH(QString, notice);
 
     open(other());
-    QTRY_VERIFY(eval(QStringLiteral("player.time > 300")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 300")).toBool(), 20000);
     for (int key : keys)
         QTest::keyClick(m_document.window(), Qt::Key(key));
-    QTRY_COMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), rate);
-    QTRY_COMPARE(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), subtitleDelay);
-    QTRY_COMPARE(eval(QStringLiteral("player.audioDelay")).toLongLong(), audioDelay);
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playbackRate")).toReal(), rate, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), subtitleDelay, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.audioDelay")).toLongLong(), audioDelay, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool(), 20000);
     QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), notice);
 
     // The next entry keeps the speed and starts without delays.
     open(fourMinutes());
-    QTRY_COMPARE(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), qint64(0));
-    QTRY_COMPARE(eval(QStringLiteral("player.audioDelay")).toLongLong(), qint64(0));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), qint64(0), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.audioDelay")).toLongLong(), qint64(0), 20000);
     QCOMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), rate);
 }
 
@@ -543,12 +546,12 @@ void tst_PlaybackMemory::speedMenu()
 {
     open(other());
     eval(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerSettingsContextMenu.opened")).toBool(), 20000);
     QQuickItem *entry = buttonWithText(QStringLiteral("Playback speed"));
     QVERIFY(entry);
     click(entry);
     const QString speedMenu = QStringLiteral("mediaPlayerSettingsContextMenu.speedMenu");
-    QTRY_VERIFY(eval(speedMenu + QStringLiteral(".opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(speedMenu + QStringLiteral(".opened")).toBool(), 20000);
     QStringList texts;
     for (int i = 0; i < eval(speedMenu + QStringLiteral(".count")).toInt(); ++i)
         texts.append(eval(speedMenu + QStringLiteral(".itemAt(%1).text").arg(i)).toString());
@@ -559,7 +562,7 @@ void tst_PlaybackMemory::speedMenu()
     QQuickItem *fast = buttonWithText(QStringLiteral("1.5\u00d7"));
     QVERIFY(fast);
     click(fast);
-    QTRY_COMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), qreal(1.5));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playbackRate")).toReal(), qreal(1.5), 20000);
     QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), QStringLiteral("Speed 1.5\u00d7"));
     QCOMPARE(eval(speedMenu + QStringLiteral(".itemAt(4).icon.name")).toString(),
              QStringLiteral("radio_button_checked"));

@@ -5,6 +5,7 @@
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void texts();
     void menusFitTheirEntries_data();
     void menusFitTheirEntries();
+    void tracksAndNumbers_data();
+    void tracksAndNumbers();
 
 private:
     QStringList allTexts() const;
@@ -271,6 +274,104 @@ void tst_TranslatedWindow::menusFitTheirEntries()
             <= 750);
     close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
+
+    QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
+             qPrintable(DocumentFixture::documentWarnings().join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// Tracks without titles: an audio track in English and one in no language,
+// subtitles in English and Indonesian.
+QString clipWithUntitledTracks()
+{
+    const QString folder = QDir(TestMedia::dataDirectory()).filePath(QStringLiteral("untitled-tracks-sources"));
+    QDir().mkpath(folder);
+    const QString english = QDir(folder).filePath(QStringLiteral("english.srt"));
+    const QString indonesian = QDir(folder).filePath(QStringLiteral("indonesian.srt"));
+    for (const QString &file : {english, indonesian}) {
+        QFile srt(file);
+        if (!srt.open(QIODevice::WriteOnly))
+            return QString();
+        srt.write("1\n00:00:00,000 --> 00:01:00,000\nHello\n");
+    }
+    return TestMedia::ensure(
+        QStringLiteral("translated-window-untitled-tracks.mkv"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=160x120:rate=15:duration=10"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:duration=10"), QStringLiteral("-i"), english,
+         QStringLiteral("-i"), indonesian,
+         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+         QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:s"),
+         QStringLiteral("-map"), QStringLiteral("3:s"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+         QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+         QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
+         QStringLiteral("-metadata:s:s:1"), QStringLiteral("language=ind")});
+}
+
+} // namespace
+
+void tst_TranslatedWindow::tracksAndNumbers_data()
+{
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QStringList>("audioTracks");
+    QTest::addColumn<QStringList>("subtitles");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("aspect");
+
+    QTest::newRow("Indonesian catalogue")
+        << true << QStringList{QStringLiteral("Nonaktifkan"), QStringLiteral("Trek 1 - [Bahasa Inggris]"), QStringLiteral("Trek 2")}
+        << QStringList{QStringLiteral("Nonaktifkan"), QStringLiteral("Trek 1 - [Bahasa Inggris]"), QStringLiteral("Trek 2 - [Bahasa Indonesia]")}
+        << QStringLiteral("1,25\u00d7") << QStringLiteral("1,85:1");
+    QTest::newRow("no catalogue")
+        << false << QStringList{QStringLiteral("Disable"), QStringLiteral("Track 1 - [English]"), QStringLiteral("Track 2")}
+        << QStringList{QStringLiteral("Disable"), QStringLiteral("Track 1 - [English]"), QStringLiteral("Track 2 - [Indonesian]")}
+        << QStringLiteral("1.25\u00d7") << QStringLiteral("1.85:1");
+}
+
+void tst_TranslatedWindow::tracksAndNumbers()
+{
+    QFETCH(bool, catalogue);
+    QFETCH(QStringList, audioTracks);
+    QFETCH(QStringList, subtitles);
+    QFETCH(QString, speed);
+    QFETCH(QString, aspect);
+    const QString clip = clipWithUntitledTracks();
+    QVERIFY(!clip.isEmpty());
+
+    // As the start-up does: the catalogue and the numbers' language.
+    QTranslator translator;
+    if (catalogue) {
+        QVERIFY(translator.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"),
+                                QStringLiteral("_"), QStringLiteral(":/resources/l10n")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    }
+    auto restore = qScopeGuard([&] {
+        m_document.unload();
+        if (catalogue)
+            QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(QLocale::system());
+    });
+    QCOMPARE(QLocale().toString(1.25), catalogue ? QStringLiteral("1,25") : QStringLiteral("1.25"));
+
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.load());
+    QTRY_VERIFY(m_document.controlsReady());
+    m_document.evaluate(QStringLiteral("player.play(\"%1\")").arg(clip));
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.availableAudioTracks")).toStringList(),
+                              audioTracks, 20000);
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.tracks")).toStringList(),
+                 subtitles);
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSpeedMenu.rateText(1.25)")).toString(), speed);
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerVideoMenu.aspects[3].text")).toString(), aspect);
+    // Qt's own file dialog speaks the window's language too.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+             catalogue ? QStringLiteral("Cari di:") : QStringLiteral("Look in:"));
 
     QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
              qPrintable(DocumentFixture::documentWarnings().join(QLatin1Char('\n'))));

@@ -106,7 +106,7 @@ void tst_WindowControls::init()
     QFile::remove(settingsFile());
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
 }
 
 void tst_WindowControls::cleanup()
@@ -133,12 +133,12 @@ void tst_WindowControls::playTwoClips()
     eval(QStringLiteral("player.appendMedia(%1)").arg(jsString(QUrl::fromLocalFile(clip(QStringLiteral("B"))).toString())));
     eval(QStringLiteral("player.play(0)"));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
-    QTRY_COMPARE(eval(QStringLiteral("player.source")).toString(), clip(QStringLiteral("A")));
-    QTRY_VERIFY(eval(QStringLiteral("player.seekable")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.source")).toString(), clip(QStringLiteral("A")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.seekable")).toBool(), 20000);
     eval(QStringLiteral("player.volume = 50"));
-    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 50, 20000);
     eval(QStringLiteral("player.time = 30000"));
-    QTRY_VERIFY(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 30000) < 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(eval(QStringLiteral("player.time")).toLongLong() - 30000) < 1500, 20000);
     QTest::qWait(300);
     DocumentFixture::clearMessages();
 }
@@ -189,7 +189,7 @@ void tst_WindowControls::keys()
     // Media keys carry no text, which keyClick() cannot make up.
     const QString text = key < 0x80 && !modifiers ? QString(QChar(key).toLower()) : QString();
     QTest::sendKeyEvent(QTest::Click, m_document.window(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY_WITH_TIMEOUT(eval(effect).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(effect).toBool(), 20000);
     QTest::qWait(200);
     QCOMPARE(usageActions(), usageAction.isEmpty() ? QStringList() : QStringList{usageAction});
 
@@ -202,34 +202,38 @@ void tst_WindowControls::keys()
 void tst_WindowControls::spaceAfterClickingAButton_data()
 {
     QTest::addColumn<QString>("icon");
-    QTest::newRow("settings") << QStringLiteral("settings");
-    QTest::newRow("next") << QStringLiteral("skip_next");
-    QTest::newRow("mute") << QStringLiteral("volume_down");
+    // A script that is true once the click has had its effect.
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("settings") << QStringLiteral("settings") << QStringLiteral("mediaPlayerSettingsContextMenu.opened");
+    QTest::newRow("next") << QStringLiteral("skip_next")
+                          << QStringLiteral("player.source === %1").arg(jsString(clip(QStringLiteral("B"))));
+    QTest::newRow("mute") << QStringLiteral("volume_down") << QStringLiteral("player.muted");
 }
 
 void tst_WindowControls::spaceAfterClickingAButton()
 {
     QFETCH(QString, icon);
+    QFETCH(QString, effect);
     playTwoClips();
     QQuickItem *button = m_document.buttonWithIcon(icon);
     QVERIFY(button);
     QTest::mouseMove(m_document.window(), m_document.centreOf(button));
     QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, m_document.centreOf(button));
     QVERIFY(!button->hasActiveFocus());
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(effect).toBool(), 20000);
     if (eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool()) {
         QTest::keyClick(m_document.window(), Qt::Key_Escape);
-        QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("mediaPlayerSettingsContextMenu.visible")).toBool(), 20000);
     }
     const QString source = eval(QStringLiteral("player.source")).toString();
     const bool muted = eval(QStringLiteral("player.muted")).toBool();
-    QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
 
     // Space pauses and plays again; the button is not clicked again.
     QTest::keyClick(m_document.window(), Qt::Key_Space);
-    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTest::keyClick(m_document.window(), Qt::Key_Space);
-    QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTest::qWait(300);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
     QCOMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
@@ -250,7 +254,7 @@ void tst_WindowControls::keysInsideMenus()
     QFETCH(QString, popup);
     playTwoClips();
     eval(popup + QStringLiteral(".open()"));
-    QTRY_VERIFY(eval(popup + QStringLiteral(".opened")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(popup + QStringLiteral(".opened")).toBool(), 20000);
     const QString source = eval(QStringLiteral("player.source")).toString();
     for (Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_F, Qt::Key_Up, Qt::Key_Right, Qt::Key_L, Qt::Key_Period,
                         Qt::Key_A, Qt::Key_Z, Qt::Key_PageDown})
@@ -277,9 +281,9 @@ void tst_WindowControls::keyShowsChrome()
     QTest::mouseMove(m_document.window(), centre);
     QTest::qWait(200);
     eval(QStringLiteral("mediaPlayerBackgroundMouseArea.containsActiveMouse = false"));
-    QTRY_VERIFY(!eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("_m.keepToolBarVisible")).toBool(), 20000);
     QTest::keyClick(m_document.window(), Qt::Key_Up);
-    QTRY_VERIFY(eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("_m.keepToolBarVisible")).toBool(), 20000);
 }
 
 void tst_WindowControls::pictureMouse()
@@ -296,10 +300,10 @@ void tst_WindowControls::pictureMouse()
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(m_document.window(), &wheel);
     }
-    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 55);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 55, 20000);
     // A double-click on the picture enters full screen.
     QTest::mouseDClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTRY_VERIFY(eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool(), 20000);
     eval(QStringLiteral("root.showNormal()"));
 }
 
@@ -375,41 +379,42 @@ void tst_WindowControls::rememberedAtNextStart()
     // The window is made with its stacking.
     QCOMPARE(m_document.window()->flags().testFlag(Qt::WindowStaysOnTopHint), alwaysOnTop);
     // The dialog comes with the other controls, after the picture.
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
     const QString home = QUrl::fromLocalFile(QDir::homePath()).toString();
     QCOMPARE(eval(QStringLiteral("String(mediaFinder.folder)")).toString(),
              folderRestored ? stored.value(QStringLiteral("folder")).toString() : home);
 
     // Shown at once, before any sound plays ...
     QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), volume);
-    QTRY_COMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.muted")).toBool(), muted, 20000);
 
     // ... and as the engine has them once sound plays.
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 10000);
-    QTRY_COMPARE(eval(QStringLiteral("player.muted")).toBool(), muted);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.muted")).toBool(), muted, 20000);
     QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), deinterlacing);
 }
 
 void tst_WindowControls::choicesKeptOnChange()
 {
     QSettings before(settingsFile(), QSettings::IniFormat);
-    QTRY_VERIFY(QSettings(settingsFile(), QSettings::IniFormat).contains(QStringLiteral("User/uuid")));
+    QTRY_VERIFY_WITH_TIMEOUT(QSettings(settingsFile(), QSettings::IniFormat).contains(QStringLiteral("User/uuid")),
+                             20000);
     const QString uuid = QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("User/uuid")).toString();
 
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     eval(QStringLiteral("player.volume = 35"));
-    QTRY_COMPARE(eval(QStringLiteral("player.volume")).toInt(), 35);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 35, 20000);
     // The choice is written when the engine's mute event reaches the item,
     // which may be a moment after the item reads muted.
     QObject *player = eval(QStringLiteral("player")).value<QObject *>();
     QVERIFY(player);
     QSignalSpy mutedSignals(player, SIGNAL(mutedChanged()));
     QTest::keyClick(m_document.window(), Qt::Key_M);
-    QTRY_VERIFY(eval(QStringLiteral("player.muted")).toBool());
-    QTRY_VERIFY(!mutedSignals.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.muted")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mutedSignals.isEmpty(), 20000);
     eval(QStringLiteral("player.playbackMode = MediaPlayer.Repeat"));
     m_document.unload();
 
@@ -428,8 +433,8 @@ void tst_WindowControls::choicesKeptOnChange()
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), 1);
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("A")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 35, 10000);
-    QTRY_VERIFY(eval(QStringLiteral("player.muted")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), 35, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.muted")).toBool(), 20000);
 }
 
 void tst_WindowControls::audioOnlyCover()
@@ -454,7 +459,7 @@ void tst_WindowControls::audioOnlyCover()
     // Video replaces it.
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("B")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
-    QTRY_VERIFY(!cover->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!cover->property("visible").toBool(), 20000);
 }
 
 QTEST_MAIN(tst_WindowControls)

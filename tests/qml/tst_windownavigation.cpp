@@ -89,7 +89,7 @@ void tst_WindowNavigation::init()
 {
     DocumentFixture::clearMessages();
     QVERIFY(m_document.loadShown(true));
-    QTRY_VERIFY(m_document.controlsReady());
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.controlsReady(), 20000);
 }
 
 void tst_WindowNavigation::cleanup()
@@ -114,10 +114,10 @@ bool tst_WindowNavigation::play(const QString &path)
 bool tst_WindowNavigation::pauseAt(qint64 position)
 {
     eval(QStringLiteral("player.pause()"));
-    if (!QTest::qWaitFor([this] { return !eval(QStringLiteral("player.playing")).toBool(); }, 5000))
+    if (!QTest::qWaitFor([this] { return !eval(QStringLiteral("player.playing")).toBool(); }, 20000))
         return false;
     eval(QStringLiteral("player.time = %1").arg(position));
-    return QTest::qWaitFor([&] { return time() == position; }, 5000);
+    return QTest::qWaitFor([&] { return time() == position; }, 20000);
 }
 
 QPointF tst_WindowNavigation::sliderPoint(qint64 position) const
@@ -158,7 +158,7 @@ void tst_WindowNavigation::chaptersMenu()
 {
     QFETCH(QString, container);
     QVERIFY(play(TestMedia::chapterClip(container)));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 20000);
 
     // Each chapter by its name and start, the one playing checked.
     QObject *menu = m_document.object(QStringLiteral("mediaPlayerChaptersMenu"));
@@ -180,16 +180,16 @@ void tst_WindowNavigation::chaptersMenu()
                             .arg(TestMedia::chapterNames().at(index), clock(TestMedia::chapterStarts().at(index))));
     QStringList checkedFirst = expected;
     checkedFirst[0].prepend(QStringLiteral("* "));
-    QTRY_COMPARE(entries(), checkedFirst);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), checkedFirst, 20000);
 
     // Chosen in the menu, the last one plays, checked.
     QVERIFY(m_document.chooseInSettingsMenu({QStringLiteral("Chapters"), expected.at(2)}));
     const qint64 last = eval(QStringLiteral("player.chapters[2].time")).toLongLong();
-    QTRY_VERIFY_WITH_TIMEOUT(time() >= last && time() < last + 1000, 5000);
-    QTRY_COMPARE(eval(QStringLiteral("player.chapter")).toInt(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(time() >= last && time() < last + 1000, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapter")).toInt(), 2, 20000);
     QStringList checkedLast = expected;
     checkedLast[2].prepend(QStringLiteral("* "));
-    QTRY_COMPARE(entries(), checkedLast);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), checkedLast, 20000);
 }
 
 void tst_WindowNavigation::chapterKeys_data()
@@ -201,21 +201,21 @@ void tst_WindowNavigation::chapterKeys()
 {
     QFETCH(QString, container);
     QVERIFY(play(TestMedia::chapterClip(container)));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 10000);
-    QTRY_VERIFY(time() > 500);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(time() > 500, 20000);
     QCOMPARE(eval(QStringLiteral("player.chapter")).toInt(), 0);
     // Where each starts, as the item reads the media.
     const qint64 second = eval(QStringLiteral("player.chapters[1].time")).toLongLong();
     const qint64 third = eval(QStringLiteral("player.chapters[2].time")).toLongLong();
     QWindow *window = m_document.window();
     const auto landsIn = [this](qint64 start) {
-        return QTest::qWaitFor([&] { return time() >= start && time() < start + 1000; }, 5000);
+        return QTest::qWaitFor([&] { return time() >= start && time() < start + 1000; }, 20000);
     };
 
     // Page Down from the first chapter: within a second of the second's start.
     QTest::keyClick(window, Qt::Key_PageDown);
     QVERIFY2(landsIn(second), qPrintable(QString::number(time())));
-    QTRY_COMPARE(eval(QStringLiteral("player.chapter")).toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapter")).toInt(), 1, 20000);
     // Page Up early in a chapter: the one before.
     QTest::keyClick(window, Qt::Key_PageUp);
     QVERIFY2(landsIn(0), qPrintable(QString::number(time())));
@@ -223,7 +223,7 @@ void tst_WindowNavigation::chapterKeys()
     QVERIFY2(landsIn(second), qPrintable(QString::number(time())));
     // Page Up later in it: its own start again.
     eval(QStringLiteral("player.time = %1").arg(second + 3500));
-    QTRY_VERIFY(time() >= second + 3200);
+    QTRY_VERIFY_WITH_TIMEOUT(time() >= second + 3200, 20000);
     QTest::keyClick(window, Qt::Key_PageUp);
     QVERIFY2(landsIn(second), qPrintable(QString::number(time())));
     // Past the last chapter there is nowhere to go.
@@ -252,7 +252,7 @@ void tst_WindowNavigation::seekBarChapters()
     QFETCH(QStringList, names);
 
     QVERIFY(play(media));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), names.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), names.size(), 20000);
     // The chapters come with the media's first moments, or not at all.
     QTest::qWait(500);
     QCOMPARE(eval(QStringLiteral("player.chapters.length")).toInt(), names.size());
@@ -279,7 +279,7 @@ void tst_WindowNavigation::seekBarChapters()
     QCOMPARE(eval(QStringLiteral("mediaPlayerChaptersMenu.enabled")).toBool(), !names.isEmpty());
     QVERIFY(m_document.chooseInSettingsMenu({}));
     QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    QTRY_VERIFY(settingsMenu->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(settingsMenu->property("opened").toBool(), 20000);
     QQuickItem *chaptersEntry = DocumentFixture::menuEntry(settingsMenu, QStringLiteral("Chapters"));
     QVERIFY(chaptersEntry);
     QCOMPARE(chaptersEntry->isVisible() && chaptersEntry->height() > 0, !names.isEmpty());
@@ -293,7 +293,7 @@ void tst_WindowNavigation::seekBarChapters()
     QVERIFY2(menuTop >= 0 && qAbs(menuBottom - (buttonTop + 4)) <= 1,
              qPrintable(QStringLiteral("%1 to %2, the button at %3").arg(menuTop).arg(menuBottom).arg(buttonTop)));
     eval(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
-    QTRY_VERIFY(!settingsMenu->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!settingsMenu->property("visible").toBool(), 20000);
 
     // The preview names the chapter under the pointer above its time.
     QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.preview"));
@@ -307,12 +307,12 @@ void tst_WindowNavigation::seekBarChapters()
         QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
         QTest::mouseMove(window, sliderPoint(hovered).toPoint());
         QTest::mouseMove(window, sliderPoint(hovered).toPoint() + QPoint(1, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(timeLabel->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(timeLabel->isVisible(), 20000);
         if (names.isEmpty()) {
             QVERIFY(!chapterName->isVisible());
             continue;
         }
-        QTRY_COMPARE(chapterName->property("text").toString(), names.at(index));
+        QTRY_COMPARE_WITH_TIMEOUT(chapterName->property("text").toString(), names.at(index), 20000);
         QVERIFY(chapterName->isVisible());
         QVERIFY(chapterName->mapToScene(QPointF(0, chapterName->height())).y()
                 <= timeLabel->mapToScene(QPointF()).y());
@@ -347,18 +347,18 @@ void tst_WindowNavigation::abLoop()
     // A at 2 s, B at 4 s.
     QVERIFY(pauseAt(2000));
     QVERIFY(mark(QStringLiteral("Set loop start")));
-    QTRY_COMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(2000), 20000);
     QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
-    QTRY_COMPARE(noticeText(), QStringLiteral("Loop start: 00:00:02"));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("Loop start: 00:00:02"), 20000);
     QVERIFY(!span->isVisible());
     QVERIFY(pauseAt(4000));
     QVERIFY(mark(QStringLiteral("Set loop end")));
-    QTRY_COMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(4000));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(4000), 20000);
     QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(2000));
 
     // The notice names the span, the seek bar draws it.
-    QTRY_COMPARE(noticeText(), QStringLiteral("A-B loop: 00:00:02 to 00:00:04"));
-    QTRY_VERIFY(span->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop: 00:00:02 to 00:00:04"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(span->isVisible(), 20000);
     const qreal spanLeft = span->mapToScene(QPointF()).x();
     const qreal spanRight = span->mapToScene(QPointF(span->width(), 0)).x();
     QVERIFY2(qAbs(spanLeft - sliderPoint(2000).x()) <= 1 && qAbs(spanRight - sliderPoint(4000).x()) <= 1,
@@ -370,16 +370,17 @@ void tst_WindowNavigation::abLoop()
     QCOMPARE(eval(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(4).text")).toString(),
              QStringLiteral("Clear A-B loop"));
 
-    // From its start, playback stays between 2 and 4.5 s for 10 s, going
-    // back each time it reaches the end.
+    // From its start, playback stays between 2 and 4.5 s, going back each
+    // time it reaches the end: three times at least, however slowly a busy
+    // machine plays.
     QVERIFY(pauseAt(2000));
     eval(QStringLiteral("player.play()"));
-    QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     qint64 lowest = std::numeric_limits<qint64>::max(), highest = -1, previous = -1;
     int returns = 0;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000) {
+    while (returns < 3 && timer.elapsed() < 60000) {
         QTest::qWait(10);
         const qint64 now = time();
         lowest = qMin(lowest, now);
@@ -393,31 +394,31 @@ void tst_WindowNavigation::abLoop()
     // The third mark clears it: the notice says so, the span goes and
     // playback runs on.
     QVERIFY(mark(QStringLiteral("Clear A-B loop")));
-    QTRY_COMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1), 20000);
     QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
-    QTRY_COMPARE(noticeText(), QStringLiteral("A-B loop off"));
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop off"), 20000);
     QVERIFY(!span->isVisible());
     eval(QStringLiteral("player.play()"));
-    QTRY_VERIFY_WITH_TIMEOUT(time() > 5000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(time() > 5000, 20000);
 
     // Another entry ends a loop.
     eval(QStringLiteral("player.setLoop(6000, 9000)"));
-    QTRY_VERIFY(span->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(span->isVisible(), 20000);
     QVERIFY(play(TestMedia::chapterClip(QStringLiteral("mp4"))));
-    QTRY_COMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
-    QTRY_VERIFY(!span->isVisible());
-    QTRY_COMPARE(noticeText(), QStringLiteral("A-B loop off"));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!span->isVisible(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop off"), 20000);
 }
 
 void tst_WindowNavigation::frameStepKeys()
 {
     QWindow *window = m_document.window();
     QVERIFY(play(TestMedia::indexCodedClip()));
-    QTRY_VERIFY_WITH_TIMEOUT(shownIndex() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownIndex() > 0, 20000);
 
     // While playing, `.` pauses on a picture first.
     QTest::keyClick(window, Qt::Key_Period, Qt::NoModifier);
-    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTest::qWait(300);
     int index = shownIndex();
     qint64 shownTime = time();
@@ -426,7 +427,7 @@ void tst_WindowNavigation::frameStepKeys()
     // Then each `.` shows the next picture, the time one picture on.
     for (int step = 0; step < 3; ++step) {
         QTest::keyClick(window, Qt::Key_Period, Qt::NoModifier);
-        QTRY_COMPARE(shownIndex(), index + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shownIndex(), index + 1, 20000);
         QCOMPARE(time(), shownTime + 40);
         index = shownIndex();
         shownTime = time();

@@ -40,7 +40,7 @@ const ComponentMessage componentMessages[] = {
     {"ChapterNaming", "Chapter %1", "Bab %1"},
     {"ChaptersMenu", "Chapters", "Bab"},
     {"DeinterlacingMenu", "Automatic", "Otomatis"},
-    {"DeinterlacingMenu", "Deinterlacing", "Deinterlace"},
+    {"DeinterlacingMenu", "Deinterlacing", "Penggabungan baris"},
     {"DeinterlacingMenu", "Off", "Mati"},
     {"DeinterlacingMenu", "On", "Nyala"},
     {"FileDialogs", "Add audio or video file(s) to playlist", "Tambahkan berkas audio atau video ke daftar putar"},
@@ -48,9 +48,11 @@ const ComponentMessage componentMessages[] = {
     {"FileDialogs", "Add subtitles to current media", "Tambahkan subtitle ke media ini"},
     {"FileDialogs", "All files (*)", "Semua berkas (*)"},
     {"FileDialogs", "Audio Track (*.ac3)", "Trek Audio (*.ac3)"},
+    {"FileDialogs", "Audio and video files (%1)", "Berkas audio dan video (%1)"},
+    {"FileDialogs", "Open folder", "Buka folder"},
     {"FileDialogs", "Open audio or video file(s)", "Buka berkas audio atau video"},
     {"FileDialogs", "Playlists (%1)", "Daftar putar (%1)"},
-    {"FileDialogs", "Subtitles (%1)", "Subtitles (%1)"},
+    {"FileDialogs", "Subtitles (%1)", "Subtitle (%1)"},
     {"FullScreenHint", "Press %1 to exit full screen", "Tekan %1 untuk menutup layar penuh"},
     {"LiveStreamTime", "Live", "Langsung"},
     {"LoopMenuItem", "Clear A-B loop", "Hapus pengulangan A-B"},
@@ -90,7 +92,7 @@ const ComponentMessage componentMessages[] = {
     {"PlayerToolBar", "Repeat", "Putar Ulang"},
     {"PlayerToolBar", "Settings", "Pengaturan"},
     {"PlayerToolBar", "Show playlist", "Tampilkan daftar putar"},
-    {"PlayerToolBar", "Subtitles", "Subtitles"},
+    {"PlayerToolBar", "Subtitles", "Subtitle"},
     {"PlayerToolBar", "Unmute", "Bersuara"},
     {"PlayerToolBar", "Volume:", "Volume:"},
     {"PlaylistDrawer", "Add audio or video file to playlist...", "Tambahkan berkas audio atau video ke daftar putar"},
@@ -117,6 +119,9 @@ const ComponentMessage componentMessages[] = {
     {"SnapshotNotice", "Snapshot saved: %1", "Cuplikan disimpan: %1"},
     {"StartScreen", "Drop audio or video file here...", "Letakkan berkas audio atau video di sini"},
     {"StartScreen", "Open audio or video file...", "Buka berkas audio atau video..."},
+    {"StartScreen", "Open folder...", "Buka folder..."},
+    {"StartScreen", "Open location...", "Buka lokasi..."},
+    {"StartScreen", "Recent files", "Berkas terbaru"},
     {"SubtitleNaming", "English", "Bahasa Inggris"},
     {"SubtitleNaming", "Indonesian", "Bahasa Indonesia"},
     {"SubtitleNaming", "closed captions", "teks tertutup"},
@@ -128,6 +133,7 @@ const ComponentMessage componentMessages[] = {
     {"TitleBar", "Untitled", "Tanpa Judul"},
     {"TitleBarMenu", "Close media file", "Tutup berkas media"},
     {"TitleBarMenu", "Open audio or video file...", "Buka berkas audio atau video..."},
+    {"TitleBarMenu", "Open folder...", "Buka folder..."},
     {"TitleBarMenu", "Open location...", "Buka lokasi..."},
     {"UpdatePrompt", "A new version of application is available!", "Versi baru aplikasi tersedia!"},
     {"UpdatePrompt", "Download and Install Update", "Unduh dan Pasang Pembaharuan"},
@@ -140,6 +146,100 @@ const ComponentMessage componentMessages[] = {
     {"VideoMenu", "Fit", "Sesuaikan"},
     {"VideoMenu", "Video", "Video"},
     {"VideoMenu", "Zoom", "Perbesaran"},
+};
+
+// What the media item names in C++: the engine's names for tracks.
+const ComponentMessage engineMessages[] = {
+    {"MediaPlayer", "Disable", "Nonaktifkan"},
+    {"MediaPlayer", "Track %1", "Trek %1"},
+};
+
+// Qt's own file dialog, where the platform has none of its own: Qt ships
+// no Indonesian catalogue of its own, so the player's carries these.
+const ComponentMessage qtDialogMessages[] = {
+    {"QDialogButtonBox", "OK", "OK"},
+    {"QPlatformTheme", "OK", "OK"},
+    {"QPlatformTheme", "&No", "&Tidak"},
+    {"QPlatformTheme", "&Yes", "&Ya"},
+    {"QPlatformTheme", "Help", "Bantuan"},
+    {"QPlatformTheme", "Open", "Buka"},
+    {"QPlatformTheme", "Save", "Simpan"},
+    {"QPlatformTheme", "Abort", "Gugurkan"},
+    {"QPlatformTheme", "Apply", "Terapkan"},
+    {"QPlatformTheme", "Close", "Tutup"},
+    {"QPlatformTheme", "Reset", "Atur ulang"},
+    {"QPlatformTheme", "Retry", "Coba lagi"},
+    {"QPlatformTheme", "Restore Defaults", "Kembalikan bawaan"},
+    {"QPlatformTheme", "Cancel", "Batal"},
+    {"QPlatformTheme", "Ignore", "Abaikan"},
+    {"QPlatformTheme", "N&o to All", "T&idak untuk semua"},
+    {"QPlatformTheme", "Save All", "Simpan semua"},
+    {"QPlatformTheme", "Discard", "Buang"},
+    {"QPlatformTheme", "Yes to &All", "Ya untuk &semua"},
+    {"QFileDialog", "Back", "Kembali"},
+    {"QFileDialog", "File", "Berkas"},
+    {"QFileDialog", "Open", "Buka"},
+    {"QFileDialog", "&Open", "&Buka"},
+    {"QFileDialog", "&Save", "&Simpan"},
+    {"QFileDialog", "Alias", "Alias"},
+    {"QFileDialog", "Drive", "Kandar"},
+    {"QFileDialog", "Files", "Berkas"},
+    {"QFileDialog", "Show ", "Tampilkan "},
+    {"QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?", "'%1' dilindungi dari penulisan.\nTetap hapus?"},
+    {"QFileDialog", "Are you sure you want to delete '%1'?", "Yakin ingin menghapus '%1'?"},
+    {"QFileDialog", "List of places and bookmarks", "Daftar tempat dan markah"},
+    {"QFileDialog", "File &name:", "&Nama berkas:"},
+    {"QFileDialog", "Alt+Left", "Alt+Left"},
+    {"QFileDialog", "Alt+Up", "Alt+Up"},
+    {"QFileDialog", "File Folder", "Folder berkas"},
+    {"QFileDialog", "Delete", "Hapus"},
+    {"QFileDialog", "New Folder", "Folder baru"},
+    {"QFileDialog", "Folder", "Folder"},
+    {"QFileDialog", "Parent Directory", "Direktori induk"},
+    {"QFileDialog", "&New Folder", "Folder &baru"},
+    {"QFileDialog", "Remove", "Hapus"},
+    {"QFileDialog", "My Computer", "Komputer saya"},
+    {"QFileDialog", "Look in:", "Cari di:"},
+    {"QFileDialog", "Alt+Right", "Alt+Right"},
+    {"QFileDialog", "Create a New Folder", "Buat folder baru"},
+    {"QFileDialog", "%1 File", "Berkas %1"},
+    {"QFileDialog", "Files of type:", "Jenis berkas:"},
+    {"QFileDialog", "Find Directory", "Cari direktori"},
+    {"QFileDialog", "Show &hidden files", "Tampilkan berkas &tersembunyi"},
+    {"QFileDialog", "Save As", "Simpan sebagai"},
+    {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.", "%1\nDirektori tidak ditemukan.\nPastikan nama direktori sudah benar."},
+    {"QFileDialog", "Sidebar", "Bilah sisi"},
+    {"QFileDialog", "List View", "Tampilan daftar"},
+    {"QFileDialog", "&Choose", "&Pilih"},
+    {"QFileDialog", "&Delete", "&Hapus"},
+    {"QFileDialog", "All files (*)", "Semua berkas (*)"},
+    {"QFileDialog", "All Files (*)", "Semua berkas (*)"},
+    {"QFileDialog", "Directories", "Direktori"},
+    {"QFileDialog", "&Rename", "&Ganti nama"},
+    {"QFileDialog", "Could not delete directory.", "Direktori tidak dapat dihapus."},
+    {"QFileDialog", "Directory:", "Direktori:"},
+    {"QFileDialog", "Unknown", "Tidak diketahui"},
+    {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 sudah ada.\nGanti berkas itu?"},
+    {"QFileDialog", "Forward", "Maju"},
+    {"QFileDialog", "Go forward", "Maju"},
+    {"QFileDialog", "Go to the parent directory", "Ke direktori induk"},
+    {"QFileDialog", "Recent Places", "Tempat terbaru"},
+    {"QFileDialog", "Go back", "Kembali"},
+    {"QFileDialog", "Change to detail view mode", "Ubah ke tampilan rinci"},
+    {"QFileDialog", "Create New Folder", "Buat folder baru"},
+    {"QFileDialog", "Shortcut", "Pintasan"},
+    {"QFileDialog", "Detail View", "Tampilan rinci"},
+    {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.", "%1\nBerkas tidak ditemukan.\nPastikan nama berkas sudah benar."},
+    {"QFileDialog", "Change to list view mode", "Ubah ke tampilan daftar"},
+    {"QFileSystemModel", "Kind", "Jenis"},
+    {"QFileSystemModel", "Name", "Nama"},
+    {"QFileSystemModel", "Size", "Ukuran"},
+    {"QFileSystemModel", "Type", "Jenis"},
+    {"QFileSystemModel", "My Computer", "Komputer saya"},
+    {"QFileSystemModel", "Computer", "Komputer"},
+    {"QFileSystemModel", "Invalid filename", "Nama berkas tidak sah"},
+    {"QFileSystemModel", "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters or no punctuation marks.", "<b>Nama \"%1\" tidak dapat dipakai.</b><p>Coba nama lain, lebih pendek atau tanpa tanda baca."},
+    {"QFileSystemModel", "Date Modified", "Tanggal diubah"},
 };
 
 QString translate(const QTranslator &translator, const char *source, const char *context = "main")
@@ -178,10 +278,15 @@ void tst_Translations::indonesian_data()
     for (const Message &message : messages)
         QTest::newRow(message.source) << QStringLiteral("main") << QString::fromUtf8(message.source)
                                       << QString::fromUtf8(message.indonesian);
-    for (const ComponentMessage &message : componentMessages)
-        QTest::addRow("%s: %s", message.context, message.source)
-            << QString::fromUtf8(message.context) << QString::fromUtf8(message.source)
-            << QString::fromUtf8(message.indonesian);
+    const auto addRows = [](const auto &list) {
+        for (const ComponentMessage &message : list)
+            QTest::addRow("%s: %s", message.context, message.source)
+                << QString::fromUtf8(message.context) << QString::fromUtf8(message.source)
+                << QString::fromUtf8(message.indonesian);
+    };
+    addRows(componentMessages);
+    addRows(engineMessages);
+    addRows(qtDialogMessages);
 }
 
 void tst_Translations::indonesian()
@@ -206,6 +311,8 @@ void tst_Translations::englishAnswersNothing()
     for (const Message &message : messages)
         QVERIFY2(translate(english, message.source).isEmpty(), message.source);
     for (const ComponentMessage &message : componentMessages)
+        QVERIFY2(translate(english, message.source, message.context).isEmpty(), message.source);
+    for (const ComponentMessage &message : engineMessages)
         QVERIFY2(translate(english, message.source, message.context).isEmpty(), message.source);
 }
 

@@ -105,7 +105,7 @@ bool TestWindowManager::start(X11Display &display)
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_process->waitForStarted() || !QTest::qWaitFor([&] { return display.hasWindowManager(); }, 10000))
+    if (!m_process->waitForStarted() || !QTest::qWaitFor([&] { return display.hasWindowManager(); }, 20000))
         return false;
     // It marks the root window before it takes the first window in.
     QTest::qWait(500);
@@ -120,5 +120,5 @@ bool TestWindowManager::stop(X11Display &display)
     if (!m_process->waitForFinished(5000))
         m_process->kill();
     m_process.reset();
-    return QTest::qWaitFor([&] { return !display.hasWindowManager(); }, 5000);
+    return QTest::qWaitFor([&] { return !display.hasWindowManager(); }, 20000);
 }

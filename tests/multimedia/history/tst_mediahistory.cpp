@@ -1,5 +1,6 @@
 #include "eventloopwatch.h"
 #include "history/mediahistory.h"
+#include "smalldisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void unreadableValues();
     void hostileHistoryLeavesEventLoopFree_data();
     void hostileHistoryLeavesEventLoopFree();
+    void unreadableSettingsLeftAlone_data();
+    void unreadableSettingsLeftAlone();
 
 private:
     QString settingsFile() const { return m_dir.filePath(QStringLiteral("orvellaplayer.ini")); }
@@ -654,6 +657,112 @@ void tst_MediaHistory::hostileHistoryLeavesEventLoopFree()
     QCOMPARE(next.resumePosition(QStringLiteral("/media/film 19999.mkv")), newestOfMany);
     QCOMPARE(next.resumePosition(QStringLiteral("/media/film 19000.mkv")), qint64(0));
     QCOMPARE(warningCount(), warned);
+}
+
+void tst_MediaHistory::unreadableSettingsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // FILM stands for the film's path; empty for a folder
+    QTest::addColumn<QString>("disk");      // "", "full" or "read-only"
+    QTest::addColumn<QString>("change");    // "recent file" or "position"
+    QTest::addColumn<QStringList>("recentFiles");
+    QTest::addColumn<qint64>("position");
+    // The file as it was afterwards; otherwise the value of this key.
+    QTest::addColumn<bool>("unchanged");
+    QTest::addColumn<QString>("keptKey");
+
+    const QByteArray recent = iniLine("recentFiles", "[\"FILM\"]");
+    const QByteArray position = iniLine("resumePositions", "[[\"FILM\",100000]]");
+    const QStringList film{QStringLiteral("FILM")};
+
+    // What QSettings reads of a file it cannot read whole would be all it
+    // wrote back.
+    QTest::newRow("invalid INI") << QByteArray("[Player]\n" + recent + position + "not a setting\n[Other\nkey=1\n")
+                                 << "" << "recent file" << film << qint64(100000) << true << QString();
+    QTest::newRow("binary garbage") << QByteArray("\x01\xff[\x00\xfe\n\x80\x81=\n\xc0\n[Player]\n", 21) + recent << ""
+                                    << "position" << film << qint64(0) << true << QString();
+    QTest::newRow("folder") << QByteArray() << "" << "recent file" << QStringList() << qint64(0) << true << QString();
+    // A value of the wrong type stays for as long as its list is not changed.
+    QTest::newRow("recent files of the wrong type") << QByteArray("[Player]\nrecentFiles=FILM, FILM\n" + position)
+                                                    << "" << "position" << QStringList() << qint64(100000) << false
+                                                    << QStringLiteral("Player/recentFiles");
+    QTest::newRow("positions of the wrong type") << QByteArray("[Player]\n" + recent + "resumePositions=1, 2\n")
+                                                 << "" << "recent file" << film << qint64(0) << false
+                                                 << QStringLiteral("Player/resumePositions");
+    QTest::newRow("full disk") << QByteArray("[Player]\n" + recent + position) << "full" << "recent file" << film
+                               << qint64(100000) << true << QString();
+    QTest::newRow("read-only disk") << QByteArray("[Player]\n" + recent + position) << "read-only" << "position"
+                                    << film << qint64(100000) << true << QString();
+}
+
+void tst_MediaHistory::unreadableSettingsLeftAlone()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, disk);
+    QFETCH(QString, change);
+    QFETCH(QStringList, recentFiles);
+    QFETCH(qint64, position);
+    QFETCH(bool, unchanged);
+    QFETCH(QString, keptKey);
+
+    QScopedPointer<SmallDisk> smallDisk;
+    if (!disk.isEmpty()) {
+        smallDisk.reset(new SmallDisk(64 * 1024));
+        if (!smallDisk->isMounted())
+            QSKIP(qPrintable(smallDisk->error()));
+    }
+    const QString fileName = smallDisk ? smallDisk->filePath(QStringLiteral("orvellaplayer.ini")) : settingsFile();
+    const QString film = touch(QStringLiteral("film.mkv"));
+    const QString other = touch(QStringLiteral("other.mkv"));
+    QDir(fileName).removeRecursively();
+    stored.replace("FILM", film.toUtf8());
+    if (stored.isEmpty()) {
+        QVERIFY(QDir().mkpath(fileName));
+        QFile inside(fileName + QStringLiteral("/the user's"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+    } else {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(stored), qint64(stored.size()));
+    }
+    const QVariant keptValue = keptKey.isEmpty() ? QVariant() : QSettings(fileName, QSettings::IniFormat).value(keptKey);
+    if (disk == QLatin1String("full"))
+        QVERIFY(smallDisk->fill());
+    if (disk == QLatin1String("read-only"))
+        QVERIFY(smallDisk->makeReadOnly());
+
+    {
+        MediaHistory history;
+        history.setFileName(fileName);
+        // What could be read is there.
+        QCOMPARE(history.recentFiles(), QStringList(recentFiles).replaceInStrings(QStringLiteral("FILM"), film));
+        QCOMPARE(history.resumePosition(film), position);
+        if (change == QLatin1String("position"))
+            QVERIFY(history.leave(other, 120000, 240000));
+        else
+            history.addRecentFile(other);
+    }
+
+    if (stored.isEmpty()) {
+        QVERIFY(QFileInfo(fileName).isDir());
+        QVERIFY(QFile::exists(fileName + QStringLiteral("/the user's")));
+        return;
+    }
+    if (unchanged) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
+        return;
+    }
+    // The change is written, the value that could not be read is as it was.
+    QVERIFY(keptValue.isValid());
+    QSettings settings(fileName, QSettings::IniFormat);
+    QCOMPARE(settings.value(keptKey), keptValue);
+    MediaHistory next;
+    next.setFileName(fileName);
+    if (change == QLatin1String("position"))
+        QCOMPARE(next.resumePosition(other), qint64(120000));
+    else
+        QCOMPARE(next.recentFiles().value(0), other);
 }
 
 int main(int argc, char *argv[])

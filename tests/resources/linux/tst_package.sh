@@ -106,8 +106,10 @@ refused=$(grep -E "can't be opened|unable to open" "$log")
 # On a loaded machine it may come a while after the sound.
 brightness=
 for _ in $(seq 30); do
-    [[ -n $window ]] && import -window "$window" "$work/window-$files.png" 2>/dev/null || break
-    brightness=$(convert "$work/window-$files.png" -colorspace Gray -format '%[fx:int(mean*100)]' info:)
+    # One thread each, bounded: ImageMagick's worker threads wait for every
+    # core, and on a busy machine a look could take minutes.
+    [[ -n $window ]] && MAGICK_THREAD_LIMIT=1 timeout 60 import -window "$window" "$work/window-$files.png" 2>/dev/null || break
+    brightness=$(MAGICK_THREAD_LIMIT=1 timeout 60 convert "$work/window-$files.png" -colorspace Gray -format '%[fx:int(mean*100)]' info:)
     (( brightness >= 20 )) && break
     sleep 0.5
 done
