@@ -210,6 +210,8 @@ private Q_SLOTS:
     void requestLimit_data();
     void requestLimit();
     void tooManyFilesStayHere();
+    void oneRequestPerConnection_data();
+    void oneRequestPerConnection();
     void hijack_data();
     void hijack();
 
@@ -487,6 +489,50 @@ void tst_SingleInstance::tooManyFilesStayHere()
     QTest::qWait(100);
     QCOMPARE(received.count(), 0);
     QVERIFY(QFileInfo::exists(name));
+}
+
+void tst_SingleInstance::oneRequestPerConnection_data()
+{
+    QTest::addColumn<bool>("afterTheAnswer");
+
+    QTest::newRow("both at once") << false;
+    QTest::newRow("the second after the answer") << true;
+}
+
+void tst_SingleInstance::oneRequestPerConnection()
+{
+    QFETCH(bool, afterTheAnswer);
+
+    ListeningWindow window;
+    QVERIFY(window.start());
+    QSignalSpy &received = window.received;
+    const QByteArray first = "[\"file:///first.ogg\"]\n";
+    const QByteArray second = "[\"file:///second.ogg\"]\n";
+
+    QByteArray answer;
+    if (!afterTheAnswer) {
+        QTest::ignoreMessage(QtWarningMsg, "A later start sent more than one request on a connection: refused");
+        RawRequest later(window.name, first + second);
+        QTRY_VERIFY(later.isFinished());
+        answer = later.answer();
+        // The first is answered and taken, the second refused.
+        QCOMPARE(answer, QByteArray("ok\nrefused\n"));
+    } else {
+        QLocalSocket later;
+        later.connectToServer(window.name);
+        QVERIFY(later.waitForConnected(5000));
+        later.write(first);
+        QTRY_COMPARE(answer += later.readAll(), QByteArray("ok\n"));
+        later.write(second);
+        // Not read, nor answered "ok": the connection is over.
+        QTRY_COMPARE(later.state(), QLocalSocket::UnconnectedState);
+        answer += later.readAll();
+        QCOMPARE(answer, QByteArray("ok\n"));
+    }
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.constFirst().constFirst().toStringList(), QStringList{QStringLiteral("file:///first.ogg")});
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 1);
 }
 
 void tst_SingleInstance::hijack_data()
