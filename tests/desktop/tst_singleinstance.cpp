@@ -13,6 +13,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <fcntl.h>
@@ -212,6 +213,7 @@ private Q_SLOTS:
     void tooManyFilesStayHere();
     void oneRequestPerConnection_data();
     void oneRequestPerConnection();
+    void systemFilesAreRefused();
     void hijack_data();
     void hijack();
 
@@ -533,6 +535,46 @@ void tst_SingleInstance::oneRequestPerConnection()
     QCOMPARE(received.constFirst().constFirst().toStringList(), QStringList{QStringLiteral("file:///first.ogg")});
     QTest::qWait(100);
     QCOMPARE(received.count(), 1);
+}
+
+void tst_SingleInstance::systemFilesAreRefused()
+{
+    // A window named a pseudo-file on its command line, and handed another
+    // and a pipe by a later start: each is refused with the notice, and the
+    // engine never opens the pipe.
+    QTemporaryDir runtime;
+    QVERIFY(makePrivate(runtime));
+    const QString fifo = QDir(runtime.path()).filePath(QStringLiteral("pipe.ogg"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString socket = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
+
+    QProcess window;
+    window.setProcessEnvironment(environment(runtime.path(), runtime.path()));
+    window.setProcessChannelMode(QProcess::MergedChannels);
+    window.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("/proc/self/mem")});
+    QVERIFY(window.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += window.readAll()).contains("unable to play /proc/self/mem: a system file"),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 30000);
+
+    QProcess later;
+    later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
+    later.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("/proc/self/environ"), fifo});
+    QVERIFY(later.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((output += window.readAll()).contains("unable to play /proc/self/environ: a system file")
+                                 && output.contains("unable to play " + QFile::encodeName(fifo) + ": not a regular file"),
+                             30000);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (writer >= 0)
+        ::close(writer);
+    QVERIFY2(writer < 0 && error == ENXIO, "the pipe was opened");
+    QCOMPARE(window.state(), QProcess::Running);
+    window.terminate();
+    QVERIFY(window.waitForFinished(15000));
 }
 
 void tst_SingleInstance::hijack_data()
