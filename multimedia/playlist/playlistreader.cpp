@@ -183,19 +183,21 @@ bool PlaylistReader::accept(VLC::Instance &instance, const VLC::Media &item, Ent
             return false;
         }
         *entry = {withoutOptions(item, instance), QDir::toNativeSeparators(url.toLocalFile())};
-        return entry->media.isValid();
-    }
-    // Only an address the user gives makes the player listen.
-    if (listens(url)) {
+    } else if (listens(url)) {
+        // Only an address the user gives makes the player listen.
         *skipped = {name, QStringLiteral("a playlist file may not make the player listen")};
         return false;
-    }
-    if (MediaLocation::isAddress(url)) {
+    } else if (MediaLocation::isAddress(url)) {
         *entry = {withoutOptions(item, instance), QString()};
-        return entry->media.isValid();
+    } else {
+        *skipped = {name, QStringLiteral("not a file or an address the player opens")};
+        return false;
     }
-    *skipped = {name, QStringLiteral("not a file or an address the player opens")};
-    return false;
+    if (!entry->media.isValid()) {
+        *skipped = {name, QStringLiteral("the engine could not take it")};
+        return false;
+    }
+    return true;
 }
 
 void PlaylistReader::open(const QString &path)
