@@ -18,10 +18,10 @@ namespace Korvo {
 
 bool MediaPlayerPrivate::refuseMissingFile(const QString &path)
 {
-    Q_Q(MediaPlayer);
-    if (QFileInfo(path).isFile())
+    QString reason;
+    if (MediaLocation::isOpenableFile(path, &reason))
         return false;
-    refuseSource(QDir::toNativeSeparators(path), QStringLiteral("no such file"));
+    refuseSource(QDir::toNativeSeparators(path), reason);
     return true;
 }
 
