@@ -24,6 +24,8 @@ const int connectTimeout = 5000;
 const int answerTimeout = 30000;
 
 const char socketName[] = "orvellaplayer.instance";
+// Set on a connection once its request has had its answer.
+const char answeredProperty[] = "answered";
 
 } // namespace
 
@@ -233,6 +235,12 @@ void SingleInstance::read(QLocalSocket *socket)
         }
         return;
     }
+    // One request per connection: whatever follows the first is a request
+    // nobody answers "ok" to, and is not read.
+    if (socket->property(answeredProperty).toBool()) {
+        refuseFurtherRequests(socket);
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(socket->readLine());
     QStringList files;
     for (const QJsonValue &value : document.array()) {
@@ -241,10 +249,25 @@ void SingleInstance::read(QLocalSocket *socket)
     }
     // The later start has its answer at once and ends; the files are opened
     // afterwards.
+    socket->setProperty(answeredProperty, true);
     socket->write("ok\n");
-    socket->flush();
-    socket->disconnectFromServer();
+    if (socket->bytesAvailable() > 0) {
+        refuseFurtherRequests(socket);
+    } else {
+        socket->flush();
+        socket->disconnectFromServer();
+    }
     QMetaObject::invokeMethod(this, [this, files] { Q_EMIT filesReceived(files); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::refuseFurtherRequests(QLocalSocket *socket)
+{
+    qWarning().noquote() << QStringLiteral("A later start sent more than one request on a connection: refused");
+    socket->write("refused\n");
+    socket->flush();
+    // Nothing more is read: what came stays unread until the socket closes.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->disconnectFromServer();
 }
 
 void SingleInstance::expire(QLocalSocket *socket)

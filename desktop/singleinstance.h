@@ -38,6 +38,8 @@ public:
 
     // A connection that has not brought a whole request within this time
     // (milliseconds) is closed; a request (one line) may hold this many bytes.
+    // A connection carries one request: one more that came with it is
+    // answered "refused", and after the answer the connection is closed.
     static constexpr int requestTimeout = 5000;
     static constexpr qint64 maximumRequest = 1024 * 1024;
 
@@ -71,6 +73,7 @@ private:
     bool isAnswering() const;
     void receive();
     void read(QLocalSocket *socket);
+    void refuseFurtherRequests(QLocalSocket *socket);
     void expire(QLocalSocket *socket);
 
     QString m_serverName;

@@ -344,7 +344,7 @@ void MediaPlayerPrivate::handlePlaylistRead()
 
 bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
 {
-    if (!vlcMediaList || !vlcMediaPlayer)
+    if (!vlcInstance || !vlcMediaList || !vlcMediaPlayer)
         return false;
     const std::vector<VLC::Media> items = media.subitems();
     if (items.empty())
@@ -373,7 +373,7 @@ bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
         PlaylistReader::Skipped skipped;
         if (item.mrl() == self)
             refuseSource(sourceText(item), QStringLiteral("the playlist names itself"));
-        else if (PlaylistReader::accept(item, &entry, &skipped))
+        else if (PlaylistReader::accept(*vlcInstance, item, &entry, &skipped))
             insertEntry(entry.media, position++);
         else
             refuseSource(skipped.name, skipped.reason);

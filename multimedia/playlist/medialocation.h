@@ -48,6 +48,19 @@ public:
     // of an address) stripped of its user name and password.
     static QString redacted(const QString &text);
 
+    enum FolderRule {
+        RefuseFolders,
+        AcceptFolders
+    };
+    // Whether the local file at `path` may be opened as media: a regular
+    // file (links followed) outside the system's trees of pseudo-files and
+    // devices (/proc, /sys, /dev), or a folder where `folders` accepts one.
+    // A pipe, a socket, a device or a file that is not there is refused, and
+    // so is an HLS playlist that names such a file (its segments, variants,
+    // keys); `reason` says why. It only asks the file system (and reads an
+    // M3U text, bounded): callable from any thread.
+    static bool isOpenableFile(const QString &path, QString *reason = nullptr, FolderRule folders = RefuseFolders);
+
     // Whether `path` names a playlist file by its type (".m3u", ".m3u8",
     // ".pls", ".xspf", ".asx", ".wpl", in any case), but for an HLS
     // playlist, which is a stream.

@@ -5,10 +5,13 @@
 #include "vlc/eventmanager.h"
 #include "vlc/instance.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtCore/QXmlStreamReader>
 
 #include <new>
 
@@ -75,6 +78,64 @@ VLC::Media tidied(const VLC::Media &item, bool first, VLC::Instance &instance, c
     return item;
 }
 
+// The engine's readers give an entry the engine options its file names
+// ("#EXTVLCOPT:" lines, XSPF "vlc:option" elements) and take any of them: a
+// file to read, a port to listen on. An entry joins as a media of its own,
+// made from its location alone, with the names the file gives it (not its
+// picture's location, which would be fetched).
+VLC::Media withoutOptions(const VLC::Media &item, VLC::Instance &instance)
+{
+    static const libvlc_meta_t kept[] = {libvlc_meta_Title,       libvlc_meta_Artist, libvlc_meta_Album,
+                                         libvlc_meta_AlbumArtist, libvlc_meta_Genre,  libvlc_meta_TrackNumber,
+                                         libvlc_meta_Date,        libvlc_meta_Description};
+    const VLC::Media media(instance, item.mrl(), VLC::Media::FromLocation);
+    if (!media.isValid())
+        return media;
+    for (const libvlc_meta_t type : kept) {
+        const std::string value = item.meta(type);
+        if (!value.empty())
+            media.setMeta(type, value);
+    }
+    return media;
+}
+
+// Whether the playlist file names engine options, for the log: they are
+// left out either way.
+bool namesEngineOptions(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(8 * 1024 * 1024);
+    if (text.trimmed().startsWith('<')) {
+        // An "option" element in whatever namespace prefix, in whatever
+        // encoding the document declares.
+        QXmlStreamReader xml(text);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement
+                && xml.name().compare(QLatin1String("option"), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    static const QRegularExpression option(QStringLiteral("^\\s*#EXTVLCOPT"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::MultilineOption);
+    return option.match(QString::fromUtf8(text)).hasMatch();
+}
+
+// A udp (or rtp) address without a host, or with a local part after "@"
+// ("udp://@:1234", "udp://@239.1.1.1:5000"), has the engine bind a port of
+// this machine that takes whatever anybody sends to it; with a host alone
+// it only takes what that host sends.
+bool listens(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("udp") && scheme != QLatin1String("rtp"))
+        return false;
+    return url.host().isEmpty() || url.authority().contains(QLatin1Char('@'));
+}
+
 QString canonicalPath(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -107,28 +168,36 @@ void PlaylistReader::read(const QString &path)
     open(path);
 }
 
-bool PlaylistReader::accept(const VLC::Media &item, Entry *entry, Skipped *skipped)
+bool PlaylistReader::accept(VLC::Instance &instance, const VLC::Media &item, Entry *entry, Skipped *skipped)
 {
     const QUrl url = locationOf(item);
     const QString name = nameOf(url);
     if (url.isLocalFile()) {
-        if (!QFileInfo(url.toLocalFile()).isFile()) {
-            *skipped = {name, QStringLiteral("no such file")};
+        QString reason;
+        if (!MediaLocation::isOpenableFile(url.toLocalFile(), &reason)) {
+            *skipped = {name, reason};
             return false;
         }
         if (MediaLocation::isPlaylistFile(url.toLocalFile())) {
             *skipped = {name, QStringLiteral("a playlist file named by a playlist at an address")};
             return false;
         }
-        *entry = {item, QDir::toNativeSeparators(url.toLocalFile())};
-        return true;
+        *entry = {withoutOptions(item, instance), QDir::toNativeSeparators(url.toLocalFile())};
+    } else if (listens(url)) {
+        // Only an address the user gives makes the player listen.
+        *skipped = {name, QStringLiteral("a playlist file may not make the player listen")};
+        return false;
+    } else if (MediaLocation::isAddress(url)) {
+        *entry = {withoutOptions(item, instance), QString()};
+    } else {
+        *skipped = {name, QStringLiteral("not a file or an address the player opens")};
+        return false;
     }
-    if (MediaLocation::isAddress(url)) {
-        *entry = {item, QString()};
-        return true;
+    if (!entry->media.isValid()) {
+        *skipped = {name, QStringLiteral("the engine could not take it")};
+        return false;
     }
-    *skipped = {name, QStringLiteral("not a file or an address the player opens")};
-    return false;
+    return true;
 }
 
 void PlaylistReader::open(const QString &path)
@@ -173,6 +242,8 @@ void PlaylistReader::opened(quint64 serial)
         frame.path = canonicalPath(path);
         const QDir folder = QFileInfo(path).absoluteDir();
         const std::vector<VLC::Media> items = media.subitems();
+        if (!items.empty() && namesEngineOptions(path))
+            qDebug().noquote() << QStringLiteral("ignoring engine options in %1").arg(name);
         for (size_t index = 0; index < items.size(); ++index) {
             const VLC::Media item = tidied(items.at(index), index == 0, m_instance, folder);
             if (item.isValid())
@@ -200,7 +271,7 @@ void PlaylistReader::goOn()
         if (path.isEmpty() || !MediaLocation::isPlaylistFile(path)) {
             Entry entry;
             Skipped skipped;
-            if (accept(item, &entry, &skipped))
+            if (accept(m_instance, item, &entry, &skipped))
                 m_entries.append(entry);
             else
                 m_skipped.append(skipped);
@@ -208,8 +279,9 @@ void PlaylistReader::goOn()
         }
 
         const QString name = QDir::toNativeSeparators(path);
-        if (!QFileInfo(path).isFile()) {
-            skip(name, QStringLiteral("no such file"));
+        QString reason;
+        if (!MediaLocation::isOpenableFile(path, &reason)) {
+            skip(name, reason);
             continue;
         }
         const QString canonical = canonicalPath(path);

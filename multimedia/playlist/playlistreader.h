@@ -19,14 +19,17 @@ namespace Korvo {
 
 // Reads a playlist file (M3U, M3U8, PLS, XSPF, ASX, WPL) into the entries it
 // names, in order, through the engine's own readers: the engine parses the
-// file and hands over its entries as media of their own, which carry the
-// titles and lengths the file gives until the media's own are read. Entries
-// relative to the file are resolved against its folder by the engine.
+// file and hands over its entries, which join as media of their own with the
+// titles the file gives until the media's own are read (and without the
+// engine options it may give). Entries relative to the file are resolved
+// against its folder by the engine.
 //
 // Playlist files named inside are read in their place, to a depth of
 // `maximumDepth`. Entries that cannot join are left out and listed: a file
-// that is not there, a playlist that names itself (or one that names it),
-// and anything that is neither a file nor an address the player opens.
+// the player does not open (MediaLocation::isOpenableFile()), a playlist
+// that names itself (or one that names it), an address that would make the
+// player listen, and anything that is neither a file nor an address the
+// player opens.
 //
 // Reading happens on the engine's threads; the reader waits for it without
 // blocking and announces the end on its own thread.
@@ -67,9 +70,12 @@ public:
     QVector<Skipped> skipped() const { return m_skipped; }
 
     // Whether `item`, an entry the engine found in a playlist, may join the
-    // playlist as it is (a file that is there, or an address); otherwise
-    // `skipped` says why not. A playlist file is not accepted.
-    static bool accept(const VLC::Media &item, Entry *entry, Skipped *skipped);
+    // playlist (a file the player opens, or an address that does not make it
+    // listen); otherwise `skipped` says why not. A playlist file is not
+    // accepted. The entry is a media of its own on `instance`, with the
+    // item's location and titles but none of the engine options the
+    // playlist gave it.
+    static bool accept(VLC::Instance &instance, const VLC::Media &item, Entry *entry, Skipped *skipped);
 
 Q_SIGNALS:
     void finished();

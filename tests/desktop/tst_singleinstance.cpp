@@ -14,6 +14,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <cerrno>
 #include <memory>
 
 #include <fcntl.h>
@@ -211,6 +212,9 @@ private Q_SLOTS:
     void requestLimit_data();
     void requestLimit();
     void tooManyFilesStayHere();
+    void oneRequestPerConnection_data();
+    void oneRequestPerConnection();
+    void systemFilesAreRefused();
     void hijack_data();
     void hijack();
 
@@ -493,6 +497,90 @@ void tst_SingleInstance::tooManyFilesStayHere()
     QTest::qWait(100);
     QCOMPARE(received.count(), 0);
     QVERIFY(QFileInfo::exists(name));
+}
+
+void tst_SingleInstance::oneRequestPerConnection_data()
+{
+    QTest::addColumn<bool>("afterTheAnswer");
+
+    QTest::newRow("both at once") << false;
+    QTest::newRow("the second after the answer") << true;
+}
+
+void tst_SingleInstance::oneRequestPerConnection()
+{
+    QFETCH(bool, afterTheAnswer);
+
+    ListeningWindow window;
+    QVERIFY(window.start());
+    QSignalSpy &received = window.received;
+    const QByteArray first = "[\"file:///first.ogg\"]\n";
+    const QByteArray second = "[\"file:///second.ogg\"]\n";
+
+    QByteArray answer;
+    if (!afterTheAnswer) {
+        QTest::ignoreMessage(QtWarningMsg, "A later start sent more than one request on a connection: refused");
+        RawRequest later(window.name, first + second);
+        QTRY_VERIFY(later.isFinished());
+        answer = later.answer();
+        // The first is answered and taken, the second refused.
+        QCOMPARE(answer, QByteArray("ok\nrefused\n"));
+    } else {
+        QLocalSocket later;
+        later.connectToServer(window.name);
+        QVERIFY(later.waitForConnected(5000));
+        later.write(first);
+        QTRY_COMPARE(answer += later.readAll(), QByteArray("ok\n"));
+        later.write(second);
+        // Not read, nor answered "ok": the connection is over.
+        QTRY_COMPARE(later.state(), QLocalSocket::UnconnectedState);
+        answer += later.readAll();
+        QCOMPARE(answer, QByteArray("ok\n"));
+    }
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.constFirst().constFirst().toStringList(), QStringList{QStringLiteral("file:///first.ogg")});
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 1);
+}
+
+void tst_SingleInstance::systemFilesAreRefused()
+{
+    // A window named a pseudo-file on its command line, and handed another
+    // and a pipe by a later start: each is refused with the notice, and the
+    // engine never opens the pipe.
+    QTemporaryDir runtime;
+    QVERIFY(makePrivate(runtime));
+    const QString fifo = QDir(runtime.path()).filePath(QStringLiteral("pipe.ogg"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString socket = runtime.path() + QLatin1Char('/') + QLatin1String(socketName);
+
+    QProcess window;
+    window.setProcessEnvironment(environment(runtime.path(), runtime.path()));
+    window.setProcessChannelMode(QProcess::MergedChannels);
+    window.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("/proc/self/mem")});
+    QVERIFY(window.waitForStarted(10000));
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += window.readAll()).contains("unable to play /proc/self/mem: a system file"),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 30000);
+
+    QProcess later;
+    later.setProcessEnvironment(environment(runtime.path(), runtime.path()));
+    later.start(QStringLiteral(PLAYER_PATH), {QStringLiteral("/proc/self/environ"), fifo});
+    QVERIFY(later.waitForStarted(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((output += window.readAll()).contains("unable to play /proc/self/environ: a system file")
+                                 && output.contains("unable to play " + QFile::encodeName(fifo) + ": not a regular file"),
+                             30000);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    if (writer >= 0)
+        ::close(writer);
+    QVERIFY2(writer < 0 && error == ENXIO, "the pipe was opened");
+    QCOMPARE(window.state(), QProcess::Running);
+    window.terminate();
+    QVERIFY(window.waitForFinished(15000));
 }
 
 void tst_SingleInstance::hijack_data()

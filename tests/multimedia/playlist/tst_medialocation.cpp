@@ -2,11 +2,20 @@
 #include "testtext.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using Korvo::MediaLocation;
 using TestText::text;
+
+Q_DECLARE_METATYPE(MediaLocation::FolderRule)
 
 class tst_MediaLocation : public QObject
 {
@@ -23,6 +32,13 @@ private Q_SLOTS:
     void redacted();
     void playlistFiles_data();
     void playlistFiles();
+    void openableFiles_data();
+    void openableFiles();
+    void cleanupTestCase();
+
+private:
+    QTemporaryDir m_folder;
+    int m_socket = -1;
 };
 
 void tst_MediaLocation::fromUserText_data()
@@ -152,6 +168,136 @@ void tst_MediaLocation::playlistFiles()
     QFETCH(QString, path);
     QFETCH(bool, playlist);
     QCOMPARE(MediaLocation::isPlaylistFile(path), playlist);
+}
+
+void tst_MediaLocation::openableFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<MediaLocation::FolderRule>("folders");
+    // Part of the reason given; empty where the file opens.
+    QTest::addColumn<QString>("refusal");
+
+    QVERIFY(m_folder.isValid());
+    const QDir folder(m_folder.path());
+    const auto write = [&folder](const QString &name, const QByteArray &content) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(content) == content.size());
+    };
+    const auto link = [&folder](const QString &target, const QString &name) {
+        QVERIFY(QFile::link(target, folder.filePath(name)));
+    };
+    write(QStringLiteral("a.ts"), "media");
+    write(QStringLiteral("b b.ts"), "media");
+    QVERIFY(folder.mkdir(QStringLiteral("folder")));
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo.ts"))).constData(), 0600) == 0);
+    m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, QFile::encodeName(folder.filePath(QStringLiteral("socket.ts"))).constData(),
+              sizeof address.sun_path - 1);
+    QVERIFY(::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    link(folder.filePath(QStringLiteral("a.ts")), QStringLiteral("link.ts"));
+    link(QStringLiteral("/proc/self/environ"), QStringLiteral("environ.ts"));
+    link(QStringLiteral("/dev/zero"), QStringLiteral("zero.ts"));
+    link(folder.filePath(QStringLiteral("gone.ts")), QStringLiteral("dangling.ts"));
+    link(folder.filePath(QStringLiteral("folder")), QStringLiteral("linked folder"));
+    // From the folder up to the root.
+    const QString up = QStringLiteral("../").repeated(folder.absolutePath().count(QLatin1Char('/')));
+
+    // HLS playlists and the one thing each names.
+    const QByteArray head = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n";
+    const QByteArray tail = "#EXT-X-ENDLIST\n";
+    const auto hls = [&](const QString &name, const QByteArray &segment) {
+        write(name, head + "#EXTINF:1,\na.ts\n#EXTINF:1,\n" + segment + "\n" + tail);
+    };
+    hls(QStringLiteral("good.m3u8"), "b b.ts\n#EXTINF:1,\n" + QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.ts"))).toEncoded()
+                                         + "\n#EXTINF:1,\nhttp://127.0.0.1:9/c.ts\n#EXTINF:1,\nlink.ts");
+    hls(QStringLiteral("zero.m3u8"), "/dev/zero");
+    hls(QStringLiteral("fifo.m3u8"), "fifo.ts");
+    hls(QStringLiteral("socket.m3u8"), "socket.ts");
+    hls(QStringLiteral("environ url.m3u8"), "file:///proc/self/environ");
+    hls(QStringLiteral("environ link.m3u8"), "environ.ts");
+    hls(QStringLiteral("climbing.m3u8"), up.toUtf8() + "proc/self/mem");
+    hls(QStringLiteral("sys.m3u8"), "/sys/kernel/uevent_seqnum");
+    hls(QStringLiteral("missing.m3u8"), "gone.ts");
+    hls(QStringLiteral("device.m3u8"), "v4l2:///dev/video0");
+    write(QStringLiteral("key.m3u8"), head + "#EXT-X-KEY:METHOD=AES-128,URI=\"file:///proc/self/environ\"\n"
+                                             "#EXTINF:1,\na.ts\n" + tail);
+    write(QStringLiteral("master.m3u8"), "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1000\ngood.m3u8\n");
+    write(QStringLiteral("bad master.m3u8"), "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1000\ngood.m3u8\n"
+                                             "#EXT-X-STREAM-INF:BANDWIDTH=2000\nzero.m3u8\n");
+    write(QStringLiteral("loop.m3u8"), "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1000\nloop.m3u8\n");
+    write(QStringLiteral("windows.m3u8"), "\xEF\xBB\xBF" + QByteArray(head).replace('\n', "\r\n") + "#EXTINF:1,\r\nfifo.ts\r\n");
+    write(QStringLiteral("stream.txt"), head + "#EXTINF:1,\n/dev/zero\n" + tail);
+    // Not HLS: its entries are held against the rules one by one as it is
+    // read.
+    write(QStringLiteral("plain.m3u"), "#EXTM3U\n#EXTINF:1,Zero\n/dev/zero\nfifo.ts\n");
+
+    const QString system = QStringLiteral("a system file");
+    const QString special = QStringLiteral("not a regular file");
+    const QString missing = QStringLiteral("no such file");
+    const auto row = [&](const char *name, const QString &path, const QString &refusal,
+                         MediaLocation::FolderRule folders = MediaLocation::RefuseFolders) {
+        QTest::newRow(name) << (path.isEmpty() || QDir::isAbsolutePath(path) ? path : folder.filePath(path)) << folders << refusal;
+    };
+    row("regular file", QStringLiteral("a.ts"), QString());
+    row("link to a regular file", QStringLiteral("link.ts"), QString());
+    row("folder, where folders are taken", QStringLiteral("folder"), QString(), MediaLocation::AcceptFolders);
+    row("linked folder, where folders are taken", QStringLiteral("linked folder"), QString(),
+        MediaLocation::AcceptFolders);
+    row("HLS with its own segments", QStringLiteral("good.m3u8"), QString());
+    row("HLS variants with their own segments", QStringLiteral("master.m3u8"), QString());
+    row("plain M3U", QStringLiteral("plain.m3u"), QString());
+
+    row("/proc/self/mem", QStringLiteral("/proc/self/mem"), system);
+    row("/proc/self/environ", QStringLiteral("/proc/self/environ"), system);
+    row("/proc", QStringLiteral("/proc"), system, MediaLocation::AcceptFolders);
+    row("/sys file", QStringLiteral("/sys/kernel/uevent_seqnum"), system);
+    row("/dev/zero", QStringLiteral("/dev/zero"), system);
+    row("untidy path into /proc", folder.filePath(up + QStringLiteral("proc/self/environ")), system);
+    row("link to /proc/self/environ", QStringLiteral("environ.ts"), system);
+    row("link to /dev/zero", QStringLiteral("zero.ts"), system);
+    row("FIFO", QStringLiteral("fifo.ts"), special);
+    row("UNIX socket", QStringLiteral("socket.ts"), special);
+    row("missing", QStringLiteral("gone.ts"), missing);
+    row("dangling link", QStringLiteral("dangling.ts"), missing);
+    row("empty", QString(), missing);
+    row("folder", QStringLiteral("folder"), QStringLiteral("a folder"));
+
+    row("HLS, /dev/zero segment", QStringLiteral("zero.m3u8"), QStringLiteral("it names /dev/zero, ") + system);
+    row("HLS, FIFO segment", QStringLiteral("fifo.m3u8"), special);
+    row("HLS, socket segment", QStringLiteral("socket.m3u8"), special);
+    row("HLS, file URL into /proc", QStringLiteral("environ url.m3u8"), system);
+    row("HLS, link into /proc", QStringLiteral("environ link.m3u8"), system);
+    row("HLS, relative path up into /proc", QStringLiteral("climbing.m3u8"), system);
+    row("HLS, /sys segment", QStringLiteral("sys.m3u8"), system);
+    row("HLS, missing segment", QStringLiteral("missing.m3u8"), missing);
+    row("HLS, device address", QStringLiteral("device.m3u8"), QStringLiteral("not a file or an address"));
+    row("HLS, key in /proc", QStringLiteral("key.m3u8"), system);
+    row("HLS master, a variant with a /dev/zero segment", QStringLiteral("bad master.m3u8"), system);
+    row("HLS that names itself", QStringLiteral("loop.m3u8"), QStringLiteral("nested too deep"));
+    row("HLS, BOM and CRLF, FIFO segment", QStringLiteral("windows.m3u8"), special);
+    row("HLS under another name", QStringLiteral("stream.txt"), system);
+}
+
+void tst_MediaLocation::openableFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(MediaLocation::FolderRule, folders);
+    QFETCH(QString, refusal);
+
+    QString reason;
+    const bool openable = MediaLocation::isOpenableFile(path, &reason, folders);
+    QVERIFY2(openable == refusal.isEmpty(), qPrintable(reason));
+    if (!openable)
+        QVERIFY2(reason.contains(refusal), qPrintable(reason));
+}
+
+void tst_MediaLocation::cleanupTestCase()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
 }
 
 QTEST_GUILESS_MAIN(tst_MediaLocation)
