@@ -351,23 +351,4 @@ QStringList MediaLocation::playlistNameFilters()
     return filters;
 }
 
-bool MediaLocation::isOpenableFile(const QString &path, QString *reason)
-{
-    const QFileInfo info(path);
-    const QString target = info.canonicalFilePath();
-    if (target.isEmpty() || !info.isFile()) {
-        if (reason)
-            *reason = QStringLiteral("no such file");
-        return false;
-    }
-    for (const char *system : {"/proc/", "/sys/", "/dev/"}) {
-        if (target.startsWith(QLatin1String(system))) {
-            if (reason)
-                *reason = QStringLiteral("not a file");
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace Korvo

@@ -65,9 +65,6 @@ public:
     // ".pls", ".xspf", ".asx", ".wpl", in any case), but for an HLS
     // playlist, which is a stream.
     static bool isPlaylistFile(const QString &path);
-    // A local file the engine may open: a regular file, outside the
-    // system's pseudo-file systems. Any thread.
-    static bool isOpenableFile(const QString &path, QString *reason);
     // File dialog patterns of the playlist types.
     static QStringList playlistNameFilters();
 };
