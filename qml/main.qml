@@ -162,13 +162,17 @@ ApplicationWindow {
     // The aspect and zoom keys step through the video menu's lists, for
     // media with a picture.
     function stepVideoAspect() {
-        if (player.hasVideo && mediaPlayerVideoMenu)
-            mediaPlayerVideoMenu.stepAspect()
+        if (!player.hasVideo || !mediaPlayerVideoMenu)
+            return
+        mediaPlayerVideoMenu.stepAspect()
+        mediaPlayerOptionsNotice.showAspect(mediaPlayerVideoMenu.aspectName(player.videoAspect))
     }
 
     function stepVideoZoom() {
-        if (player.hasVideo && mediaPlayerVideoMenu)
-            mediaPlayerVideoMenu.stepZoom()
+        if (!player.hasVideo || !mediaPlayerVideoMenu)
+            return
+        mediaPlayerVideoMenu.stepZoom()
+        mediaPlayerOptionsNotice.showZoom(mediaPlayerVideoMenu.zoomName(player.videoZoom))
     }
 
     function openMediaFinder() {

@@ -170,7 +170,10 @@ void tst_MediaPlayerLoop::seekingInsideKeepsIt()
     QCOMPARE(player.loopEnd(), qint64(3000));
     const Samples samples = sample(player, 4000);
     QVERIFY2(samples.lowest >= 500 && samples.highest <= 3500 && samples.returns >= 1,
-             qPrintable(QStringLiteral("%1 to %2, %3 returns").arg(samples.lowest).arg(samples.highest).arg(samples.returns)));
+             qPrintable(QStringLiteral("%1 to %2, %3 returns")
+                            .arg(samples.lowest)
+                            .arg(samples.highest)
+                            .arg(samples.returns)));
     QCOMPARE(loopChanged.count(), 0);
     QCOMPARE(player.loopStart(), qint64(1000));
 }
