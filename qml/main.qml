@@ -398,6 +398,7 @@ ApplicationWindow {
             settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
             backgroundColor: root.color
             formatTime: _m.convertMillisecondsToDigitalClock
+            formatLength: _m.convertLengthToDigitalClock
 
             onSeekRequested: player.time = time
             onPlaylistRequested: root.openPopup(mediaPlayerPlaylistDrawer)
@@ -472,6 +473,7 @@ ApplicationWindow {
         mediaPlayer: player
         history: settings.history
         active: settings.remembered.resumePlayback
+        formatTime: _m.convertMillisecondsToDigitalClock
     }
 
     PlaybackOptionsNotice {
@@ -861,6 +863,13 @@ ApplicationWindow {
 
         function isHovered(bar) {
             return bar !== null && bar.containsMouse
+        }
+
+        // A length, to the nearest second: the engine's lengths fall a few
+        // milliseconds either side of the whole seconds a file was made with.
+        // Running times stay truncated; the seek bar lets them reach it.
+        function convertLengthToDigitalClock(ms) {
+            return _m.convertMillisecondsToDigitalClock(Math.round(ms / 1000) * 1000)
         }
 
         function convertMillisecondsToDigitalClock(ms) {
