@@ -160,7 +160,7 @@ ApplicationWindow {
     }
 
     // The aspect and zoom keys step through the video menu's lists, for
-    // media with a picture.
+    // media with a picture, and a notice names what they chose.
     function stepVideoAspect() {
         if (!player.hasVideo || !mediaPlayerVideoMenu)
             return
