@@ -233,11 +233,12 @@ public:
     Q_INVOKABLE int chapterAt(qint64 time) const;
 
     // The A-B loop: while both points are set (-1 for none), playback that
-    // reaches the end returns to the start. Seeking elsewhere keeps it;
-    // another entry ends it.
+    // reaches the end returns to the start. A seek inside the span keeps
+    // it; a seek outside it and another entry end it.
     qint64 loopStart() const;
     qint64 loopEnd() const;
-    // Sets the start at the time shown, then the end, then clears both.
+    // Sets the start at the time shown, then the end, then clears both. An
+    // end marked at the time shown goes back to the start at once.
     Q_INVOKABLE void markLoopPoint();
     Q_INVOKABLE void setLoop(qint64 start, qint64 end);
     Q_INVOKABLE void clearLoop();

@@ -389,9 +389,13 @@ public:
     void handleChaptersOnMediaChange();
     // The A-B loop, -1 for a point not set; `loopReference` is the last time
     // seen inside playback, to tell playing through the end from a seek.
+    // A seek out of the span ends the loop.
     qint64 loopStart = -1;
     qint64 loopEnd = -1;
     qint64 loopReference = -1;
+    // Gone back to the start: until the engine tells a time before the end
+    // again, the times it tells are from before the seek.
+    bool loopReturning = false;
     QTimer *loopTimer = nullptr;
     // The longest the engine waits between two readings of the time while
     // it plays, in wall-clock milliseconds.
@@ -401,6 +405,8 @@ public:
     void noteSeek(qint64 time);
     void handleLoopTime();
     void handleLoopTimer();
+    // Goes to the loop's start, playing or paused; true when it went.
+    bool returnToLoopStart();
     void handleLoopOnMediaChange();
     // Frame step.
     bool stepForward();

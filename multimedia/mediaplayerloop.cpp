@@ -1,5 +1,5 @@
 // The A-B loop: playback that reaches the loop's end goes back to its start,
-// until the loop is cleared or another entry starts.
+// until the loop is cleared, a seek leaves the span or another entry starts.
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -42,6 +42,7 @@ bool MediaPlayerPrivate::clearLoop()
     loopStart = -1;
     loopEnd = -1;
     loopReference = -1;
+    loopReturning = false;
     if (loopTimer)
         loopTimer->stop();
     return true;
@@ -49,7 +50,20 @@ bool MediaPlayerPrivate::clearLoop()
 
 void MediaPlayerPrivate::noteSeek(qint64 time)
 {
-    loopReference = time;
+    loopReturning = false;
+    if (loopStart < 0 || loopEnd < 0) {
+        loopReference = time;
+        return;
+    }
+    // Sought out of the span, the user is done with it.
+    if (time < loopStart || time > loopEnd) {
+        if (clearLoop())
+            postNotification(&MediaPlayer::loopChanged);
+        return;
+    }
+    // Inside it, the end still lies ahead: a seek to the end itself goes
+    // back to the start once playback runs.
+    loopReference = qMin(time, loopEnd - 1);
 }
 
 void MediaPlayerPrivate::handleLoopTime()
@@ -61,13 +75,22 @@ void MediaPlayerPrivate::handleLoopTime()
     }
     const qint64 now = time();
     const bool playing = isPlaying();
-    // Played into the end from before it: back to the start. A seek to
-    // beyond the end was noted as such, and plays on.
+    if (loopReturning) {
+        if (now >= loopEnd) {
+            loopTimer->stop();
+            return;
+        }
+        loopReturning = false;
+    }
+    // Played into the end from before it: back to the start. A loop set
+    // behind the time shown plays on until a seek comes into its span.
     if (playing && loopReference < loopEnd && now >= loopEnd) {
         handleLoopTimer();
         return;
     }
-    loopReference = now;
+    // Paused, the time moves only by seeks, which note themselves.
+    if (playing)
+        loopReference = now;
     // Only the last stretch before the end is timed: until then the engine
     // tells the time again first, and a stalled engine is not taken for one
     // that plays on.
@@ -83,11 +106,23 @@ void MediaPlayerPrivate::handleLoopTimer()
 {
     if (loopStart < 0 || loopEnd < 0 || loopReference >= loopEnd || !vlcMediaPlayer || !isPlaying())
         return;
+    if (returnToLoopStart())
+        postNotification(&MediaPlayer::timeChanged);
+}
+
+bool MediaPlayerPrivate::returnToLoopStart()
+{
+    if (loopStart < 0 || !vlcMediaPlayer)
+        return false;
+    // Paused, the start is shown at once, as a seek made while paused is.
+    if (!isPlaying())
+        return setTime(loopStart);
     // Exactly to the start, not a little before it as the window's seeks go.
     loopReference = loopStart;
+    loopReturning = true;
     pausedSeekTime = -1;
     vlcMediaPlayer->setTime(loopStart);
-    postNotification(&MediaPlayer::timeChanged);
+    return true;
 }
 
 void MediaPlayerPrivate::handleLoopOnMediaChange()
@@ -126,8 +161,13 @@ void MediaPlayer::markLoopPoint()
         return;
     }
     // The second point may come before the first: the span is between them.
-    if (now != d->loopStart && d->setLoop(qMin(now, d->loopStart), qMax(now, d->loopStart)))
-        Q_EMIT loopChanged();
+    if (now == d->loopStart || !d->setLoop(qMin(now, d->loopStart), qMax(now, d->loopStart)))
+        return;
+    Q_EMIT loopChanged();
+    // An end marked where playback stands has been reached already: back
+    // to the start at once, as playing into it would, playing or paused.
+    if (now > d->loopStart && d->returnToLoopStart())
+        Q_EMIT timeChanged();
 }
 
 void MediaPlayer::setLoop(qint64 start, qint64 end)

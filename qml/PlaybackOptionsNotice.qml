@@ -2,8 +2,9 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 
 // A short word on the speed and the delays when they change: the speed from
-// anywhere (menu, keys, the desktop's media controls), the delays when the
-// keys move them. The delays go back to 0 with each new entry unannounced.
+// anywhere (menu, keys, the desktop's media controls), the delays, the
+// picture's aspect ratio and its zoom when the keys move them. The delays,
+// aspect and zoom go back with each new entry unannounced.
 Frame {
     id: notice
 
@@ -40,6 +41,15 @@ Frame {
             return
         notice.mediaPlayer.audioDelay = notice.mediaPlayer.audioDelay + steps * notice.delayStep
         notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.audioDelay)))
+    }
+
+    // The aspect ratio or zoom a key chose, by the name the video menu gives it.
+    function showAspect(name) {
+        notice.show(qsTr("Aspect ratio: %1").arg(name))
+    }
+
+    function showZoom(name) {
+        notice.show(qsTr("Zoom: %1").arg(name))
     }
 
     visible: false

@@ -31,6 +31,8 @@ Frame {
     property color backgroundColor: "black"
     // Turns milliseconds into the clock text shown.
     property var formatTime: function(ms) { return String(ms) }
+    // Turns the length into the clock text shown, the times' by default.
+    property var formatLength: toolBar.formatTime
 
     // What the bar's hover area reports: whether the pointer is over it.
     readonly property alias containsMouse: toolBarHover.containsMouse
@@ -98,6 +100,7 @@ Frame {
             loopStart: toolBar.loopStart
             loopEnd: toolBar.loopEnd
             formatTime: toolBar.formatTime
+            formatLength: toolBar.formatLength
             onSeekRequested: toolBar.seekRequested(time)
         }
 

@@ -15,6 +15,9 @@ Frame {
     // The user's switch: off, nothing is remembered or resumed.
     property bool active: true
     property alias timeout: resumeTimer.interval
+    // Turns milliseconds into the clock text shown: the tool bar's, so that
+    // both tell the same moment alike.
+    property var formatTime: function(ms) { return String(ms) }
 
     // What is known of the current file. The item answers for the media it
     // has now, which after a change is already the next one: what the left
@@ -34,16 +37,8 @@ Frame {
     // Where the current file was resumed; shown by the notice.
     property real resumedPosition: 0
 
-    // "1:40", "1:02:03", to the nearest second.
     function clockText(ms) {
-        var total = Math.round(ms / 1000)
-        var hours = Math.floor(total / 3600)
-        var minutes = Math.floor((total % 3600) / 60)
-        var seconds = total % 60
-        var text = (seconds < 10 ? "0" : "") + seconds
-        if (hours > 0)
-            return hours + ":" + (minutes < 10 ? "0" : "") + minutes + ":" + text
-        return minutes + ":" + text
+        return resume.formatTime(ms)
     }
 
     // The current file is left where it is now.

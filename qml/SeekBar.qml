@@ -22,6 +22,8 @@ ColumnLayout {
     property real loopEnd: -1
     // Turns milliseconds into the clock text shown.
     property var formatTime: function(ms) { return String(ms) }
+    // Turns the length into the clock text shown, the times' by default.
+    property var formatLength: seekBar.formatTime
     property alias seekInterval: seekTimer.interval
     // A seek is waiting for its interval to end.
     readonly property bool seekPending: seekTimer.running
@@ -39,8 +41,12 @@ ColumnLayout {
         spacing: 0
         visible: seekBar.source.length > 0 && seekBar.duration > 0
 
+        // In its last half second the running time reads as the length, so
+        // that a length rounded up is reached too.
         Label {
-            text: seekBar.formatTime(seekBar.time)
+            objectName: "elapsedTime"
+            text: seekBar.duration > 0 && seekBar.time >= seekBar.duration - 500
+                  ? seekBar.formatLength(seekBar.duration) : seekBar.formatTime(seekBar.time)
         }
 
         Item {
@@ -49,7 +55,8 @@ ColumnLayout {
         }
 
         Label {
-            text: seekBar.formatTime(seekBar.duration)
+            objectName: "length"
+            text: seekBar.formatLength(seekBar.duration)
         }
     }
 

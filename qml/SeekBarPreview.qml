@@ -3,9 +3,9 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import Korvo.Multimedia 1.0
 
-// A small picture of the media at the time under the pointer, shown above
-// the seek bar while the pointer rests on it. Fills the bar it belongs to;
-// it takes no input from it.
+// The time under the pointer, shown above the seek bar while the pointer
+// rests on it, with a small picture of the media there where it has one.
+// Fills the bar it belongs to; it takes no input from it.
 Item {
     id: seekBarPreview
 
@@ -20,17 +20,19 @@ Item {
     // Turns milliseconds into the text shown under the picture.
     property var formatTime: function(ms) { return String(ms) }
 
-    // Only for local video: a second reader of a network stream would cost
-    // the main one its bandwidth.
+    // The picture only for local video: a second reader of a network stream
+    // would cost the main one its bandwidth.
     readonly property bool available: {
         if (!seekBarPreview.hasVideo)
             return false
         var source = seekBarPreview.source
         return source.length > 0 && (/^file:/i.test(source) || !/^[A-Za-z][A-Za-z0-9+.-]+:/.test(source))
     }
-    readonly property bool shown: seekBarPreviewHover.hovered && seekBarPreview.available
-                                  && seekBarPreview.slider !== null && seekBarPreview.slider.enabled
-                                  && seekBarPreview.duration > 0
+    // The time under the pointer shows for any media the bar can seek in,
+    // the picture with it where there is one.
+    readonly property bool timeShown: seekBarPreviewHover.hovered && seekBarPreview.slider !== null
+                                      && seekBarPreview.slider.enabled && seekBarPreview.duration > 0
+    readonly property bool shown: seekBarPreview.timeShown && seekBarPreview.available
     // The time under the pointer, where the slider's handle would stand.
     readonly property real hoveredTime: {
         if (!seekBarPreview.slider)
@@ -80,8 +82,14 @@ Item {
 
         readonly property real pointerX: seekBarPreviewHover.point.position.x
 
-        visible: seekBarPreview.shown && seekBarPreviewPicture.pictureTime >= 0
-        width: seekBarPreviewPicture.width + 4
+        objectName: "frame"
+        // With a picture, once the first one is there.
+        visible: seekBarPreview.available ? seekBarPreview.shown && seekBarPreviewPicture.pictureTime >= 0
+                                          : seekBarPreview.timeShown
+        width: seekBarPreview.available ? seekBarPreviewPicture.width + 4
+                                        : Math.min(240, Math.max(seekBarPreviewTime.implicitWidth,
+                                                                 seekBarPreview.hoveredChapterName.length > 0
+                                                                 ? seekBarPreviewChapter.implicitWidth : 0) + 16)
         height: seekBarPreviewPicture.height + seekBarPreviewTime.height + 8
                 + (seekBarPreview.hoveredChapterName.length > 0 ? seekBarPreviewChapter.height + 2 : 0)
         x: Math.max(0, Math.min(seekBarPreview.width - width, pointerX - width / 2))
@@ -96,8 +104,9 @@ Item {
 
             x: 2
             y: 2
-            width: 192
-            height: 108
+            visible: seekBarPreview.available
+            width: seekBarPreview.available ? 192 : 0
+            height: seekBarPreview.available ? 108 : 0
             maximumPictureSize: Qt.size(192, 108)
             source: seekBarPreview.available ? seekBarPreview.source : ""
         }

@@ -45,6 +45,23 @@ FittedMenu {
         return zoom === MediaPlayer.ZoomFit ? MediaPlayer.ZoomFill : MediaPlayer.ZoomFit
     }
 
+    // The names the lists give `aspect` and `zoom`.
+    function aspectName(aspect) {
+        return videoMenu.nameIn(videoMenu.aspects, aspect)
+    }
+
+    function zoomName(zoom) {
+        return videoMenu.nameIn(videoMenu.zooms, zoom)
+    }
+
+    function nameIn(list, value) {
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].value === value)
+                return list[i].text
+        }
+        return ""
+    }
+
     // What the keys choose: the aspect or the zoom after the one in force.
     function stepAspect() {
         videoMenu.aspectChosen(videoMenu.nextAspect(videoMenu.aspect))

@@ -165,15 +165,19 @@ ApplicationWindow {
     }
 
     // The aspect and zoom keys step through the video menu's lists, for
-    // media with a picture.
+    // media with a picture, and a notice names what they chose.
     function stepVideoAspect() {
-        if (player.hasVideo && mediaPlayerVideoMenu)
-            mediaPlayerVideoMenu.stepAspect()
+        if (!player.hasVideo || !mediaPlayerVideoMenu)
+            return
+        mediaPlayerVideoMenu.stepAspect()
+        mediaPlayerOptionsNotice.showAspect(mediaPlayerVideoMenu.aspectName(player.videoAspect))
     }
 
     function stepVideoZoom() {
-        if (player.hasVideo && mediaPlayerVideoMenu)
-            mediaPlayerVideoMenu.stepZoom()
+        if (!player.hasVideo || !mediaPlayerVideoMenu)
+            return
+        mediaPlayerVideoMenu.stepZoom()
+        mediaPlayerOptionsNotice.showZoom(mediaPlayerVideoMenu.zoomName(player.videoZoom))
     }
 
     function openMediaFinder() {
@@ -419,6 +423,7 @@ ApplicationWindow {
             settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
             backgroundColor: root.color
             formatTime: _m.convertMillisecondsToDigitalClock
+            formatLength: _m.convertLengthToDigitalClock
 
             onSeekRequested: player.time = time
             onPlaylistRequested: root.openPopup(mediaPlayerPlaylistDrawer)
@@ -508,6 +513,7 @@ ApplicationWindow {
         mediaPlayer: player
         history: settings.history
         active: settings.remembered.resumePlayback
+        formatTime: _m.convertMillisecondsToDigitalClock
     }
 
     PlaybackOptionsNotice {
@@ -914,6 +920,13 @@ ApplicationWindow {
 
         function isHovered(bar) {
             return bar !== null && bar.containsMouse
+        }
+
+        // A length, to the nearest second: the engine's lengths fall a few
+        // milliseconds either side of the whole seconds a file was made with.
+        // Running times stay truncated; the seek bar lets them reach it.
+        function convertLengthToDigitalClock(ms) {
+            return _m.convertMillisecondsToDigitalClock(Math.round(ms / 1000) * 1000)
         }
 
         function convertMillisecondsToDigitalClock(ms) {

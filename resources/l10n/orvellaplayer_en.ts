@@ -200,6 +200,10 @@
 <context>
     <name>PlaybackOptionsNotice</name>
     <message>
+        <source>Aspect ratio: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Audio delay %1 ms</source>
         <translation type="unfinished"></translation>
     </message>
@@ -209,6 +213,10 @@
     </message>
     <message>
         <source>Subtitle delay %1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

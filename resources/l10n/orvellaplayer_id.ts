@@ -200,6 +200,10 @@
 <context>
     <name>PlaybackOptionsNotice</name>
     <message>
+        <source>Aspect ratio: %1</source>
+        <translation>Rasio aspek: %1</translation>
+    </message>
+    <message>
         <source>Audio delay %1 ms</source>
         <translation>Jeda audio %1 ms</translation>
     </message>
@@ -210,6 +214,10 @@
     <message>
         <source>Subtitle delay %1 ms</source>
         <translation>Jeda subtitle %1 ms</translation>
+    </message>
+    <message>
+        <source>Zoom: %1</source>
+        <translation>Perbesaran: %1</translation>
     </message>
 </context>
 <context>

@@ -20,9 +20,14 @@ private Q_SLOTS:
     void staysInsideTheSpan();
     void clearingLetsItRunOn();
     void toTheEnd();
-    void seekingOutsideKeepsIt();
+    void seekingInsideKeepsIt_data();
+    void seekingInsideKeepsIt();
+    void seekingOutsideEndsIt_data();
+    void seekingOutsideEndsIt();
     void anotherEntryEndsIt();
     void markedAtTheTimeShown();
+    void endMarkedGoesBack_data();
+    void endMarkedGoesBack();
     void span_data();
     void span();
 
@@ -128,27 +133,88 @@ void tst_MediaPlayerLoop::clearingLetsItRunOn()
     QCOMPARE(loopChanged.count(), 1);
 }
 
-void tst_MediaPlayerLoop::seekingOutsideKeepsIt()
+void tst_MediaPlayerLoop::seekingInsideKeepsIt_data()
 {
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("paused");
+
+    QTest::newRow("middle") << qint64(2000) << false;
+    QTest::newRow("start") << qint64(1000) << false;
+    // At the end itself, playback goes back to the start as it runs on.
+    QTest::newRow("end") << qint64(3000) << false;
+    QTest::newRow("end, paused") << qint64(3000) << true;
+}
+
+void tst_MediaPlayerLoop::seekingInsideKeepsIt()
+{
+    QFETCH(qint64, target);
+    QFETCH(bool, paused);
+
     MediaPlayer player;
     QVERIFY(play(player));
     player.setLoop(1000, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
 
-    // Beyond the end, playback goes on from there ...
-    player.setTime(7000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 7500, 5000);
+    if (paused) {
+        player.pause();
+        QTRY_VERIFY(player.isPaused());
+    }
+    player.setTime(target);
+    if (paused) {
+        QTRY_COMPARE(player.time(), target);
+        player.play();
+        QTRY_VERIFY(player.isPlaying());
+    }
     QCOMPARE(player.loopStart(), qint64(1000));
     QCOMPARE(player.loopEnd(), qint64(3000));
-    QVERIFY(sample(player, 1000).lowest >= 6500);
-
-    // ... and from before the start it plays into the span and stays.
-    player.setTime(600);
-    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000 && player.time() < 3000, 5000);
     const Samples samples = sample(player, 4000);
-    QVERIFY2(samples.lowest >= 1000 && samples.highest <= 3500,
-             qPrintable(QStringLiteral("%1 to %2").arg(samples.lowest).arg(samples.highest)));
-    QVERIFY(samples.returns >= 1);
+    QVERIFY2(samples.lowest >= 500 && samples.highest <= 3500 && samples.returns >= 1,
+             qPrintable(QStringLiteral("%1 to %2, %3 returns")
+                            .arg(samples.lowest)
+                            .arg(samples.highest)
+                            .arg(samples.returns)));
+    QCOMPARE(loopChanged.count(), 0);
+    QCOMPARE(player.loopStart(), qint64(1000));
+}
+
+void tst_MediaPlayerLoop::seekingOutsideEndsIt_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("paused");
+
+    QTest::newRow("beyond the end") << qint64(7000) << false;
+    QTest::newRow("just beyond the end") << qint64(3100) << false;
+    QTest::newRow("before the start") << qint64(400) << false;
+    QTest::newRow("beyond the end, paused") << qint64(7000) << true;
+}
+
+void tst_MediaPlayerLoop::seekingOutsideEndsIt()
+{
+    QFETCH(qint64, target);
+    QFETCH(bool, paused);
+
+    MediaPlayer player;
+    QVERIFY(play(player));
+    player.setLoop(1000, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
+    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+
+    if (paused) {
+        player.pause();
+        QTRY_VERIFY(player.isPaused());
+    }
+    player.setTime(target);
+    QCOMPARE(player.loopStart(), qint64(-1));
+    QCOMPARE(player.loopEnd(), qint64(-1));
+    QTRY_COMPARE(loopChanged.count(), 1);
+    if (paused) {
+        player.play();
+        QTRY_VERIFY(player.isPlaying());
+    }
+    // Playback runs on from there, through where the span ended.
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > qMax<qint64>(target, 3000) + 1000, 8000);
+    QCOMPARE(loopChanged.count(), 1);
 }
 
 void tst_MediaPlayerLoop::anotherEntryEndsIt()
@@ -234,6 +300,57 @@ void tst_MediaPlayerLoop::span()
     QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
     player.setLoop(start, end);
     QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
+}
+
+void tst_MediaPlayerLoop::endMarkedGoesBack_data()
+{
+    QTest::addColumn<bool>("paused");
+
+    QTest::newRow("playing") << false;
+    QTest::newRow("paused") << true;
+}
+
+void tst_MediaPlayerLoop::endMarkedGoesBack()
+{
+    QFETCH(bool, paused);
+
+    // The end marked where playback stands: it has been reached, so
+    // playback goes back to the start at once and loops from there.
+    MediaPlayer player;
+    QVERIFY(play(player));
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
+    player.markLoopPoint();
+    const qint64 start = player.loopStart();
+    QVERIFY(start >= 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() >= start + 2000, 5000);
+    if (paused) {
+        player.pause();
+        QTRY_VERIFY(player.isPaused());
+    }
+    QSignalSpy timeChanged(&player, &MediaPlayer::timeChanged);
+    player.markLoopPoint();
+    const qint64 end = player.loopEnd();
+    QVERIFY2(end >= start + 2000, qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
+    QVERIFY(!timeChanged.isEmpty());
+    if (paused) {
+        // Shown at once, and held there.
+        QCOMPARE(player.time(), start);
+        QVERIFY(player.isPaused());
+        player.play();
+        QTRY_VERIFY(player.isPlaying());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(player.time() < start + 1000, 3000);
+    }
+    const Samples samples = sample(player, 6000);
+    QVERIFY2(samples.lowest >= start && samples.highest <= end + 500 && samples.returns >= 2,
+             qPrintable(QStringLiteral("%1 to %2 in %3 to %4, %5 returns")
+                            .arg(samples.lowest)
+                            .arg(samples.highest)
+                            .arg(start)
+                            .arg(end)
+                            .arg(samples.returns)));
+    QCOMPARE(player.loopStart(), start);
+    QCOMPARE(player.loopEnd(), end);
 }
 
 QTEST_MAIN(tst_MediaPlayerLoop)

@@ -203,6 +203,8 @@ private Q_SLOTS:
 
     void clockFormatter_data();
     void clockFormatter();
+    void lengthFormatter_data();
+    void lengthFormatter();
     void commandLine_data();
     void commandLine();
     void partsKeepTheirNames_data();
@@ -362,6 +364,37 @@ void TestMainWindow::clockFormatter()
     QFETCH(QString, clock);
     QCOMPARE(m_document.evaluate(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(milliseconds, 0, 'f', 0)).toString(),
              clock);
+}
+
+void TestMainWindow::lengthFormatter_data()
+{
+    QTest::addColumn<double>("milliseconds");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("clock");
+    // Lengths as the engine tells them for files made to whole seconds,
+    // Ogg Opus among them; running times stay truncated.
+    QTest::newRow("30.0065 s") << 30006.5 << QStringLiteral("00:00:30") << QStringLiteral("00:00:30");
+    QTest::newRow("36000.0065 s") << 36000006.5 << QStringLiteral("10:00:00") << QStringLiteral("10:00:00");
+    QTest::newRow("29.4 s") << 29400.0 << QStringLiteral("00:00:29") << QStringLiteral("00:00:29");
+    QTest::newRow("29.6 s") << 29600.0 << QStringLiteral("00:00:30") << QStringLiteral("00:00:29");
+    QTest::newRow("half a second") << 500.0 << QStringLiteral("00:00:01") << QStringLiteral("00:00:00");
+    QTest::newRow("just under ten hours") << 35999400.0 << QStringLiteral("09:59:59") << QStringLiteral("09:59:59");
+    QTest::newRow("just under ten hours, up") << 35999600.0 << QStringLiteral("10:00:00")
+                                              << QStringLiteral("09:59:59");
+    QTest::newRow("none") << 0.0 << QStringLiteral("00:00:00") << QStringLiteral("00:00:00");
+}
+
+void TestMainWindow::lengthFormatter()
+{
+    QFETCH(double, milliseconds);
+    QFETCH(QString, length);
+    QFETCH(QString, clock);
+    const QString value = QString::number(milliseconds, 'f', 1);
+    QCOMPARE(m_document.evaluate(QStringLiteral("_m.convertLengthToDigitalClock(%1)").arg(value)).toString(), length);
+    QCOMPARE(m_document.evaluate(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(value)).toString(),
+             clock);
+    // The resume notice tells a moment as the tool bar does.
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerResumeNotice.clockText(%1)").arg(value)).toString(), clock);
 }
 
 void TestMainWindow::commandLine_data()

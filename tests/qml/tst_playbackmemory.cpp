@@ -54,6 +54,8 @@ private Q_SLOTS:
     void resume_data();
     void resume();
     void startOver();
+    void resumedAsTheToolBarTellsIt_data();
+    void resumedAsTheToolBarTellsIt();
     void resumeSwitch();
     void resumeSwitchStored_data();
     void resumeSwitchStored();
@@ -266,10 +268,50 @@ void tst_PlaybackMemory::resume()
     }
 }
 
+void tst_PlaybackMemory::resumedAsTheToolBarTellsIt_data()
+{
+    QTest::addColumn<qint64>("leftAt");
+    QTest::addColumn<QString>("clock");
+
+    // Past the half second: rounding would say a second more.
+    QTest::newRow("1:05.6") << qint64(65600) << QStringLiteral("00:01:05");
+    QTest::newRow("1:40.4") << qint64(100400) << QStringLiteral("00:01:40");
+}
+
+void tst_PlaybackMemory::resumedAsTheToolBarTellsIt()
+{
+    QFETCH(qint64, leftAt);
+    QFETCH(QString, clock);
+
+    // Left paused exactly there, then opened again.
+    open(fourMinutes());
+    eval(QStringLiteral("player.pause()"));
+    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    eval(QStringLiteral("player.time = %1").arg(leftAt));
+    QTRY_COMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.knownTime")).toLongLong(), leftAt);
+    open(other());
+    open(fourMinutes());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerResumeNotice.visible")).toBool(), 10000);
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.resumedPosition")).toLongLong(), leftAt);
+    QTRY_VERIFY(labelWithText(QStringLiteral("Resumed at %1").arg(clock)));
+
+    // The tool bar at that same moment says the same.
+    eval(QStringLiteral("player.pause()"));
+    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    eval(QStringLiteral("player.time = %1").arg(leftAt));
+    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar"));
+    QVERIFY(seekBar);
+    QQuickItem *timeLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("elapsedTime"));
+    QVERIFY(timeLabel);
+    QTRY_COMPARE(timeLabel->property("text").toString(), clock);
+}
+
 void tst_PlaybackMemory::startOver()
 {
-    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(99600)")).toString(), QStringLiteral("1:40"));
-    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(3723000)")).toString(), QStringLiteral("1:02:03"));
+    // Told as the tool bar tells times.
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(99600)")).toString(), QStringLiteral("00:01:39"));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(3723000)")).toString(), QStringLiteral("01:02:03"));
+    QCOMPARE(eval(QStringLiteral("mediaPlayerResumeNotice.clockText(32585600)")).toString(), QStringLiteral("09:03:05"));
 
     open(fourMinutes());
     moveTo(100000);

@@ -39,6 +39,15 @@ QString clip(const QString &name)
                               QStringLiteral("-metadata"), QStringLiteral("title=Clip %1").arg(name)});
 }
 
+// Ogg Opus of `seconds`: the engine tells its length 6.5 ms longer.
+QString opus(const QString &seconds)
+{
+    return TestMedia::ensure(QStringLiteral("controls-tone-%1s.opus").arg(seconds),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                              QStringLiteral("-c:a"), QStringLiteral("libopus")});
+}
+
 QString song()
 {
     return TestMedia::ensure(QStringLiteral("controls-song.mp3"),
@@ -74,6 +83,8 @@ private Q_SLOTS:
     void rememberedAtNextStart();
     void choicesKeptOnChange();
     void audioOnlyCover();
+    void toolBarLength_data();
+    void toolBarLength();
 
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
@@ -99,6 +110,8 @@ void tst_WindowControls::initTestCase()
     QVERIFY(!clip(QStringLiteral("A")).isEmpty());
     QVERIFY(!clip(QStringLiteral("B")).isEmpty());
     QVERIFY(!song().isEmpty());
+    QVERIFY(!opus(QStringLiteral("30")).isEmpty());
+    QVERIFY(!opus(QStringLiteral("29.4")).isEmpty());
 }
 
 void tst_WindowControls::init()
@@ -460,6 +473,46 @@ void tst_WindowControls::audioOnlyCover()
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("B")))));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cover->property("visible").toBool(), 20000);
+}
+
+void tst_WindowControls::toolBarLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("length");
+
+    QTest::newRow("Opus, 30.0065 s") << opus(QStringLiteral("30")) << QStringLiteral("00:00:30");
+    QTest::newRow("Opus, 29.4065 s") << opus(QStringLiteral("29.4")) << QStringLiteral("00:00:29");
+}
+
+void tst_WindowControls::toolBarLength()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, length);
+
+    QVERIFY(!file.isEmpty());
+    eval(QStringLiteral("player.muted = true; player.playbackMode = MediaPlayer.Sequential; player.play(%1)")
+             .arg(jsString(file)));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.seekable && player.duration > 0")).toBool(),
+                             20000);
+    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar"));
+    QVERIFY(seekBar);
+    QQuickItem *lengthLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("length"));
+    QQuickItem *timeLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("elapsedTime"));
+    QVERIFY(lengthLabel && timeLabel);
+    QTRY_COMPARE(lengthLabel->property("text").toString(), length);
+
+    // At its very end the running time reads as the length; before its
+    // last half second it is truncated, as running times are.
+    const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
+    eval(QStringLiteral("player.pause()"));
+    QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    eval(QStringLiteral("player.time = %1").arg(duration - 200));
+    QTRY_COMPARE(timeLabel->property("text").toString(), length);
+    eval(QStringLiteral("player.time = %1").arg(duration - 1500));
+    QTRY_COMPARE(timeLabel->property("text").toString(),
+                 eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(duration - 1500)).toString());
+    QVERIFY(timeLabel->property("text").toString() < length);
+    QCOMPARE(lengthLabel->property("text").toString(), length);
 }
 
 QTEST_MAIN(tst_WindowControls)

@@ -9,8 +9,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QLockFile>
+#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -40,6 +43,29 @@ QString timeCodedClip()
          QStringLiteral("-g"), QStringLiteral("15"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
          QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
          QStringLiteral("-shortest")});
+}
+
+// An hour of a tone made with sox: a long sound-only file to aim in.
+QString hourTone()
+{
+    const QString path = QDir(TestMedia::dataDirectory()).filePath(QStringLiteral("window-tone-1h.ogg"));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    if (QFileInfo::exists(path))
+        return path;
+    const QString partial = path + QStringLiteral(".part.ogg");
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                                      QStringLiteral("-c"), QStringLiteral("1"), partial, QStringLiteral("synth"),
+                                      QStringLiteral("3600"), QStringLiteral("sine"), QStringLiteral("440")});
+    if (!sox.waitForFinished(120000) || sox.exitCode() != 0 || !QFile::rename(partial, path)) {
+        qWarning("sox: %s", sox.readAll().constData());
+        QFile::remove(partial);
+        return QString();
+    }
+    return path;
 }
 
 QColor colourAt(qint64 time)
@@ -86,6 +112,8 @@ private Q_SLOTS:
     void snapshotKey();
     void seekBarPreview_data();
     void seekBarPreview();
+    void seekBarTimeForSound_data();
+    void seekBarTimeForSound();
 
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
@@ -116,6 +144,7 @@ void tst_WindowMediaTools::initTestCase()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(!timeCodedClip().isEmpty());
     QVERIFY(!TestMedia::tone().isEmpty());
+    QVERIFY(!hourTone().isEmpty());
 }
 
 void tst_WindowMediaTools::init()
@@ -378,6 +407,71 @@ void tst_WindowMediaTools::seekBarPreview()
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
     QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
     QVERIFY(!preview->parentItem()->isVisible());
+}
+
+void tst_WindowMediaTools::seekBarTimeForSound_data()
+{
+    QTest::addColumn<qreal>("fraction");
+
+    QTest::newRow("three quarters in") << 0.75;
+    QTest::newRow("at the start") << 0.0;
+    QTest::newRow("at the end") << 1.0;
+}
+
+void tst_WindowMediaTools::seekBarTimeForSound()
+{
+    QFETCH(qreal, fraction);
+
+    // Sound only: the time under the pointer, without a picture.
+    play(hourTone());
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.duration")).toLongLong() > 3500000, 20000);
+    QVERIFY(!eval(QStringLiteral("player.hasVideo")).toBool());
+    QQuickWindow *window = m_document.window();
+    // Not where the last row left the pointer: a move to the same place is
+    // no move.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 4));
+    QTRY_VERIFY(eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    QTest::mouseMove(window, sliderPoint(fraction));
+    QTest::mouseMove(window, sliderPoint(fraction) + QPoint(1, 0));
+
+    QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.preview"));
+    QQuickItem *frame = preview->findChild<QQuickItem *>(QStringLiteral("frame"));
+    QQuickItem *timeLabel = preview->findChild<QQuickItem *>(QStringLiteral("time"));
+    QVERIFY(frame && timeLabel);
+    QTRY_VERIFY2(frame->isVisible(),
+                 qPrintable(eval(QStringLiteral("var p = mediaPlayerToolBar.seekBar.preview;"
+                                                " [p.timeShown, p.hoveredTime, p.slider.enabled]"))
+                                .toStringList()
+                                .join(QLatin1Char(' '))));
+    QVERIFY(timeLabel->isVisible());
+    QVERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
+    QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture.source")).toString(), QString());
+
+    // The time aimed at, as the tool bar writes times.
+    const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
+    const qint64 hovered = eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toLongLong();
+    QVERIFY2(qAbs(hovered - qint64(fraction * duration)) < duration / 100,
+             qPrintable(QStringLiteral("%1 of %2").arg(hovered).arg(duration)));
+    const QString clock = eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(hovered)).toString();
+    QCOMPARE(timeLabel->property("text").toString(), clock);
+    QVERIFY(clock.startsWith(fraction < 1 ? QStringLiteral("00:") : QStringLiteral("01:00:")));
+
+    // On screen: a small dark frame above the bar, inside the window, wide
+    // enough for its time and no wider than a picture's.
+    const QRectF shown = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    const QRectF slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"))
+                              ->mapRectToScene(QRectF(0, 0, 1, 1));
+    QVERIFY2(shown.left() >= 0 && shown.right() <= window->width() && shown.top() >= 0
+                 && shown.bottom() < slider.top() && shown.width() >= timeLabel->width() && shown.width() < 196,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    const QImage grab = window->grabWindow();
+    const QColor inside = grab.pixelColor(QPoint(int(shown.left()) + 3, int(shown.center().y())));
+    QVERIFY2(qAbs(inside.red() - 0x20) <= 8 && qAbs(inside.green() - 0x20) <= 8 && qAbs(inside.blue() - 0x20) <= 8,
+             qPrintable(inside.name()));
+
+    // Gone when the pointer leaves the bar.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
+    QTRY_VERIFY(!frame->isVisible());
 }
 
 QTEST_MAIN(tst_WindowMediaTools)

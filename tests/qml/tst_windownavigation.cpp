@@ -57,6 +57,8 @@ private Q_SLOTS:
     void seekBarChapters();
     void abLoop_data();
     void abLoop();
+    void abLoopMarkedWhilePlaying_data();
+    void abLoopMarkedWhilePlaying();
     void frameStepKeys();
 
 private:
@@ -408,6 +410,98 @@ void tst_WindowNavigation::abLoop()
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!span->isVisible(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop off"), 20000);
+}
+
+void tst_WindowNavigation::abLoopMarkedWhilePlaying_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<qint64>("markStart");
+    QTest::addColumn<qint64>("markEnd");
+    QTest::addColumn<bool>("endWhilePaused");
+
+    QTest::newRow("key, 2 to 4 s") << false << qint64(2000) << qint64(4000) << false;
+    QTest::newRow("key, 3 to 5 s") << false << qint64(3000) << qint64(5000) << false;
+    QTest::newRow("menu, 2 to 4 s") << true << qint64(2000) << qint64(4000) << false;
+    QTest::newRow("key, end while paused") << false << qint64(2000) << qint64(4000) << true;
+    QTest::newRow("menu, end while paused") << true << qint64(2000) << qint64(4000) << true;
+}
+
+void tst_WindowNavigation::abLoopMarkedWhilePlaying()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(qint64, markStart);
+    QFETCH(qint64, markEnd);
+    QFETCH(bool, endWhilePaused);
+
+    const auto mark = [&](const QString &entry) {
+        if (byMenu)
+            return m_document.chooseInSettingsMenu({entry});
+        QTest::keyClick(m_document.window(), Qt::Key_L);
+        return true;
+    };
+
+    // Both points marked as playback passes them, as a user marks them.
+    QVERIFY(play(plainClip()));
+    QTRY_VERIFY_WITH_TIMEOUT(time() >= markStart, 10000);
+    QVERIFY(mark(QStringLiteral("Set loop start")));
+    QTRY_VERIFY(eval(QStringLiteral("player.loopStart")).toLongLong() >= 0);
+    const qint64 start = eval(QStringLiteral("player.loopStart")).toLongLong();
+    QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(time() >= markEnd, 10000);
+    if (endWhilePaused) {
+        QTest::keyClick(m_document.window(), Qt::Key_Space);
+        QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    }
+    QVERIFY(mark(QStringLiteral("Set loop end")));
+    QTRY_VERIFY(eval(QStringLiteral("player.loopEnd")).toLongLong() >= 0);
+    const qint64 end = eval(QStringLiteral("player.loopEnd")).toLongLong();
+    QVERIFY2(start >= markStart && start < markStart + 1500 && end >= markEnd && end < markEnd + 1500,
+             qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
+
+    // Back to the start at once; paused, it is shown there and held.
+    if (endWhilePaused) {
+        QTRY_COMPARE(time(), start);
+        QVERIFY(!eval(QStringLiteral("player.playing")).toBool());
+        QTest::keyClick(m_document.window(), Qt::Key_Space);
+        QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(time() < start + 1000, 3000);
+        QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    }
+    qint64 lowest = std::numeric_limits<qint64>::max(), highest = -1, previous = -1;
+    int returns = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        QTest::qWait(10);
+        const qint64 now = time();
+        lowest = qMin(lowest, now);
+        highest = qMax(highest, now);
+        returns += previous >= 0 && now < previous;
+        previous = now;
+    }
+    QVERIFY2(lowest >= start && highest <= end + 500 && returns >= 3,
+             qPrintable(QStringLiteral("%1 to %2 in %3 to %4, %5 returns")
+                            .arg(lowest)
+                            .arg(highest)
+                            .arg(start)
+                            .arg(end)
+                            .arg(returns)));
+    QVERIFY(eval(QStringLiteral("player.playing")).toBool());
+    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), start);
+    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), end);
+
+    // A seek out of the span with the seek bar ends the loop.
+    QWindow *window = m_document.window();
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
+    QTRY_VERIFY(eval(QStringLiteral("_m.keepToolBarVisible")).toBool());
+    const QPoint beyond = sliderPoint(end + 6000).toPoint();
+    QTest::mouseMove(window, beyond);
+    QTest::mouseMove(window, beyond + QPoint(1, 0));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, beyond + QPoint(1, 0));
+    QTRY_COMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
+    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(time() > end + 6500, 10000);
 }
 
 void tst_WindowNavigation::frameStepKeys()

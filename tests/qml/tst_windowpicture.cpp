@@ -43,6 +43,17 @@ QString whiteClip(const QSize &size)
 
 const QSize wide(640, 360), standard(320, 240);
 
+// Whether `item` or one inside it shows `text` on screen.
+bool showsText(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->width() > 0 && item->property("text").toString() == text)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return showsText(child, text); });
+}
+
 } // namespace
 
 class tst_WindowPicture : public QObject
@@ -133,35 +144,43 @@ void tst_WindowPicture::aspectAndZoom_data()
     QTest::addColumn<int>("zoom");
     // Across the middle of the 1024x640 window.
     QTest::addColumn<int>("width");
+    // What the notice says after the last key; keys only bring it.
+    QTest::addColumn<QString>("notice");
 
     const QStringList none;
     const QList<int> noKeys;
     const int a = Qt::Key_A, z = Qt::Key_Z;
     const QString video = QStringLiteral("Video"), aspect = QStringLiteral("Aspect ratio"),
                   zoom = QStringLiteral("Zoom");
-    QTest::newRow("16:9, as it is") << wide << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 1024;
+    QTest::newRow("16:9, as it is") << wide << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 1024
+                                    << QString();
     // 640 high at 4:3: 853 wide.
-    QTest::newRow("16:9 as 4:3, by A") << wide << QList<int>{a, a} << none << int(Aspect4x3) << int(ZoomFit) << 853;
+    QTest::newRow("16:9 as 4:3, by A") << wide << QList<int>{a, a} << none << int(Aspect4x3) << int(ZoomFit) << 853
+                                       << QStringLiteral("Aspect ratio: 4:3");
     QTest::newRow("16:9 as 4:3, in the menu")
-        << wide << noKeys << QStringList{video, aspect, QStringLiteral("4:3")} << int(Aspect4x3) << int(ZoomFit) << 853;
+        << wide << noKeys << QStringList{video, aspect, QStringLiteral("4:3")} << int(Aspect4x3) << int(ZoomFit) << 853
+        << QString();
     QTest::newRow("16:9 as square pixels, by A, round the list")
-        << wide << QList<int>{a, a, a, a, a, a, a, a, a, a, a} << none << int(SquarePixels) << int(ZoomFit) << 1024;
-    QTest::newRow("4:3, as it is") << standard << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 853;
-    QTest::newRow("4:3 as 16:9, by A") << standard << QList<int>{a} << none << int(Aspect16x9) << int(ZoomFit) << 1024;
+        << wide << QList<int>{a, a, a, a, a, a, a, a, a, a, a} << none << int(SquarePixels) << int(ZoomFit) << 1024
+        << QStringLiteral("Aspect ratio: 1:1 (square pixels)");
+    QTest::newRow("4:3, as it is") << standard << noKeys << none << int(AutomaticAspect) << int(ZoomFit) << 853
+                                   << QString();
+    QTest::newRow("4:3 as 16:9, by A") << standard << QList<int>{a} << none << int(Aspect16x9) << int(ZoomFit) << 1024
+                                       << QStringLiteral("Aspect ratio: 16:9");
     // Filled, the picture covers the window, cropped top and bottom.
     QTest::newRow("4:3, fill, by Z") << standard << QList<int>{z} << none << int(AutomaticAspect) << int(ZoomFill)
-                                     << 1024;
+                                     << 1024 << QStringLiteral("Zoom: Fill");
     QTest::newRow("4:3, fill and back, by Z") << standard << QList<int>{z, z} << none << int(AutomaticAspect)
-                                              << int(ZoomFit) << 853;
+                                              << int(ZoomFit) << 853 << QStringLiteral("Zoom: Fit");
     QTest::newRow("4:3, fill, in the menu") << standard << noKeys << QStringList{video, zoom, QStringLiteral("Fill")}
-                                            << int(AutomaticAspect) << int(ZoomFill) << 1024;
+                                            << int(AutomaticAspect) << int(ZoomFill) << 1024 << QString();
     QTest::newRow("16:9, 50 %, in the menu") << wide << noKeys << QStringList{video, zoom, QStringLiteral("50 %")}
-                                             << int(AutomaticAspect) << int(Zoom50) << 320;
+                                             << int(AutomaticAspect) << int(Zoom50) << 320 << QString();
     QTest::newRow("4:3, 200 %, in the menu") << standard << noKeys << QStringList{video, zoom, QStringLiteral("200 %")}
-                                             << int(AutomaticAspect) << int(Zoom200) << 640;
+                                             << int(AutomaticAspect) << int(Zoom200) << 640 << QString();
     // From a zoom of the picture's own size, Z goes back to fit.
     QTest::newRow("16:9, 50 %, then Z") << wide << QList<int>{z} << QStringList{video, zoom, QStringLiteral("50 %")}
-                                        << int(AutomaticAspect) << int(ZoomFit) << 1024;
+                                        << int(AutomaticAspect) << int(ZoomFit) << 1024 << QStringLiteral("Zoom: Fit");
 }
 
 void tst_WindowPicture::aspectAndZoom()
@@ -172,8 +191,11 @@ void tst_WindowPicture::aspectAndZoom()
     QFETCH(int, aspect);
     QFETCH(int, zoom);
     QFETCH(int, width);
+    QFETCH(QString, notice);
 
     QVERIFY(playPaused(whiteClip(stored)));
+    // The notice stays while the picture is measured.
+    eval(QStringLiteral("mediaPlayerOptionsNotice.timeout = 60000"));
     if (!menu.isEmpty())
         QVERIFY(m_document.chooseInSettingsMenu(menu));
     for (const int key : qAsConst(keys))
@@ -189,6 +211,17 @@ void tst_WindowPicture::aspectAndZoom()
     };
     QCOMPARE(marked("aspectMenu"), aspect);
     QCOMPARE(marked("zoomMenu"), zoom);
+
+    // The speed's notice names what the keys chose, in the window.
+    QObject *shown = m_document.object(QStringLiteral("mediaPlayerOptionsNotice"));
+    QVERIFY(shown);
+    if (notice.isEmpty()) {
+        QVERIFY(!shown->property("visible").toBool());
+        return;
+    }
+    QVERIFY(shown->property("visible").toBool());
+    QCOMPARE(shown->property("text").toString(), notice);
+    QTRY_VERIFY(showsText(shown->property("contentItem").value<QQuickItem *>(), notice));
 }
 
 void tst_WindowPicture::keysNeedAPicture()
@@ -202,6 +235,7 @@ void tst_WindowPicture::keysNeedAPicture()
     QTest::qWait(300);
     QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), int(AutomaticAspect));
     QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), int(ZoomFit));
+    QVERIFY(!eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool());
     // Nor does the settings menu offer the video sub-menu.
     QVERIFY(!eval(QStringLiteral("mediaPlayerVideoMenu.enabled")).toBool());
 }
