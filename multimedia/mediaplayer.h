@@ -94,6 +94,8 @@ public:
     ~MediaPlayer() override;
 
     QStringList playlist() const;
+    // How many entries the playlist holds, without reading their titles.
+    int playlistCount() const;
 
     QString source() const;
     void setSource(const QString &value);

@@ -76,7 +76,10 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
     // demuxers report no time for a short file; a broken one ends at once).
     const qint64 since = playingSince.load();
     bool played = currentPlayed.load();
-    if (!played && since >= 0 && clock() - since >= minimumPlayTime) {
+    // A file shorter than that: half of it.
+    const qint64 length = currentLength.load();
+    const qint64 enough = length > 0 ? qMin(minimumPlayTime, length / 2) : minimumPlayTime;
+    if (!played && since >= 0 && clock() - since >= enough) {
         played = true;
         passRestarted.store(true);
     }
@@ -134,8 +137,10 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         notifyBuffering(cache >= 100.0f ? -1 : qBound(0, int(cache * 10.0f), 999));
     });
     events.onLengthChanged([this, notifyLength](libvlc_time_t length) {
-        if (length > 0)
+        if (length > 0) {
             lengthKnown.store(true);
+            currentLength.store(length);
+        }
         notifyLength();
     });
     // Nothing here calls the engine: its events come with its locks held,
@@ -152,6 +157,7 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         }
         buffering.store(-1);
         lengthKnown.store(false);
+        currentLength.store(-1);
         withoutLength.store(false);
         // The new stream's first report is never merged into one of the
         // last entry's still waiting: it is checked after the change.

@@ -167,6 +167,8 @@ private:
     std::atomic<bool> passRestarted{false};
     std::atomic<int> buffering{-1};
     std::atomic<bool> lengthKnown{false};
+    // The current media's length as the engine reported it, -1 before.
+    std::atomic<qint64> currentLength{-1};
     std::atomic<bool> withoutLength{false};
     // When the current entry started playing (steady clock, ms); -1 before.
     std::atomic<qint64> playingSince{-1};

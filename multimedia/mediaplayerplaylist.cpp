@@ -399,6 +399,12 @@ QStringList MediaPlayer::playlist() const
     return d->playlist();
 }
 
+int MediaPlayer::playlistCount() const
+{
+    Q_D(const MediaPlayer);
+    return d->vlcMediaList ? d->vlcMediaList->count() : 0;
+}
+
 QString MediaPlayer::source() const
 {
     Q_D(const MediaPlayer);

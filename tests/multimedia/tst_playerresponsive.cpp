@@ -110,6 +110,8 @@ private:
 
     QTemporaryDir m_home;
     QTemporaryDir m_media;
+    // Short names, so that 20 000 of them fit in one hand-over.
+    QTemporaryDir m_short{QStringLiteral("/tmp/h-XXXXXX")};
     QProcess m_bus;
     QString m_address;
     SilentServer m_server;
@@ -306,7 +308,7 @@ void tst_PlayerResponsive::bigPlaylists()
     QProcess second;
     const ProcessGuard secondGuard(second);
     if (handOver) {
-        const QStringList files = links(sound, entries, m_media.filePath(QStringLiteral("handed")));
+        const QStringList files = links(sound, entries, m_short.path());
         QCOMPARE(files.size(), entries);
         QVERIFY(startPlayer(&player, {}));
         QTRY_VERIFY_WITH_TIMEOUT(ask() >= 0, 60000);
