@@ -249,11 +249,10 @@ void SeekPreviewPrivate::applyPicture()
     // The engine shows the held picture again now and then; the picture
     // sought is the first that differs from it.
     fresh = image != enginePicture;
-    enginePicture = image;
-    if (fresh) {
-        const QSize size = pictureShape(image.size());
-        picture = size == image.size() ? std::move(image)
-                                       : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (fresh)
+        enginePicture = std::move(image);
+    if (readDecodedShape() || fresh) {
+        picture = shapedPicture(enginePicture);
         q->update();
     }
 
@@ -291,28 +290,34 @@ void SeekPreviewPrivate::applyPicture()
         seekDone();
 }
 
-QSize SeekPreviewPrivate::pictureShape(const QSize &written)
+bool SeekPreviewPrivate::readDecodedShape()
 {
     // Of a transport stream the engine knows the sample aspect only once
     // its decoder has begun, after the buffer was made: its tracks are read
     // here, on the item's thread, until they tell it.
-    if (!decodedShape.isValid() && shapeReads < maximumShapeReads && vlcMedia.isValid()) {
-        ++shapeReads;
-        QSize proposed, limit;
-        {
-            QMutexLocker locker(&frameMutex);
-            proposed = proposedSize;
-            limit = bufferLimit;
-        }
-        const VideoShape shape = VideoShape::fromTracks(vlcMedia.videoTracks(), proposed);
-        if (shape.hasSampleAspect())
-            decodedShape = shape.displaySize().scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
+    if (decodedShape.isValid() || shapeReads >= maximumShapeReads || !vlcMedia.isValid())
+        return false;
+    ++shapeReads;
+    QSize proposed, limit;
+    {
+        QMutexLocker locker(&frameMutex);
+        proposed = proposedSize;
+        limit = bufferLimit;
     }
+    const VideoShape shape = VideoShape::fromTracks(vlcMedia.videoTracks(), proposed);
+    if (!shape.hasSampleAspect() || limit.isEmpty())
+        return false;
+    decodedShape = shape.displaySize().scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
+    return true;
+}
+
+QImage SeekPreviewPrivate::shapedPicture(const QImage &written) const
+{
     // A pixel's rounding is not another shape.
-    if (!decodedShape.isValid() || (qAbs(decodedShape.width() - written.width()) <= 1
-                                    && qAbs(decodedShape.height() - written.height()) <= 1))
+    if (written.isNull() || !decodedShape.isValid()
+        || (qAbs(decodedShape.width() - written.width()) <= 1 && qAbs(decodedShape.height() - written.height()) <= 1))
         return written;
-    return decodedShape;
+    return written.scaled(decodedShape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,

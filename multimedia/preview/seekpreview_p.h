@@ -82,9 +82,11 @@ public:
     qint64 pictureTime = -1;
     // The engine's picture, before it was given its shape.
     QImage enginePicture;
-    // The size a picture written at `written` is shown at: the shape the
-    // decoder told, once it has (read from the tracks a few times at most).
-    QSize pictureShape(const QSize &written);
+    // The shape the decoder told (read from the tracks, a few times at
+    // most): true when it is newly known. A picture the engine wrote is
+    // shown in it.
+    bool readDecodedShape();
+    QImage shapedPicture(const QImage &written) const;
     static constexpr int maximumShapeReads = 50;
     int shapeReads = 0;
     QSize decodedShape;
