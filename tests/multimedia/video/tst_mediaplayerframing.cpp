@@ -131,6 +131,7 @@ private Q_SLOTS:
     void snapshotKeepsTheDecodedPicture();
     void transportStreamShape_data();
     void transportStreamShape();
+    void nextEntryOfTheSameSize();
     void outOfRangeChoicesIgnored();
 
 private:
@@ -362,6 +363,26 @@ void tst_MediaPlayerFraming::transportStreamShape()
     QCOMPARE(saved.size(), snapshot);
     QVERIFY(distance(saved.pixel(saved.width() / 8, saved.height() / 8), Qt::white) <= 24);
     QVERIFY(distance(saved.pixel(saved.width() * 9 / 32, saved.height() / 8), QColor(130, 130, 130)) <= 24);
+}
+
+void tst_MediaPlayerFraming::nextEntryOfTheSameSize()
+{
+    // Entries of one size share the engine's buffers; each is fitted at its
+    // own shape, whether the container or the decoder tells it.
+    const QString mpeg2 = QStringLiteral("mpeg2video");
+    const QSize pal(720, 576);
+    const QVector<QPair<QString, QRect>> entries{
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("16/9")), QRect(0, 32, 1024, 576)},
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("4/3")), QRect(85, 0, 853, 640)},
+        {crossClip(pal, QStringLiteral("64/45")), QRect(0, 32, 1024, 576)},
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("4/3")), QRect(85, 0, 853, 640)}};
+    showWindow(QSize(1024, 640));
+    for (const auto &entry : entries) {
+        QVERIFY(!entry.first.isEmpty());
+        m_player->play(entry.first);
+        QTRY_VERIFY2_WITH_TIMEOUT(near(pictureArea(grab()), entry.second, 2),
+                                  qPrintable(entry.first + QLatin1Char(' ') + rectText(pictureArea(grab()))), 10000);
+    }
 }
 
 void tst_MediaPlayerFraming::outOfRangeChoicesIgnored()
