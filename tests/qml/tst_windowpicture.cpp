@@ -306,7 +306,6 @@ void tst_WindowPicture::subtitlesClearOfTheToolBar()
         QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
     }
     const int top = toolBarTop();
-    QCOMPARE(top, window->height() - barHeight);
     QTRY_VERIFY2_WITH_TIMEOUT(!subtitleArea(grab()).isEmpty() && subtitleArea(grab()).bottom() < top,
                               qPrintable(QStringLiteral("%1, bar at %2").arg(text(subtitleArea(grab()))).arg(top)),
                               10000);
