@@ -50,6 +50,7 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
     Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
     Q_PROPERTY(Deinterlacing deinterlacing READ deinterlacing WRITE setDeinterlacing NOTIFY deinterlacingChanged)
+    Q_PROPERTY(qreal subtitleMargin READ subtitleMargin WRITE setSubtitleMargin NOTIFY subtitleMarginChanged)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -261,6 +262,12 @@ public:
     Deinterlacing deinterlacing() const;
     void setDeinterlacing(Deinterlacing mode);
 
+    // The band along the item's bottom edge (item pixels) that subtitles
+    // stay above, as controls laid over the picture come and go; 0 leaves
+    // them where the media puts them.
+    qreal subtitleMargin() const;
+    void setSubtitleMargin(qreal margin);
+
     void paint(QPainter *painter) override;
 
 protected:
@@ -306,6 +313,7 @@ Q_SIGNALS:
     void videoAspectChanged();
     void videoZoomChanged();
     void deinterlacingChanged();
+    void subtitleMarginChanged();
     // No sound output works: media plays on without sound. Once, until one
     // works again.
     void soundOutputMissing();

@@ -419,6 +419,14 @@ public:
     static constexpr char deinterlaceMethod[] = "yadif2x";
     MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;
     bool setDeinterlacing(MediaPlayer::Deinterlacing mode);
+    // The subtitles' margin: the item's band, and in the picture's pixels
+    // the part of the picture it covers, worked out where the picture is
+    // placed (scene graph sync) and given to the engine on the GUI thread.
+    qreal subtitleMargin = 0;
+    int pictureSubtitleMargin = 0;
+    int appliedSubtitleMargin = 0;
+    void placeSubtitles(const QRect &picture, const QSize &stored);
+    void applySubtitleMargin();
 };
 
 } // namespace Korvo

@@ -75,6 +75,22 @@ libvlc_video_orient_t shownOrientation(const VLC::MediaPlayer &player)
     return tracks.empty() ? libvlc_video_orient_top_left : tracks.front().orientation;
 }
 
+// `stored` at the aspect ratio of `shown`: widened (or, for pixels taller
+// than wide, heightened), never narrowed, so that no pixel is lost.
+QSize snapshotSize(const QSize &stored, const QSize &shown)
+{
+    if (stored.isEmpty() || shown.isEmpty())
+        return stored;
+    const qreal aspect = qreal(shown.width()) / shown.height();
+    const QSize wider(qRound(stored.height() * aspect), stored.height());
+    const QSize taller(stored.width(), qRound(stored.width() / aspect));
+    const QSize size = wider.width() >= stored.width() ? wider : taller;
+    // A pixel's rounding is not another shape.
+    if (qAbs(size.width() - stored.width()) <= 1 && qAbs(size.height() - stored.height()) <= 1)
+        return stored;
+    return size;
+}
+
 QString clockText(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
@@ -103,11 +119,19 @@ QString MediaPlayerPrivate::takeSnapshot()
     QImageReader reader(picture.fileName(), "png");
     if (!reader.canRead() || reader.size().isEmpty())
         return QString();
-    // Saved as the window shows it: a phone's video upright.
+    // Saved as the window shows it: a phone's video upright, and at the
+    // picture's own shape. The engine saves the stored pixels, square, and
+    // of a transport stream it knows the shape only from the decoder.
     const QTransform upright = uprightTransform(shownOrientation(*vlcMediaPlayer));
-    if (!upright.isIdentity()) {
-        const QImage stored = reader.read();
-        if (stored.isNull() || !stored.transformed(upright).save(picture.fileName(), "PNG"))
+    const QSize uprightSize = upright.mapRect(QRect(QPoint(0, 0), reader.size())).size();
+    const QSize shaped = snapshotSize(uprightSize, videoSize);
+    if (!upright.isIdentity() || shaped != uprightSize) {
+        QImage image = reader.read();
+        if (!upright.isIdentity())
+            image = image.transformed(upright);
+        if (shaped != uprightSize)
+            image = image.scaled(shaped, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull() || !image.save(picture.fileName(), "PNG"))
             return QString();
     }
 

@@ -318,6 +318,8 @@ ApplicationWindow {
 
         anchors.fill: parent
         fillColor: player.source.length > 0 ? "black" : "transparent"
+        // Subtitles rise above the tool bar while it shows.
+        subtitleMargin: _m.keepToolBarVisible ? toolBarLoader.height : 0
         //: The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.
         subtitleLanguage: qsTr("en")
 

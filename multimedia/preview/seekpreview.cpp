@@ -115,6 +115,9 @@ void SeekPreviewPrivate::release()
         vlcMediaPlayer.reset();
         vlcMedia = VLC::Media();
     }
+    enginePicture = QImage();
+    decodedShape = QSize();
+    shapeReads = 0;
     QMutexLocker locker(&frameMutex);
     pendingPicture = QImage();
     pictureWaiting = false;
@@ -245,10 +248,13 @@ void SeekPreviewPrivate::applyPicture()
     }
     // The engine shows the held picture again now and then; the picture
     // sought is the first that differs from it.
-    fresh = image != picture;
-    picture = std::move(image);
+    fresh = image != enginePicture;
     if (fresh)
+        enginePicture = std::move(image);
+    if (readDecodedShape() || fresh) {
+        picture = shapedPicture(enginePicture);
         q->update();
+    }
 
     if (!vlcMediaPlayer)
         return;
@@ -284,6 +290,36 @@ void SeekPreviewPrivate::applyPicture()
         seekDone();
 }
 
+bool SeekPreviewPrivate::readDecodedShape()
+{
+    // Of a transport stream the engine knows the sample aspect only once
+    // its decoder has begun, after the buffer was made: its tracks are read
+    // here, on the item's thread, until they tell it.
+    if (decodedShape.isValid() || shapeReads >= maximumShapeReads || !vlcMedia.isValid())
+        return false;
+    ++shapeReads;
+    QSize proposed, limit;
+    {
+        QMutexLocker locker(&frameMutex);
+        proposed = proposedSize;
+        limit = bufferLimit;
+    }
+    const VideoShape shape = VideoShape::fromTracks(vlcMedia.videoTracks(), proposed);
+    if (!shape.hasSampleAspect() || limit.isEmpty())
+        return false;
+    decodedShape = shape.displaySize().scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
+    return true;
+}
+
+QImage SeekPreviewPrivate::shapedPicture(const QImage &written) const
+{
+    // A pixel's rounding is not another shape.
+    if (written.isNull() || !decodedShape.isValid()
+        || (qAbs(decodedShape.width() - written.width()) <= 1 && qAbs(decodedShape.height() - written.height()) <= 1))
+        return written;
+    return written.scaled(decodedShape, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
                                           unsigned *lines)
 {
@@ -296,6 +332,11 @@ unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigne
         size = maximumPictureSize;
     size = size.scaled(maximumPictureSize, Qt::KeepAspectRatio);
     size = size.expandedTo(QSize(2, 2));
+    {
+        QMutexLocker locker(&frameMutex);
+        proposedSize = QSize(int(*width), int(*height));
+        bufferLimit = maximumPictureSize;
+    }
     // A size whose picture cannot be made is refused: the engine then shows
     // nothing, rather than write into a buffer that is not there.
     frameBuffer = QImage(size, QImage::Format_RGB32);

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "video/videoshape.h"
 #include "vlc/media.h"
 
 namespace VLC {
@@ -79,6 +80,16 @@ public:
 
     QImage picture;
     qint64 pictureTime = -1;
+    // The engine's picture, before it was given its shape.
+    QImage enginePicture;
+    // The shape the decoder told (read from the tracks, a few times at
+    // most): true when it is newly known. A picture the engine wrote is
+    // shown in it.
+    bool readDecodedShape();
+    QImage shapedPicture(const QImage &written) const;
+    static constexpr int maximumShapeReads = 50;
+    int shapeReads = 0;
+    QSize decodedShape;
 
     // The engine's alone.
     QImage frameBuffer;
@@ -91,6 +102,10 @@ public:
     bool pictureWaiting = false;
     bool pendingWritten = false;
     bool applyPosted = false;
+    // The buffer the engine proposed for its pictures, and the size they
+    // were fitted in.
+    QSize proposedSize;
+    QSize bufferLimit;
 };
 
 } // namespace Korvo

@@ -4,6 +4,7 @@
 #include "videoimagetexture.h"
 #include "videonode.h"
 #include "videoplacement.h"
+#include "videoshape.h"
 #include "vlc/media.h"
 #include "vlc/mediaplayer.h"
 
@@ -99,9 +100,9 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     // The engine proposes the decoder's buffer, which may carry a few lines
     // of padding; asked for exactly the visible picture, it copies rather
     // than stretches.
-    QSize visible{int(*width), int(*height)};
-    QSize sampleAspect(1, 1);
-    sourceGeometry(*width, *height, &visible, &sampleAspect);
+    const QSize proposed{int(*width), int(*height)};
+    const VideoShape shape = sourceShape(proposed);
+    const QSize visible = shape.isValid() ? shape.visible : proposed;
 
     // Planar YUV whatever the scene graph: the engine's own conversion to
     // RGB knows only the BT.601 matrix, and costs as much for pictures that
@@ -113,8 +114,9 @@ unsigned MediaPlayerPrivate::Renderer::handleVideoFormatSetup(char *chroma, unsi
     // known only from the decoder's own full-range chroma, which is kept.
     format.colorSpace = visible.height() >= 720 ? VideoFrameFormat::Bt709 : VideoFrameFormat::Bt601;
     format.fullRange = std::memcmp(chroma, "J420", 4) == 0;
-    const qreal displayWidth = qreal(visible.width()) * sampleAspect.width() / sampleAspect.height();
-    format.displaySize = QSize(qMax(1, qRound(displayWidth)), visible.height());
+    format.displaySize = VideoShape{visible, shape.sampleAspect}.displaySize();
+    format.proposedSize = proposed;
+    format.sampleAspectKnown = shape.hasSampleAspect();
 
     // Never larger than the item can be shown: a picture far larger than the
     // screen is scaled once, in the engine's converter.
@@ -167,27 +169,56 @@ void MediaPlayerPrivate::Renderer::postHandOver()
     });
 }
 
-bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned height, QSize *visible,
-                                                  QSize *sampleAspect) const
+VideoShape MediaPlayerPrivate::Renderer::sourceShape(const QSize &proposed) const
 {
     if (!vlcPlayer)
-        return false;
+        return VideoShape();
     const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
-    // The engine hands over a track turned a quarter as it is shown, so it is
-    // the turned track's shape that is looked for.
-    for (const VLC::Media::VideoTrack &stored : media.videoTracks()) {
-        const VLC::Media::VideoTrack track = stored.upright();
-        // Only a track that fits the proposed buffer, give or take the
-        // decoder's padding, is the one being shown.
-        if (track.width == 0 || track.height == 0 || track.width > width || track.height > height
-            || width - track.width >= 64 || height - track.height >= 64)
-            continue;
-        *visible = QSize(int(track.width), int(track.height));
-        if (track.sampleNum > 0 && track.sampleDen > 0)
-            *sampleAspect = QSize(int(track.sampleNum), int(track.sampleDen));
-        return true;
+    return VideoShape::fromTracks(media.videoTracks(), proposed);
+}
+
+VideoFrameFormat MediaPlayerPrivate::Renderer::shownFormat(const VideoFrame &frame) const
+{
+    // The buffers of one format serve the next when it has the same layout
+    // (another entry of the same size), and keep the format they were made
+    // with.
+    const VideoFrameFormat current = framePool->format();
+    return current.serial == frame.format().serial ? current : frame.format();
+}
+
+QSize MediaPlayerPrivate::Renderer::displaySize(const VideoFrame &frame) const
+{
+    const VideoFrameFormat format = shownFormat(frame);
+    return format.generation == decodedGeneration && decodedDisplaySize.isValid() ? decodedDisplaySize
+                                                                                  : format.displaySize;
+}
+
+bool MediaPlayerPrivate::Renderer::readDecodedShape(const VideoFrame &frame)
+{
+    const VideoFrameFormat format = shownFormat(frame);
+    if (format.sampleAspectKnown || !vlcPlayer)
+        return false;
+    if (format.generation != decodedGeneration) {
+        decodedGeneration = format.generation;
+        decodedDisplaySize = QSize();
+        shapeReads = 0;
+        nextShapeRead = 0;
     }
-    return false;
+    // Every picture until the decoder has told the shape, then now and then:
+    // a broadcast may change it between programmes.
+    if (frame.sequence < nextShapeRead)
+        return false;
+    ++shapeReads;
+    nextShapeRead = frame.sequence + (decodedDisplaySize.isValid() || shapeReads > eagerShapeReads ? 25 : 1);
+    const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
+    const VideoShape shape = VideoShape::fromTracks(media.videoTracks(), format.proposedSize);
+    if (!shape.hasSampleAspect())
+        return false;
+    const QSize size = shape.displaySize();
+    if (size == displaySize(frame))
+        return false;
+    decodedDisplaySize = size;
+    return true;
 }
 
 // The picture on the scene graph
@@ -195,7 +226,15 @@ bool MediaPlayerPrivate::Renderer::sourceGeometry(unsigned width, unsigned heigh
 void MediaPlayerPrivate::applyHandOver()
 {
     Q_Q(MediaPlayer);
-    if (takeNewestFrame(true))
+    bool changed = takeNewestFrame(true);
+    // The engine is read here, never in its callbacks: once the decoder has
+    // told a shape the video output started without, the picture is fitted
+    // again.
+    if (currentFrame && renderer->readDecodedShape(*currentFrame)) {
+        videoSize = renderer->displaySize(*currentFrame);
+        changed = true;
+    }
+    if (changed)
         q->update();
 }
 
@@ -206,7 +245,7 @@ bool MediaPlayerPrivate::takeNewestFrame(bool notified)
     QSharedPointer<VideoFrame> frame;
     switch (renderer->pool()->takeNewest(&frame, notified)) {
     case VideoFramePool::Change::Picture:
-        videoSize = frame->format().displaySize;
+        videoSize = renderer->displaySize(*frame);
         currentFrame = std::move(frame);
         return true;
     case VideoFramePool::Change::NoPicture:
@@ -293,6 +332,7 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     const VideoPlacement placement = VideoPlacement::place(videoSize, currentFrame->format().size, videoAspect,
                                                            videoZoom, target, window->effectiveDevicePixelRatio());
     const QRect rect = placement.target;
+    placeSubtitles(placement.picture, currentFrame->format().size);
     bars[0]->setRect(QRectF(0, 0, rect.left(), target.height()));
     bars[1]->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
     bars[2]->setRect(QRectF(rect.left(), 0, rect.width(), rect.top()));

@@ -12,6 +12,7 @@
 #include "mediaplayer_p.h"
 #include "posttarget.h"
 #include "video/videoframepool.h"
+#include "video/videoshape.h"
 
 #include <QtCore/QSize>
 
@@ -51,14 +52,22 @@ public:
     // invalid for no limit). The next video format follows it.
     void setMaximumSize(const QSize &size);
 
+    // GUI thread: the format `frame` is shown by, and the size it is shown
+    // at; and, for a picture whose sample aspect was not known when the
+    // video output started, reads what the decoder has told the engine's
+    // tracks since: true when the size shown changes.
+    VideoFrameFormat shownFormat(const VideoFrame &frame) const;
+    QSize displaySize(const VideoFrame &frame) const;
+    bool readDecodedShape(const VideoFrame &frame);
+
     const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
     Statistics statistics() const { return framePool->statistics(); }
 
 private:
     void postHandOver();
     // The source's visible size and sample aspect ratio, from the engine's
-    // track list; false when it does not know them.
-    bool sourceGeometry(unsigned width, unsigned height, QSize *visible, QSize *sampleAspect) const;
+    // track list; invalid when it does not know them.
+    VideoShape sourceShape(const QSize &proposed) const;
 
     std::shared_ptr<VideoFramePool> framePool;
     std::shared_ptr<PostTarget> target;
@@ -66,6 +75,14 @@ private:
     libvlc_media_player_t *vlcPlayer = nullptr;
     std::atomic<int> maximumWidth{0};
     std::atomic<int> maximumHeight{0};
+
+    // GUI thread: the display size the decoder told for the format of
+    // `decodedGeneration`, and when the tracks are read again.
+    static constexpr int eagerShapeReads = 50;
+    quint64 decodedGeneration = 0;
+    QSize decodedDisplaySize;
+    int shapeReads = 0;
+    quint64 nextShapeRead = 0;
 };
 
 } // namespace Korvo

@@ -23,6 +23,10 @@ struct VideoFrameFormat
     // The size the picture is shown at: the source's size with its sample
     // aspect ratio applied. Only its aspect ratio matters for drawing.
     QSize displaySize;
+    // The buffer the engine proposed for it, and whether its sample aspect
+    // ratio was known then; when not, the decoder tells it later.
+    QSize proposedSize;
+    bool sampleAspectKnown = true;
     ColorSpace colorSpace = Bt601;
     bool fullRange = false;
     static constexpr int planeCount = 3;
@@ -31,6 +35,9 @@ struct VideoFrameFormat
     // Changes with every new format, so that buffers of an older one are
     // never handed to the engine again.
     quint64 serial = 0;
+    // Changes with every format the engine gives, even one that keeps the
+    // buffers (and the serial) of the one before.
+    quint64 generation = 0;
 
     bool isValid() const { return size.width() > 0 && size.height() > 0; }
     // Width of a plane in pixels (not its pitch).

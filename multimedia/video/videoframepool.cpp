@@ -20,6 +20,7 @@ bool VideoFramePool::setFormat(VideoFrameFormat format)
     bool accepted = false;
     {
         QMutexLocker locker(&m_mutex);
+        format.generation = ++m_generation;
         if (m_format.isValid() && m_format.sameLayout(format)) {
             // The same buffers serve; only how they are shown may change.
             format.serial = m_format.serial;

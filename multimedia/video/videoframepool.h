@@ -97,6 +97,7 @@ private:
     mutable QMutex m_mutex;
     VideoFrameFormat m_format;
     quint64 m_nextSerial = 1;
+    quint64 m_generation = 0;
     QVector<Slot> m_slots;
     // Buffers of the current format held outside the pool.
     int m_handedOut = 0;

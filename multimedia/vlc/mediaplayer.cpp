@@ -380,6 +380,26 @@ int MediaPlayer::videoTrack() const
     return gate.entered() ? libvlc_video_get_track(m_mediaPlayer) : -1;
 }
 
+void MediaPlayer::setSubtitleMargin(int pixels)
+{
+    // libVLC 3 has no call for it: the video output's "sub-margin" variable
+    // moves the subtitles as soon as it is set. The player holds one as
+    // well, which the video outputs it makes later inherit.
+    auto *player = reinterpret_cast<vlc_object_t *>(m_mediaPlayer);
+    if ((var_Type(player, "sub-margin") & VLC_VAR_CLASS) != VLC_VAR_INTEGER)
+        var_Create(player, "sub-margin", VLC_VAR_INTEGER);
+    var_SetInteger(player, "sub-margin", pixels);
+    vlc_list_t *children = vlc_list_children(player);
+    if (!children)
+        return;
+    for (int index = 0; index < children->i_count; ++index) {
+        auto *child = static_cast<vlc_object_t *>(children->p_values[index].p_address);
+        if (child && (var_Type(child, "sub-margin") & VLC_VAR_CLASS) == VLC_VAR_INTEGER)
+            var_SetInteger(child, "sub-margin", pixels);
+    }
+    vlc_list_release(children);
+}
+
 bool MediaPlayer::takeSnapshot(const std::string &path)
 {
     const Gate gate(m_inputGate);

@@ -113,6 +113,11 @@ public:
     // The id of the video track shown, -1 for none.
     int videoTrack() const;
 
+    // Lifts the subtitles `pixels` of the picture above its bottom edge,
+    // at once on the video output that plays (no restart) and on every one
+    // made later.
+    void setSubtitleMargin(int pixels);
+
     // Writes the picture on show, at the video's own size, to `path`; the
     // file's type follows the engine's snapshot format (PNG by default).
     bool takeSnapshot(const std::string &path);

@@ -105,6 +105,37 @@ inline QString turnedClip(int degrees, Turn turn = Turn::RotateTag, bool anamorp
                              {QStringLiteral("-i"), tagged, QStringLiteral("-c"), QStringLiteral("copy")});
 }
 
+// 4 s of white crossed by a grey column from 1/4 to 5/16 of the width and a
+// grey row from 1/4 to 5/16 of the height, stored at `size` in a transport
+// stream, as a television recording has it: its display aspect ratio
+// (`displayAspect`, "16/9") is in the video stream alone, where only the
+// decoder reads it. `codec` is "mpeg2video" or "libx264"; a key frame
+// every 12 pictures, as broadcasts have them.
+inline QString crossStream(const QString &codec, const QSize &size, const QString &displayAspect)
+{
+    QStringList coding{QStringLiteral("-c:v"), codec};
+    if (codec == QLatin1String("libx264"))
+        coding << QStringLiteral("-preset") << QStringLiteral("ultrafast") << QStringLiteral("-g")
+               << QStringLiteral("12");
+    else
+        coding << QStringLiteral("-q:v") << QStringLiteral("2");
+    return TestMedia::ensure(
+        QStringLiteral("broadcast-cross-%1-%2x%3-%4.ts")
+            .arg(codec)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(QString(displayAspect).replace(QLatin1Char('/'), QLatin1Char('_'))),
+        QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("color=c=white:s=%1x%2:r=25:d=4,"
+                                   "drawbox=x=iw/4:y=0:w=iw/16:h=ih:c=0x808080:t=fill,"
+                                   "drawbox=x=0:y=ih/4:w=iw:h=ih/16:c=0x808080:t=fill,setdar=%3")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(displayAspect)}
+            + coding + QStringList{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-f"),
+                                   QStringLiteral("mpegts")});
+}
+
 // The first picture of `clip` as ffmpeg shows it, turned upright by
 // ffmpeg's own reading of the display matrix, as a PNG.
 inline QString pictureAsShown(const QString &clip)

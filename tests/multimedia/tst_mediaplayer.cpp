@@ -122,7 +122,8 @@ void tst_MediaPlayer::interface()
         QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
         QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
         QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
-        QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing")};
+        QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing"),
+        QStringLiteral("subtitleMargin")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -137,7 +138,7 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 36);
+    QCOMPARE(signalNames.size(), 37);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
@@ -154,6 +155,7 @@ void tst_MediaPlayer::interface()
                                                QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
                                                QStringLiteral("deinterlacingChanged()"),
+                                               QStringLiteral("subtitleMarginChanged()"),
                                                QStringLiteral("soundOutputMissing()")}));
     QCOMPARE(invokables.size(), 31);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));

@@ -9,8 +9,11 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGRendererInterface>
@@ -54,6 +57,41 @@ bool showsText(QQuickItem *item, const QString &text)
     return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return showsText(child, text); });
 }
 
+// 30 s of a dark 16:9 picture, and beside it a subtitle file whose one line,
+// in green, shows all the while: green is in none of the window's controls,
+// and still tells under the tool bar's translucent black.
+QString subtitledClip(const QString &folder)
+{
+    const QString clip = TestMedia::ensure(
+        QStringLiteral("window-dark-1280x720.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=0x202020:s=1280x720:r=25:d=30,setsar=1"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    const QString copy = QDir(folder).filePath(QStringLiteral("subtitled.mp4"));
+    if (clip.isEmpty() || !(QFile::exists(copy) || QFile::copy(clip, copy)))
+        return QString();
+    QFile subtitles(QDir(folder).filePath(QStringLiteral("subtitled.srt")));
+    if (!subtitles.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    subtitles.write("1\n00:00:00,000 --> 00:00:30,000\n<font color=\"#00ff00\">A line along the bottom</font>\n");
+    return copy;
+}
+
+// The bounding rectangle of the green subtitle's pixels in `grab`.
+QRect subtitleArea(const QImage &grab)
+{
+    QRect area;
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x) {
+            const QRgb pixel = grab.pixel(x, y);
+            if (qGreen(pixel) > 90 && qGreen(pixel) - qMax(qRed(pixel), qBlue(pixel)) > 50)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
 } // namespace
 
 class tst_WindowPicture : public QObject
@@ -68,6 +106,8 @@ private Q_SLOTS:
     void aspectAndZoom_data();
     void aspectAndZoom();
     void keysNeedAPicture();
+    void subtitlesClearOfTheToolBar_data();
+    void subtitlesClearOfTheToolBar();
 
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
@@ -86,6 +126,7 @@ void tst_WindowPicture::initTestCase()
     QVERIFY(!whiteClip(wide).isEmpty());
     QVERIFY(!whiteClip(standard).isEmpty());
     QVERIFY(!TestMedia::tone().isEmpty());
+    QVERIFY(!subtitledClip(m_home.path()).isEmpty());
 }
 
 void tst_WindowPicture::init()
@@ -238,6 +279,89 @@ void tst_WindowPicture::keysNeedAPicture()
     QVERIFY(!eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool());
     // Nor does the settings menu offer the video sub-menu.
     QVERIFY(!eval(QStringLiteral("mediaPlayerVideoMenu.enabled")).toBool());
+}
+
+void tst_WindowPicture::subtitlesClearOfTheToolBar_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("paused");
+
+    QTest::newRow("window") << false << false;
+    QTest::newRow("full screen") << true << false;
+    // Held still, the bar stays; the picture on show is drawn again.
+    QTest::newRow("window, paused") << false << true;
+}
+
+void tst_WindowPicture::subtitlesClearOfTheToolBar()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, paused);
+
+    QQuickWindow *window = m_document.window();
+    const auto grab = [window] { return window->grabWindow().convertToFormat(QImage::Format_RGB32); };
+    const auto toolBarShown = [this] { return eval(QStringLiteral("_m.keepToolBarVisible")).toBool(); };
+    const auto toolBarTop = [this] {
+        return eval(QStringLiteral("mediaPlayerToolBar.mapToItem(null, 0, 0).y")).toInt();
+    };
+    const auto text = [](const QRect &rect) {
+        return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    };
+
+    const QString clip = subtitledClip(m_home.path());
+    eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(clip)));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.hasVideo")).toBool(), 20000);
+    if (fullScreen) {
+        QTest::keyClick(window, Qt::Key_F);
+        QTRY_VERIFY(eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool());
+        // The test's X server has no window manager to give the window the
+        // screen: it is given it here.
+        window->setGeometry(window->screen()->geometry());
+        QTRY_COMPARE(window->size(), window->screen()->size());
+    }
+
+    // Left alone while it plays, the bar goes; the subtitle returns to the
+    // picture's bottom, where the bar comes.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!toolBarShown(), 10000);
+    const int barHeight = eval(QStringLiteral("mediaPlayerToolBar.height")).toInt();
+    QVERIFY(barHeight > 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(!subtitleArea(grab()).isEmpty()
+                                  && subtitleArea(grab()).bottom() >= window->height() - barHeight,
+                              qPrintable(text(subtitleArea(grab()))), 10000);
+    const QRect alone = subtitleArea(grab());
+
+    // The pointer moves: the bar shows, and the subtitle rises above it. The
+    // pointer then rests on the bar, which keeps it there.
+    QTest::mouseMove(window, QPoint(window->width() / 2 + 10, window->height() / 2));
+    QTRY_VERIFY(toolBarShown());
+    QTest::mouseMove(window, QPoint(4, window->height() - 4));
+    if (paused) {
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
+    }
+    const int top = toolBarTop();
+    QTRY_VERIFY2_WITH_TIMEOUT(!subtitleArea(grab()).isEmpty() && subtitleArea(grab()).bottom() < top,
+                              qPrintable(QStringLiteral("%1, bar at %2").arg(text(subtitleArea(grab()))).arg(top)),
+                              10000);
+    // Drawn whole, the same line as before, only higher.
+    const QRect raised = subtitleArea(grab());
+    QVERIFY2(qAbs(raised.height() - alone.height()) <= 2 && qAbs(raised.width() - alone.width()) <= 2,
+             qPrintable(text(raised) + QStringLiteral(" for ") + text(alone)));
+    QVERIFY(toolBarShown());
+
+    // The bar goes again, and the subtitle returns to its place.
+    if (paused) {
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(eval(QStringLiteral("player.playing")).toBool());
+    }
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!toolBarShown(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(subtitleArea(grab()).bottom() - alone.bottom()) <= 1,
+                              qPrintable(text(subtitleArea(grab())) + QStringLiteral(" for ") + text(alone)),
+                              10000);
+
+    if (fullScreen)
+        eval(QStringLiteral("root.showNormal()"));
 }
 
 int main(int argc, char *argv[])

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void newSourceLetsThePlayerGo();
     void turnedVideo_data();
     void turnedVideo();
+    void transportStreamShape_data();
+    void transportStreamShape();
     void sizeThatCannotBeMade();
     void mainPlaybackUndisturbed();
     void goesWithItsPlayerAnyTime_data();
@@ -203,6 +205,45 @@ void tst_SeekPreview::turnedVideo()
                                 .arg(index)
                                 .arg(picture.pixelColor(seen.at(index)).name(), expected.name())));
     }
+}
+
+void tst_SeekPreview::transportStreamShape_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QString>("displayAspect");
+    QTest::addColumn<QSize>("size");
+
+    const QString mpeg2 = QStringLiteral("mpeg2video"), h264 = QStringLiteral("libx264");
+    QTest::newRow("MPEG-2, 720x576, 16:9") << mpeg2 << QSize(720, 576) << QStringLiteral("16/9") << QSize(192, 108);
+    QTest::newRow("MPEG-2, 720x576, 4:3") << mpeg2 << QSize(720, 576) << QStringLiteral("4/3") << QSize(144, 108);
+    QTest::newRow("H.264, 720x576, 16:9") << h264 << QSize(720, 576) << QStringLiteral("16/9") << QSize(192, 108);
+    QTest::newRow("H.264, 1440x1080, 16:9") << h264 << QSize(1440, 1080) << QStringLiteral("16/9")
+                                            << QSize(192, 108);
+}
+
+void tst_SeekPreview::transportStreamShape()
+{
+    QFETCH(QString, codec);
+    QFETCH(QSize, stored);
+    QFETCH(QString, displayAspect);
+    QFETCH(QSize, size);
+
+    const QString clip = EngineMedia::crossStream(codec, stored, displayAspect);
+    QVERIFY(!clip.isEmpty());
+    SeekPreview preview;
+    preview.setMaximumPictureSize(QSize(192, 108));
+    preview.setSource(clip);
+    preview.setPosition(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview.pictureTime() >= 0, 20000);
+    // In the shape the decoder tells, though the engine made its buffer
+    // before it knew it; the cross's column where the clip has it.
+    const QImage picture = preview.picture();
+    QCOMPARE(picture.size(), size);
+    const QColor grey = picture.pixelColor(picture.width() * 9 / 32, picture.height() / 8);
+    const QColor white = picture.pixelColor(picture.width() / 8, picture.height() / 8);
+    QVERIFY2(EngineMedia::nearColour(grey, QColor(128, 128, 128), 24), qPrintable(grey.name()));
+    QVERIFY2(EngineMedia::nearColour(white, Qt::white, 24), qPrintable(white.name()));
 }
 
 void tst_SeekPreview::sizeThatCannotBeMade()

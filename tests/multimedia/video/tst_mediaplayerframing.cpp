@@ -2,6 +2,7 @@
 // from the real window. Built twice: on the OpenGL scene graph, and with
 // ORVELLA_SOFTWARE_SCENE_GRAPH on the software one.
 
+#include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
@@ -45,6 +46,18 @@ QString crossClip(const QSize &size, const QString &sampleAspect)
              .arg(sampleAspect),
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
+// Whether every edge of `seen` lies within `margin` of `wanted`'s.
+bool near(const QRect &seen, const QRect &wanted, int margin)
+{
+    return qAbs(seen.left() - wanted.left()) <= margin && qAbs(seen.right() - wanted.right()) <= margin
+        && qAbs(seen.top() - wanted.top()) <= margin && qAbs(seen.bottom() - wanted.bottom()) <= margin;
+}
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 enum Part { Fill, White, Grey, Edge };
@@ -116,6 +129,9 @@ private Q_SLOTS:
     void placed();
     void anotherEntryStartsAsItIs();
     void snapshotKeepsTheDecodedPicture();
+    void transportStreamShape_data();
+    void transportStreamShape();
+    void nextEntryOfTheSameSize();
     void outOfRangeChoicesIgnored();
 
 private:
@@ -286,6 +302,87 @@ void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
     QVERIFY(distance(snapshot.pixel(100, 100), Qt::white) <= 24);
     QVERIFY(distance(snapshot.pixel(560, 100), QColor(130, 130, 130)) <= 24);
     QVERIFY(distance(snapshot.pixel(1800, 1000), Qt::white) <= 24);
+}
+
+void tst_MediaPlayerFraming::transportStreamShape_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QString>("displayAspect");
+    // In the 1024x640 window.
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<QSize>("snapshot");
+
+    const QString mpeg2 = QStringLiteral("mpeg2video"), h264 = QStringLiteral("libx264");
+    const QString wide = QStringLiteral("16/9"), standard = QStringLiteral("4/3");
+    const QSize pal(720, 576), hdv(1440, 1080);
+    const QRect wideFit(0, 32, 1024, 576), standardFit(85, 0, 853, 640);
+    QTest::newRow("MPEG-2, 720x576, 16:9") << mpeg2 << pal << wide << wideFit << QSize(1024, 576);
+    QTest::newRow("MPEG-2, 720x576, 4:3") << mpeg2 << pal << standard << standardFit << QSize(768, 576);
+    QTest::newRow("MPEG-2, 1440x1080, 16:9") << mpeg2 << hdv << wide << wideFit << QSize(1920, 1080);
+    // The decoder's buffer has padding lines below the picture.
+    QTest::newRow("H.264, 720x576, 16:9") << h264 << pal << wide << wideFit << QSize(1024, 576);
+    QTest::newRow("H.264, 720x576, 4:3") << h264 << pal << standard << standardFit << QSize(768, 576);
+    QTest::newRow("H.264, 1440x1080, 16:9") << h264 << hdv << wide << wideFit << QSize(1920, 1080);
+}
+
+void tst_MediaPlayerFraming::transportStreamShape()
+{
+    QFETCH(QString, codec);
+    QFETCH(QSize, stored);
+    QFETCH(QString, displayAspect);
+    QFETCH(QRect, picture);
+    QFETCH(QSize, snapshot);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const QString clip = EngineMedia::crossStream(codec, stored, displayAspect);
+    QVERIFY(!clip.isEmpty());
+
+    // Refitted as it plays, once the decoder has read the stream's shape.
+    showWindow(QSize(1024, 640));
+    m_player->play(clip);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(near(pictureArea(grab()), picture, 2), qPrintable(rectText(pictureArea(grab()))),
+                              10000);
+    // The whole picture, with none of the decoder's padding.
+    const QString wrong = mismatches(grab(), picture);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    // The snapshot at the same shape, taken as a user would, once playback
+    // is under way and held (the engine waits for the next picture shown,
+    // which at a transport stream's start may take longer than it waits).
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->time() >= 1000, 10000);
+    m_player->pause();
+    QTRY_VERIFY(m_player->isPaused());
+    const QString path = m_player->takeSnapshot();
+    QVERIFY(!path.isEmpty());
+    const QImage saved(path);
+    QCOMPARE(saved.size(), snapshot);
+    QVERIFY(distance(saved.pixel(saved.width() / 8, saved.height() / 8), Qt::white) <= 24);
+    QVERIFY(distance(saved.pixel(saved.width() * 9 / 32, saved.height() / 8), QColor(130, 130, 130)) <= 24);
+}
+
+void tst_MediaPlayerFraming::nextEntryOfTheSameSize()
+{
+    // Entries of one size share the engine's buffers; each is fitted at its
+    // own shape, whether the container or the decoder tells it.
+    const QString mpeg2 = QStringLiteral("mpeg2video");
+    const QSize pal(720, 576);
+    const QVector<QPair<QString, QRect>> entries{
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("16/9")), QRect(0, 32, 1024, 576)},
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("4/3")), QRect(85, 0, 853, 640)},
+        {crossClip(pal, QStringLiteral("64/45")), QRect(0, 32, 1024, 576)},
+        {EngineMedia::crossStream(mpeg2, pal, QStringLiteral("4/3")), QRect(85, 0, 853, 640)}};
+    showWindow(QSize(1024, 640));
+    for (const auto &entry : entries) {
+        QVERIFY(!entry.first.isEmpty());
+        m_player->play(entry.first);
+        QTRY_VERIFY2_WITH_TIMEOUT(near(pictureArea(grab()), entry.second, 2),
+                                  qPrintable(entry.first + QLatin1Char(' ') + rectText(pictureArea(grab()))), 10000);
+    }
 }
 
 void tst_MediaPlayerFraming::outOfRangeChoicesIgnored()
