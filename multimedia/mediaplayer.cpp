@@ -449,6 +449,10 @@ bool MediaPlayerPrivate::hasVideo() const
 
 void MediaPlayerPrivate::postMetaNotifications()
 {
+    // A new stream may be a picture's: the video output about to start
+    // takes its shape from here.
+    if (renderer && currentMedia.isValid() && !isChanging())
+        renderer->setVideoTracks(currentMedia.videoTracks());
     postNotification(&MediaPlayer::artistChanged);
     postNotification(&MediaPlayer::albumChanged);
     postNotification(&MediaPlayer::artworkUrlChanged);

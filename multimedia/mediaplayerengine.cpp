@@ -44,6 +44,10 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     lastRequest = request;
     pauseWaiting = false;
     startedSilent = silent;
+    // The video output the new entry starts knows its shape from what is
+    // read of it from now on.
+    if (renderer)
+        renderer->setVideoTracks(media.videoTracks());
 
     MediaPlayer *const item = q;
     VLC::MediaPlayer *const player = vlcMediaPlayer;

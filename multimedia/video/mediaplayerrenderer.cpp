@@ -171,10 +171,14 @@ void MediaPlayerPrivate::Renderer::postHandOver()
 
 VideoShape MediaPlayerPrivate::Renderer::sourceShape(const QSize &proposed) const
 {
-    if (!vlcPlayer)
-        return VideoShape();
-    const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
-    return VideoShape::fromTracks(media.videoTracks(), proposed);
+    QMutexLocker locker(&tracksMutex);
+    return VideoShape::fromTracks(videoTracks, proposed);
+}
+
+void MediaPlayerPrivate::Renderer::setVideoTracks(std::vector<VLC::Media::VideoTrack> tracks)
+{
+    QMutexLocker locker(&tracksMutex);
+    videoTracks = std::move(tracks);
 }
 
 VideoFrameFormat MediaPlayerPrivate::Renderer::shownFormat(const VideoFrame &frame) const
@@ -211,7 +215,9 @@ bool MediaPlayerPrivate::Renderer::readDecodedShape(const VideoFrame &frame)
     ++shapeReads;
     nextShapeRead = frame.sequence + (decodedDisplaySize.isValid() || shapeReads > eagerShapeReads ? 25 : 1);
     const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
-    const VideoShape shape = VideoShape::fromTracks(media.videoTracks(), format.proposedSize);
+    std::vector<VLC::Media::VideoTrack> tracks = media.videoTracks();
+    const VideoShape shape = VideoShape::fromTracks(tracks, format.proposedSize);
+    setVideoTracks(std::move(tracks));
     if (!shape.hasSampleAspect())
         return false;
     const QSize size = shape.displaySize();

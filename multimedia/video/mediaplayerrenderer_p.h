@@ -12,12 +12,15 @@
 #include "mediaplayer_p.h"
 #include "posttarget.h"
 #include "video/videoframepool.h"
+#include "vlc/media.h"
 #include "video/videoshape.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QSize>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 struct libvlc_media_player_t;
 
@@ -60,6 +63,12 @@ public:
     QSize displaySize(const VideoFrame &frame) const;
     bool readDecodedShape(const VideoFrame &frame);
 
+    // GUI thread: the video tracks of the entry the engine plays next or
+    // now, as read on the GUI thread; the video output's format takes them
+    // from here (never from the engine, whose thread it runs on). None:
+    // the entry is changing, or they are not known yet.
+    void setVideoTracks(std::vector<VLC::Media::VideoTrack> tracks);
+
     const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
     Statistics statistics() const { return framePool->statistics(); }
 
@@ -75,6 +84,8 @@ private:
     libvlc_media_player_t *vlcPlayer = nullptr;
     std::atomic<int> maximumWidth{0};
     std::atomic<int> maximumHeight{0};
+    mutable QMutex tracksMutex;
+    std::vector<VLC::Media::VideoTrack> videoTracks;
 
     // GUI thread: the display size the decoder told for the format of
     // `decodedGeneration`, and when the tracks are read again.
