@@ -255,9 +255,9 @@ bool MediaPlayerPrivate::next()
         return false;
     // Repeating, the current entry plays again.
     const int current = currentIndex();
-    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
         return playIndex(current);
-    return playIndex(followingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
+    return playIndex(followingIndex(current, modeInForce() != MediaPlayer::Sequential));
 }
 
 bool MediaPlayerPrivate::previous()
@@ -266,11 +266,11 @@ bool MediaPlayerPrivate::previous()
     if (!vlcMediaPlayer || !vlcMediaList)
         return false;
     const int current = currentIndex();
-    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
         return playIndex(current);
     if (current < 0)
         return playIndex(followingIndex(-1, false));
-    return playIndex(precedingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
+    return playIndex(precedingIndex(current, modeInForce() != MediaPlayer::Sequential));
 }
 
 qint64 MediaPlayerPrivate::time() const
@@ -338,6 +338,17 @@ bool MediaPlayerPrivate::isPlaying() const
 MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
 {
     return currentPlaybackMode;
+}
+
+MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::modeInForce() const
+{
+    switch (currentPlaybackMode) {
+    case MediaPlayer::Loop:
+    case MediaPlayer::Repeat:
+    case MediaPlayer::Sequential:
+        return currentPlaybackMode;
+    }
+    return MediaPlayer::Repeat;
 }
 
 bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode)
@@ -600,6 +611,7 @@ void MediaPlayer::cleanup()
     d->postMetaNotifications();
     d->handleChaptersOnMediaChange();
     d->handleLoopOnMediaChange();
+    d->handleVideoLayoutOnMediaChange();
 }
 
 void MediaPlayer::next()

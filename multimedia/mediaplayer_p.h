@@ -87,6 +87,9 @@ public:
     void setMuted(bool muted);
 
     MediaPlayer::MediaPlaybackMode playbackMode() const;
+    // What the mode plays as: Loop, Repeat or Sequential, and any other value
+    // as Repeat. Every road to the next entry asks this.
+    MediaPlayer::MediaPlaybackMode modeInForce() const;
     bool setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode);
 
     QStringList playlist() const;

@@ -53,11 +53,11 @@ int MediaPlayerPrivate::nextPlayableIndex(int failedIndex)
     if (failedIndex < 0 || failedIndex >= count)
         return -1;
     const auto playable = [this](int index) { return !hasFailed(vlcMediaList->itemAtIndex(index)); };
-    if (currentPlaybackMode == MediaPlayer::Repeat)
+    if (modeInForce() == MediaPlayer::Repeat)
         return playable(failedIndex) ? failedIndex : -1;
     // In the order that plays, going round once (a shuffled order may go on
     // into its next round, which holds every entry again).
-    const bool wrap = currentPlaybackMode == MediaPlayer::Loop;
+    const bool wrap = modeInForce() == MediaPlayer::Loop;
     int index = failedIndex;
     for (int step = 0; step <= 2 * count; ++step) {
         index = followingIndex(index, wrap);

@@ -153,7 +153,7 @@ void MediaPlayerPrivate::removeMedia(QList<int> indexes)
     const bool currentGoes = current >= 0 && indexes.contains(current);
     int successor = -1;
     if (currentGoes) {
-        const bool wrap = currentPlaybackMode != MediaPlayer::Sequential;
+        const bool wrap = modeInForce() != MediaPlayer::Sequential;
         int candidate = current;
         for (int step = 0; step < count; ++step) {
             candidate = shuffleOn ? shuffleOrder.after(candidate) : candidate + 1;

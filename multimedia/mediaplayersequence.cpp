@@ -102,7 +102,7 @@ void MediaPlayerPrivate::handleEndReached(const VLC::Media &ended)
     const int current = currentIndex();
     if (current < 0)
         return;
-    switch (currentPlaybackMode) {
+    switch (modeInForce()) {
     case MediaPlayer::Repeat:
         playIndex(current);
         return;

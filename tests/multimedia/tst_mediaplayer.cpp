@@ -75,6 +75,7 @@ private Q_SLOTS:
     void playbackModeIsStoredOnce();
     void playbackModeDecidesWhatFollows_data();
     void playbackModeDecidesWhatFollows();
+    void otherModesPlayAsRepeat();
 
     void appendMedia_data();
     void appendMedia();
@@ -349,6 +350,30 @@ void tst_MediaPlayer::playbackModeDecidesWhatFollows()
         QCOMPARE(mediaChanges(), 1);
         QVERIFY(!player.isPlaying());
     }
+}
+
+void tst_MediaPlayer::otherModesPlayAsRepeat()
+{
+    // A mode the enumeration does not name plays as Repeat by every road:
+    // the end of the entry, next() and previous().
+    MessageLog log;
+    MediaPlayer player;
+    player.setPlaybackMode(static_cast<MediaPlayer::MediaPlaybackMode>(3));
+    player.setMuted(true);
+    player.appendMedia(fileUrl(m_shortClip));
+    player.appendMedia(fileUrl(m_clip));
+    const auto mediaChanges = [&log] {
+        return log.messages().filter(QStringLiteral("media changed")).size();
+    };
+    player.play(0);
+    QTRY_COMPARE(mediaChanges(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);
+    QCOMPARE(player.currentIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
+    player.next();
+    QCOMPARE(player.currentIndex(), 0);
+    player.previous();
+    QCOMPARE(player.currentIndex(), 0);
 }
 
 void tst_MediaPlayer::appendMedia_data()
