@@ -174,6 +174,10 @@ public:
     // no device): it plays on without sound, and the window is told once,
     // until an output works again. Each entry tries the real output first.
     void handleAudioOutputMissing();
+    // The engine could make no audio output for the entry's sound; when the
+    // entry then ends without playing, that is why.
+    void noteAudioOutputFailure();
+    VLC::Media audioOutputFailed;
     bool soundMissingTold = false;
     // Whether the entry under way was started without sound.
     bool startedSilent = false;

@@ -165,6 +165,11 @@ void MediaPlayerPrivate::clearMedia()
     });
 }
 
+void MediaPlayerPrivate::noteAudioOutputFailure()
+{
+    audioOutputFailed = currentMedia;
+}
+
 void MediaPlayerPrivate::handleAudioOutputMissing()
 {
     Q_Q(MediaPlayer);

@@ -88,6 +88,12 @@ void MediaPlayerPrivate::handlePlaybackFailures()
         // Its start without a sound output, which it plays on without.
         if (failure.media.get() == silentRetry.get() && failure.change <= silentRetryChange)
             continue;
+        // Not the file's fault: no sound output could be made for it.
+        if (failure.media.get() == audioOutputFailed.get() && failure.media.get() == currentMedia.get()) {
+            audioOutputFailed = VLC::Media();
+            handleAudioOutputMissing();
+            return;
+        }
         // A playlist the engine found at an address plays as its entries.
         if (expandEntry(failure.media))
             return;

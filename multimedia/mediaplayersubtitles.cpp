@@ -52,7 +52,7 @@ void MediaPlayerPrivate::followSubtitleFiles()
     MediaPlayer *const item = q;
     const std::shared_ptr<PostTarget> posts = postTarget;
     subtitleTrackFiles.setAudioOutputFailureHandler(
-        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->handleAudioOutputMissing(); }); });
+        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->noteAudioOutputFailure(); }); });
     subtitleTrackFiles.attachVlcMediaPlayer(*vlcInstance, *vlcMediaPlayer, [item, posts] {
         posts->post([item] {
             MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);

@@ -8,6 +8,7 @@
 #include <vlc/vlc.h>
 
 #include <cstdarg>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<VLC::EventManager> events;
     std::function<void()> changed;
     std::function<void()> audioOutputFailed;
+    std::atomic<bool> audioOutputBroken{false};
 };
 
 } // namespace Korvo

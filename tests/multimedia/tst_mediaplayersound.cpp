@@ -6,6 +6,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void muteHoldsAcrossStreams_data();
     void muteHoldsAcrossStreams();
     void muteHoldsOnAnotherAudioTrack();
+    void playsOnWithoutSoundOutput();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -340,6 +342,47 @@ void tst_MediaPlayerSound::muteHoldsOnAnotherAudioTrack()
     // The track plays: unmuted, it is heard.
     player.setMuted(false);
     QVERIFY(recorder.hears(500, 5000));
+}
+
+void tst_MediaPlayerSound::playsOnWithoutSoundOutput()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString shortTone = TestMedia::ensure(
+        QStringLiteral("tone-1s.wav"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1")});
+    QVERIFY(!shortTone.isEmpty());
+    const QString tone = TestMedia::tone();
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    const auto restore = qScopeGuard([server] { qputenv("PULSE_SERVER", server); });
+
+    // No sound server, and no other output (no sound card here): the sounds
+    // play on, in silence and in time, and the window is told once.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    QSignalSpy missing(&player, &MediaPlayer::soundOutputMissing);
+    player.setPlaybackMode(MediaPlayer::Sequential);
+    for (int entry = 0; entry < 3; ++entry)
+        player.appendMedia(shortTone);
+    player.appendMedia(tone);
+    player.play(0);
+    QTRY_COMPARE_WITH_TIMEOUT(missing.count(), 1, 20000);
+    QElapsedTimer timer;
+    timer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 3, 30000);
+    // Three one-second entries took about their time, not none.
+    QVERIFY2(timer.elapsed() > 1500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(unable.count(), 0);
+    QCOMPARE(missing.count(), 1);
+
+    // The server is back: the next entry is heard.
+    qputenv("PULSE_SERVER", server);
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    player.play(0);
+    QVERIFY(recorder.hears(1000, 20000));
+    QCOMPARE(unable.count(), 0);
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)
