@@ -487,10 +487,10 @@ const QSet<QString> &englishWords()
         QStringLiteral("for"), QStringLiteral("from"), QStringLiteral("by"), QStringLiteral("at"),
         QStringLiteral("could"), QStringLiteral("be"), QStringLiteral("choose"), QStringLiteral("rename"),
         QStringLiteral("hidden"), QStringLiteral("sidebar"), QStringLiteral("places"), QStringLiteral("bookmarks"),
-        QStringLiteral("english"), QStringLiteral("indonesian"), QStringLiteral("such"), QStringLiteral("permission"),
+        QStringLiteral("english"), QStringLiteral("indonesian"), QStringLiteral("permission"),
         QStringLiteral("denied"), QStringLiteral("error"), QStringLiteral("failed"), QStringLiteral("found"),
         QStringLiteral("already"), QStringLiteral("exists"), QStringLiteral("read"), QStringLiteral("only"),
-        QStringLiteral("audiotrack"), QStringLiteral("enabled"), QStringLiteral("none")};
+        QStringLiteral("enabled"), QStringLiteral("none")};
     return words;
 }
 
