@@ -27,6 +27,12 @@ Drawer {
     // While an entry is dragged: where from, and where it would go.
     property int dragFrom: -1
     property int dropIndex: -1
+    // Whether the selection is marked on the list. An entry moved by its
+    // handle is selected for the keys that follow (Ctrl+Up, Ctrl+Down) but
+    // not marked: the pointer has put it where the user sees it, and a mark
+    // left behind reads as an entry still under the pointer. A key or a
+    // click that selects marks it again.
+    property bool selectionMarked: true
 
     signal entryChosen(int index)
     signal entryRemoved(int index)
@@ -92,6 +98,7 @@ Drawer {
             return
         drawerSelection.clear()
         drawerSelection.select(to, Qt.NoModifier)
+        drawer.selectionMarked = false
         drawer.cursor = to
         drawer.entryMoved(from, to)
     }
@@ -115,6 +122,7 @@ Drawer {
         id: drawerSelection
 
         count: drawer.entries.length
+        onIndexesChanged: drawer.selectionMarked = true
         onRemoveRequested: drawer.entriesRemoved(indexes)
         onMoveRequested: {
             drawer.cursor = to
@@ -221,7 +229,7 @@ Drawer {
 
                 width: parent ? parent.width : 0
                 height: 24
-                highlighted: drawerSelection.indexes.indexOf(index) >= 0
+                highlighted: drawer.selectionMarked && drawerSelection.indexes.indexOf(index) >= 0
                 down: playlistEntryArea.pressed
                 opacity: drawer.dragFrom === index ? 0.5 : 1
                 focusPolicy: Qt.NoFocus

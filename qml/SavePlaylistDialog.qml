@@ -36,9 +36,11 @@ Item {
         flow.saveRequested(flow.targetOf(url))
     }
 
-    // Writing to `path` failed for `reason`.
+    // Writing to `path` failed for `reason`, which the media item gives in
+    // English, as the catalogue holds it.
     function showFailure(path, reason) {
-        flow.errorText = qsTr("The playlist could not be saved to %1: %2").arg(path).arg(reason)
+        flow.errorText = qsTr("The playlist could not be saved to %1: %2").arg(path)
+                                                                         .arg(qsTranslate("PlaylistWriter", reason))
         flowError.open()
     }
 

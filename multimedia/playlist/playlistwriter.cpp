@@ -2,6 +2,7 @@
 
 #include "medialocation.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -74,24 +75,51 @@ QByteArray PlaylistWriter::text(const QVector<Entry> &entries, const QString &fi
     return text.toUtf8();
 }
 
+// Why a playlist could not be written, in a few words the window translates
+// (context "PlaylistWriter"): the system's own texts are in its language,
+// not the window's.
+QString PlaylistWriter::failureReason(const QString &fileName, int error)
+{
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "the folder does not exist"));
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "a folder has that name"));
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "there is no room for it"));
+    case EROFS:
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "the drive is read-only"));
+    case EACCES:
+    case EPERM:
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "writing there is not allowed"));
+    default:
+        break;
+    }
+    if (!folder.isWritable())
+        return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "writing there is not allowed"));
+    return QStringLiteral(QT_TRANSLATE_NOOP("PlaylistWriter", "the file could not be written"));
+}
+
 bool PlaylistWriter::write(const QString &fileName, const QVector<Entry> &entries, QString *error)
 {
     QSaveFile file(fileName);
     const QByteArray content = text(entries, fileName);
     // The flush is asked for: commit() alone replaces the file even when
     // the buffered text could not all be written (a full disk).
+    errno = 0;
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size()) {
         if (!file.flush()) {
-            // The device reports no reason of its own for a failed flush.
             if (error)
-                *error = qt_error_string(errno);
+                *error = failureReason(fileName, errno);
             return false;
         }
         if (file.commit())
             return true;
     }
     if (error)
-        *error = file.errorString();
+        *error = failureReason(fileName, errno);
     return false;
 }
 

@@ -27,8 +27,11 @@ public:
 
     // The text of a playlist to be saved as `fileName`.
     static QByteArray text(const QVector<Entry> &entries, const QString &fileName);
-    // True when written; otherwise `error` says why.
+    // True when written; otherwise `error` says why, as one of the English
+    // texts of failureReason() that the window translates.
     static bool write(const QString &fileName, const QVector<Entry> &entries, QString *error = nullptr);
+    // Why writing `fileName` failed with the system's `error` (errno).
+    static QString failureReason(const QString &fileName, int error);
 };
 
 } // namespace Korvo

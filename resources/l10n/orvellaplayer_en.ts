@@ -555,4 +555,31 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>PlaylistWriter</name>
+    <message>
+        <source>a folder has that name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>there is no room for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>writing there is not allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

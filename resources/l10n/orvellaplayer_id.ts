@@ -556,6 +556,33 @@
     </message>
 </context>
 <context>
+    <name>PlaylistWriter</name>
+    <message>
+        <source>a folder has that name</source>
+        <translation>sudah ada folder dengan nama itu</translation>
+    </message>
+    <message>
+        <source>the drive is read-only</source>
+        <translation>kandar hanya dapat dibaca</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>berkas tidak dapat ditulis</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>folder tidak ada</translation>
+    </message>
+    <message>
+        <source>there is no room for it</source>
+        <translation>ruang penyimpanan tidak cukup</translation>
+    </message>
+    <message>
+        <source>writing there is not allowed</source>
+        <translation>tidak ada izin untuk menulis di sana</translation>
+    </message>
+</context>
+<context>
     <name>QDialogButtonBox</name>
     <message>
         <source>OK</source>

@@ -553,8 +553,18 @@ void tst_PlaylistComponents::drawerDrag()
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0).at(0).toInt(), from);
     QCOMPARE(moved.at(0).at(1).toInt(), to);
-    // The entry moved is the one selected, for the keys that follow.
+    // The entry moved is the one selected, for the keys that follow, but
+    // not marked: nothing is left lit where the pointer was.
     QCOMPARE(indexesOf(drawer->property("selection").value<QObject *>()->property("indexes")), QList<int>{to});
+    QTRY_VERIFY(row(drawer, to));
+    QVERIFY(!row(drawer, to)->property("highlighted").toBool());
+    // The keys move it on, and then it shows which entry they move.
+    const int step = to > 0 ? -1 : 1;
+    QTest::keyClick(window(), step < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.at(1).at(0).toInt(), to);
+    QCOMPARE(moved.at(1).at(1).toInt(), to + step);
+    QTRY_VERIFY(row(drawer, to + step)->property("highlighted").toBool());
 }
 
 void tst_PlaylistComponents::drawerShuffleSaveClearAndRestore()

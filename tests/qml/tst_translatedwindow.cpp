@@ -4,15 +4,24 @@
 #include "applicationdelegate.h"
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
+#include "testsubtitles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 // The window as a user on an English-language system sees it: in Indonesian
 // while the catalogue is installed, in its English source texts without it.
@@ -28,14 +37,30 @@ private Q_SLOTS:
     void menusFitTheirEntries();
     void tracksAndNumbers_data();
     void tracksAndNumbers();
+    // Every menu, dialog, notice and the start screen, with media that fills
+    // the menus: no English left but names.
+    void everyTextInIndonesian();
 
 private:
     QStringList allTexts() const;
+    // Notes the English words `text` holds, if any, as seen at `where`.
+    void readText(const QString &where, const QString &text);
+    // Reads every visible text of the window and every tool tip.
+    void readItems(const QString &where);
+    // Reads the file dialog that shows, then closes it; false for none.
+    bool readFileDialog(const QString &where);
+    // Opens the menus from `button` down, reads them, closes them.
+    bool readMenus(const QString &button, const QStringList &menus);
+    void clickOn(QQuickItem *item) const;
     // The texts of `menuId`'s entries that are cut short; empty when none is.
     QStringList elidedEntries(const QString &menuId) const;
 
     QTemporaryDir m_config;
     DocumentFixture m_document;
+    // The walk's names, which are no words, and what it found.
+    QStringList m_names;
+    QSet<QString> m_english;
+    int m_textsRead = 0;
 };
 
 void tst_TranslatedWindow::initTestCase()
@@ -373,6 +398,419 @@ void tst_TranslatedWindow::tracksAndNumbers()
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
              catalogue ? QStringLiteral("Cari di:") : QStringLiteral("Look in:"));
 
+    QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
+             qPrintable(DocumentFixture::documentWarnings().join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// A clip with everything the menus offer: a picture, chapters, two audio
+// tracks without titles and two subtitle tracks of its own with languages.
+QString clipForTheWalk()
+{
+    const QDir data(TestMedia::dataDirectory());
+    // Apart from the clip: found beside it, they would be offered as files.
+    data.mkpath(QStringLiteral("indonesian-walk-sources"));
+    const QString english = data.filePath(QStringLiteral("indonesian-walk-sources/english.srt"));
+    const QString indonesian = data.filePath(QStringLiteral("indonesian-walk-sources/indonesian.srt"));
+    const QString metadata = data.filePath(QStringLiteral("indonesian-walk-sources/chapters.ffmetadata"));
+    if (!TestSubtitles::write(english, QStringLiteral("Hello")) || !TestSubtitles::write(indonesian, QStringLiteral("Halo")))
+        return QString();
+    QFile chapters(metadata);
+    if (!chapters.open(QIODevice::WriteOnly))
+        return QString();
+    // Chapters without titles: the window names them.
+    chapters.write(";FFMETADATA1\ntitle=Klip Uji\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=15000\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=15000\nEND=30000\n");
+    chapters.close();
+    return TestMedia::ensure(
+        QStringLiteral("indonesian-walk.mkv"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=320x240:rate=25:duration=30"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:duration=30"),
+         QStringLiteral("-i"), english, QStringLiteral("-i"), indonesian, QStringLiteral("-i"), metadata,
+         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+         QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:s"),
+         QStringLiteral("-map"), QStringLiteral("3:s"),
+         QStringLiteral("-map_metadata"), QStringLiteral("4"), QStringLiteral("-map_chapters"), QStringLiteral("4"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"),
+         QStringLiteral("-c:s"), QStringLiteral("srt"),
+         QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+         QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
+         QStringLiteral("-metadata:s:s:1"), QStringLiteral("language=ind")});
+}
+
+// Common words of English interfaces. Words that Indonesian writes the same
+// ("audio", "video", "folder", "server", "volume", "normal", "alias", "OK") are not
+// among them, nor is "subtitle", which Indonesian interfaces borrow.
+const QSet<QString> &englishWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("cancel"), QStringLiteral("file"),
+        QStringLiteral("files"), QStringLiteral("track"), QStringLiteral("tracks"), QStringLiteral("disable"),
+        QStringLiteral("disabled"), QStringLiteral("subtitles"), QStringLiteral("speed"),
+        QStringLiteral("settings"), QStringLiteral("playlist"), QStringLiteral("playlists"),
+        QStringLiteral("recent"), QStringLiteral("location"), QStringLiteral("loop"), QStringLiteral("chapter"),
+        QStringLiteral("chapters"), QStringLiteral("zoom"), QStringLiteral("aspect"), QStringLiteral("ratio"),
+        QStringLiteral("deinterlace"), QStringLiteral("deinterlacing"), QStringLiteral("cannot"),
+        QStringLiteral("play"), QStringLiteral("playing"), QStringLiteral("pause"), QStringLiteral("and"),
+        QStringLiteral("more"), QStringLiteral("of"), QStringLiteral("the"), QStringLiteral("to"),
+        QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("in"), QStringLiteral("is"),
+        QStringLiteral("no"), QStringLiteral("not"), QStringLiteral("new"), QStringLiteral("add"),
+        QStringLiteral("remove"), QStringLiteral("delete"), QStringLiteral("close"), QStringLiteral("clear"),
+        QStringLiteral("help"), QStringLiteral("send"), QStringLiteral("feedback"), QStringLiteral("version"),
+        QStringLiteral("mute"), QStringLiteral("unmute"), QStringLiteral("full"), QStringLiteral("screen"),
+        QStringLiteral("exit"), QStringLiteral("show"), QStringLiteral("hide"), QStringLiteral("list"),
+        QStringLiteral("view"), QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("parent"),
+        QStringLiteral("directory"), QStringLiteral("name"), QStringLiteral("size"), QStringLiteral("type"),
+        QStringLiteral("date"), QStringLiteral("modified"), QStringLiteral("look"), QStringLiteral("detail"),
+        QStringLiteral("create"), QStringLiteral("drive"), QStringLiteral("computer"), QStringLiteral("my"),
+        QStringLiteral("all"), QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("set"),
+        QStringLiteral("over"), QStringLiteral("resumed"), QStringLiteral("snapshot"), QStringLiteral("saved"),
+        QStringLiteral("delay"), QStringLiteral("buffering"), QStringLiteral("connecting"), QStringLiteral("live"),
+        QStringLiteral("untitled"), QStringLiteral("download"), QStringLiteral("install"), QStringLiteral("update"),
+        QStringLiteral("remind"), QStringLiteral("me"), QStringLiteral("later"), QStringLiteral("available"),
+        QStringLiteral("would"), QStringLiteral("you"), QStringLiteral("like"), QStringLiteral("now"),
+        QStringLiteral("have"), QStringLiteral("address"), QStringLiteral("such"), QStringLiteral("as"),
+        QStringLiteral("or"), QStringLiteral("path"), QStringLiteral("streams"),
+        QStringLiteral("share"), QStringLiteral("automatic"), QStringLiteral("fit"), QStringLiteral("fill"),
+        QStringLiteral("square"), QStringLiteral("pixels"), QStringLiteral("always"), QStringLiteral("top"),
+        QStringLiteral("where"), QStringLiteral("left"), QStringLiteral("default"), QStringLiteral("forced"),
+        QStringLiteral("closed"), QStringLiteral("captions"), QStringLiteral("hearing"), QStringLiteral("impaired"),
+        QStringLiteral("drop"), QStringLiteral("here"), QStringLiteral("bytes"), QStringLiteral("kind"),
+        QStringLiteral("unknown"), QStringLiteral("yes"), QStringLiteral("fast"), QStringLiteral("rewind"),
+        QStringLiteral("next"), QStringLiteral("previous"), QStringLiteral("repeat"), QStringLiteral("shuffle"),
+        QStringLiteral("restore"), QStringLiteral("last"), QStringLiteral("empty"), QStringLiteral("with"),
+        QStringLiteral("for"), QStringLiteral("from"), QStringLiteral("by"), QStringLiteral("at"),
+        QStringLiteral("could"), QStringLiteral("be"), QStringLiteral("choose"), QStringLiteral("rename"),
+        QStringLiteral("hidden"), QStringLiteral("sidebar"), QStringLiteral("places"), QStringLiteral("bookmarks"),
+        QStringLiteral("english"), QStringLiteral("indonesian"), QStringLiteral("permission"),
+        QStringLiteral("denied"), QStringLiteral("error"), QStringLiteral("failed"), QStringLiteral("found"),
+        QStringLiteral("already"), QStringLiteral("exists"), QStringLiteral("read"), QStringLiteral("only"),
+        QStringLiteral("enabled"), QStringLiteral("none")};
+    return words;
+}
+
+// What a user reads in `text`: markup and the names it may hold taken out.
+QString readableText(QString text, const QStringList &names)
+{
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    text.remove(QRegularExpression(QStringLiteral("&[a-z]+;")));
+    // Mnemonics: "&Open" reads "Open".
+    text.remove(QLatin1Char('&'));
+    for (const QString &name : names)
+        text.replace(name, QStringLiteral(" "), Qt::CaseInsensitive);
+    return text;
+}
+
+QStringList englishWordsIn(const QString &text, const QStringList &names)
+{
+    QStringList found;
+    const QStringList words = readableText(text, names)
+                                  .split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (englishWords().contains(word.toLower()))
+            found.append(word);
+    }
+    return found;
+}
+
+} // namespace
+
+void tst_TranslatedWindow::readText(const QString &where, const QString &text)
+{
+    const QStringList english = englishWordsIn(text, m_names);
+    if (!english.isEmpty())
+        m_english.insert(QStringLiteral("%1: \"%2\" (%3)").arg(where, text, english.join(QLatin1Char(' '))));
+    if (!text.trimmed().isEmpty())
+        ++m_textsRead;
+}
+
+void tst_TranslatedWindow::readItems(const QString &where)
+{
+    QList<QQuickItem *> items{m_document.window()->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item->isVisible() || qFuzzyIsNull(item->opacity()))
+            continue;
+        items.append(item->childItems());
+        if (item->inherits("QQuickText") || item->inherits("QQuickAbstractButton"))
+            readText(where, item->property("text").toString());
+        if (item->inherits("QQuickTextField"))
+            readText(where, item->property("placeholderText").toString());
+        // Tool tips, shown or not: each shows once the pointer stays.
+        if (item->inherits("QQuickControl") && qmlContext(item)) {
+            const QString tip = DocumentFixture::evaluate(m_document.root(), QStringLiteral("ToolTip.text"), item).toString();
+            readText(where + QStringLiteral(" (tool tip)"), tip);
+        }
+    }
+}
+
+bool tst_TranslatedWindow::readFileDialog(const QString &where)
+{
+    QFileDialog *dialog = nullptr;
+    if (!QTest::qWaitFor([&dialog] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                    dialog = candidate;
+            }
+            return dialog != nullptr;
+        }, 20000))
+        return false;
+    readText(where, dialog->windowTitle());
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            readText(where, label->text());
+    }
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        readText(where, button->text());
+        readText(where + QStringLiteral(" (tool tip)"), button->toolTip());
+    }
+    for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+        if (!box->isVisible() || box->isEditable())
+            continue;
+        for (int i = 0; i < box->count(); ++i)
+            readText(where, box->itemText(i));
+    }
+    for (QHeaderView *header : dialog->findChildren<QHeaderView *>()) {
+        if (!header->isVisible() || !header->model())
+            continue;
+        for (int section = 0; section < header->count(); ++section) {
+            if (!header->isSectionHidden(section))
+                readText(where, header->model()->headerData(section, header->orientation()).toString());
+        }
+    }
+    for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+        if (field->isVisible())
+            readText(where, field->placeholderText());
+    }
+    dialog->reject();
+    return QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000);
+}
+
+void tst_TranslatedWindow::clickOn(QQuickItem *item) const
+{
+    const QPoint centre = m_document.centreOf(item);
+    QTest::mouseMove(m_document.window(), centre);
+    QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+bool tst_TranslatedWindow::readMenus(const QString &button, const QStringList &menus)
+{
+    QQuickWindow *window = m_document.window();
+    // The pointer brings the bars in on its way to the button.
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    if (!QTest::qWaitFor([this] { return m_document.evaluate(QStringLiteral("_m.keepToolBarVisible")).toBool(); }, 20000))
+        return false;
+    QQuickItem *opener = m_document.item(button);
+    if (!opener)
+        return false;
+    clickOn(opener);
+    QObject *previous = nullptr;
+    for (const QString &id : menus) {
+        QObject *menu = m_document.object(id);
+        if (!menu)
+            return false;
+        if (previous) {
+            // The entry of the menu before that opens this one.
+            QQuickItem *entry = nullptr;
+            const int count = previous->property("count").toInt();
+            for (int index = 0; index < count && !entry; ++index) {
+                QQuickItem *candidate = nullptr;
+                QMetaObject::invokeMethod(previous, "itemAt", Q_RETURN_ARG(QQuickItem *, candidate), Q_ARG(int, index));
+                if (candidate && candidate->property("subMenu").value<QObject *>() == menu)
+                    entry = candidate;
+            }
+            if (!entry || !entry->isVisible() || !entry->isEnabled())
+                return false;
+            clickOn(entry);
+        }
+        if (!QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 20000))
+            return false;
+        previous = menu;
+    }
+    readItems(menus.join(QStringLiteral(" > ")));
+    QObject *top = m_document.object(menus.constFirst());
+    QMetaObject::invokeMethod(top, "close");
+    return QTest::qWaitFor([top] { return !top->property("visible").toBool(); }, 20000);
+}
+
+void tst_TranslatedWindow::everyTextInIndonesian()
+{
+    const QString clip = clipForTheWalk();
+    QVERIFY(!clip.isEmpty());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    // Snapshots and the file dialogs' first folder, in a home of its own.
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+
+    QTranslator translator;
+    QVERIFY(translator.load(QLocale(QLocale::Indonesian), QStringLiteral("orvellaplayer"),
+                            QStringLiteral("_"), QStringLiteral(":/resources/l10n")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    auto restore = qScopeGuard([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog *>(widget))
+                widget->close();
+        }
+        m_document.unload();
+        QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(QLocale::system());
+        qputenv("HOME", previousHome);
+    });
+
+    const QStringList missing{QStringLiteral("hilang-1.mkv"), QStringLiteral("hilang-2.mkv"),
+                              QStringLiteral("hilang-3.mkv"), QStringLiteral("hilang-4.mkv")};
+    // Names, not words: the product, the test media and the files the walk
+    // names, and the example address of the location dialog.
+    // Snapshots are named after the media; the other tests' clips are among
+    // the recent files.
+    m_names = QStringList{QStringLiteral("indonesian-walk.mkv"), QStringLiteral("indonesian-walk "),
+                          QStringLiteral("translated-window-long-tracks.mkv"),
+                          QStringLiteral("translated-window-untitled-tracks.mkv"), QStringLiteral("indonesian-walk-sources"),
+                          QStringLiteral("Klip Uji"), QStringLiteral("https://example.com/stream.m3u8"),
+                          QStringLiteral("Orvella"), home.path(), TestMedia::dataDirectory()}
+              + missing;
+    m_english.clear();
+    m_textsRead = 0;
+
+    DocumentFixture::clearMessages();
+    QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
+    QQuickWindow *window = m_document.window();
+    auto press = [window](Qt::Key key) {
+        QTest::keyClick(window, key);
+    };
+
+    // Before any media: the start screen and the menus' placeholders.
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.visible")).toBool());
+    readItems(QStringLiteral("start screen"));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBar.menuButton"),
+                      {QStringLiteral("mediaPlayerTitleBarContextMenu"), QStringLiteral("mediaPlayerRecentFilesMenu")}));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"),
+                      {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerAudioTracksContextMenu")}));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.subtitlesButton"),
+                      {QStringLiteral("mediaPlayerSubtitlesContextMenu")}));
+
+    // The location dialog, with an address it does not take.
+    m_document.evaluate(QStringLiteral("root.openLocationFinder()"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.opened")).toBool());
+    readItems(QStringLiteral("open location"));
+    m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.text = 'gopher://127.0.0.1/x'"));
+    readItems(QStringLiteral("open location, refused"));
+    m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.close()"));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.visible")).toBool());
+
+    // Qt's own file dialogs, for files and for a folder.
+    m_document.evaluate(QStringLiteral("root.openMediaFinder()"));
+    QVERIFY(readFileDialog(QStringLiteral("open files dialog")));
+    m_document.evaluate(QStringLiteral("root.openFolderFinder()"));
+    QVERIFY(readFileDialog(QStringLiteral("open folder dialog")));
+
+    // With the clip: every menu and sub-menu.
+    m_document.evaluate(QStringLiteral("root.openMedia([\"%1\"])").arg(QUrl::fromLocalFile(clip).toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral(
+        "player.playing && player.hasVideo && player.chapters.length === 2 "
+        "&& player.availableAudioTracks.length >= 3 && player.availableSubtitles.length >= 3")).toBool(), 20000);
+    m_document.evaluate(QStringLiteral("player.pause()"));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
+    readItems(QStringLiteral("window with the clip"));
+    const QVector<QStringList> settingsPaths{
+        {QStringLiteral("mediaPlayerSettingsContextMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerAudioTracksContextMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerSpeedMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerVideoMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerVideoMenu"),
+         QStringLiteral("mediaPlayerVideoMenu.aspectMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerVideoMenu"),
+         QStringLiteral("mediaPlayerVideoMenu.zoomMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerChaptersMenu")},
+        {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerDeinterlacingMenu")},
+    };
+    for (const QStringList &path : settingsPaths)
+        QVERIFY2(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"), path), qPrintable(path.join(QLatin1Char(' '))));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.subtitlesButton"),
+                      {QStringLiteral("mediaPlayerSubtitlesContextMenu")}));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBar.menuButton"),
+                      {QStringLiteral("mediaPlayerTitleBarContextMenu"), QStringLiteral("mediaPlayerRecentFilesMenu")}));
+
+    // The notices, each as the keys bring it up.
+    auto noticeAfter = [&](Qt::Key key, const QString &notice, const QString &where) {
+        press(key);
+        QTRY_VERIFY2(m_document.evaluate(notice + QStringLiteral(".visible")).toBool(), qPrintable(where));
+        readItems(where);
+    };
+    noticeAfter(Qt::Key_BracketRight, QStringLiteral("mediaPlayerOptionsNotice"), QStringLiteral("speed notice"));
+    noticeAfter(Qt::Key_G, QStringLiteral("mediaPlayerOptionsNotice"), QStringLiteral("subtitle delay notice"));
+    noticeAfter(Qt::Key_J, QStringLiteral("mediaPlayerOptionsNotice"), QStringLiteral("audio delay notice"));
+    noticeAfter(Qt::Key_L, QStringLiteral("mediaPlayerLoopNotice"), QStringLiteral("loop start notice"));
+    m_document.evaluate(QStringLiteral("player.time = 5000"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.time >= 4000")).toBool());
+    noticeAfter(Qt::Key_L, QStringLiteral("mediaPlayerLoopNotice"), QStringLiteral("loop notice"));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"), {QStringLiteral("mediaPlayerSettingsContextMenu")}));
+    noticeAfter(Qt::Key_L, QStringLiteral("mediaPlayerLoopNotice"), QStringLiteral("loop off notice"));
+    noticeAfter(Qt::Key_S, QStringLiteral("mediaPlayerSnapshotNotice"), QStringLiteral("snapshot notice"));
+    // What an address shows while it connects and fills its buffer.
+    m_document.evaluate(QStringLiteral("mediaPlayerBufferingIndicator.delay = 0; "
+                                       "mediaPlayerBufferingIndicator.buffering = true"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerBufferingIndicator.shown")).toBool());
+    readItems(QStringLiteral("connecting"));
+    m_document.evaluate(QStringLiteral("mediaPlayerBufferingIndicator.progress = 0.4"));
+    readItems(QStringLiteral("buffering"));
+    m_document.evaluate(QStringLiteral("mediaPlayerBufferingIndicator.buffering = false"));
+
+    // The playlist drawer, and saving the playlist where it cannot go.
+    clickOn(m_document.buttonWithIcon(QStringLiteral("format_list_bulleted")));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerPlaylistDrawer.opened")).toBool());
+    readItems(QStringLiteral("playlist drawer"));
+    m_document.evaluate(QStringLiteral("mediaPlayerPlaylistDrawer.close()"));
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerPlaylistDrawer.visible")).toBool());
+    m_document.evaluate(QStringLiteral("mediaPlayerSavePlaylistDialog.open()"));
+    QVERIFY(readFileDialog(QStringLiteral("save playlist dialog")));
+    const QString unwritable = QDir(home.path()).filePath(QStringLiteral("tidak-ada/daftar.m3u8"));
+    m_names.append(QDir::toNativeSeparators(unwritable));
+    m_document.evaluate(QStringLiteral("player.savePlaylist(\"%1\")").arg(QUrl::fromLocalFile(unwritable).toString()));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSavePlaylistDialog.showing")).toBool());
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerSavePlaylistDialog.errorText")).toString().isEmpty());
+    readItems(QStringLiteral("playlist not saved"));
+
+    // The file dialogs that add to the media.
+    m_document.evaluate(QStringLiteral("mediaPlayerFileDialogs.addAudioTrack()"));
+    QVERIFY(readFileDialog(QStringLiteral("add audio track dialog")));
+    m_document.evaluate(QStringLiteral("mediaPlayerFileDialogs.addSubtitles()"));
+    QVERIFY(readFileDialog(QStringLiteral("add subtitles dialog")));
+    m_document.evaluate(QStringLiteral("mediaPlayerFileDialogs.addToPlaylist()"));
+    QVERIFY(readFileDialog(QStringLiteral("add to playlist dialog")));
+
+    // The update prompt.
+    QVERIFY(QMetaObject::invokeMethod(m_document.object(QStringLiteral("updater")), "updateAvailable",
+                                      Q_ARG(QString, QStringLiteral("0.6.1")), Q_ARG(QString, QStringLiteral("0.7.0"))));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("updaterPopup.opened")).toBool());
+    readItems(QStringLiteral("update prompt"));
+    m_document.evaluate(QStringLiteral("updaterPopup.close()"));
+
+    // Files that cannot be played, more than the notice names.
+    QStringList urls;
+    for (const QString &name : missing)
+        urls.append(QStringLiteral("\"%1\"").arg(QUrl::fromLocalFile(QDir(home.path()).filePath(name)).toString()));
+    m_document.evaluate(QStringLiteral("root.openMedia([%1])").arg(urls.join(QLatin1Char(','))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("mediaPlayerPlaybackNotice.visible && "
+                                                                "mediaPlayerPlaybackNotice.names.length === 4")).toBool(), 20000);
+    readItems(QStringLiteral("cannot play notice"));
+
+    // The walk read the window, not an empty screen.
+    QVERIFY2(m_textsRead > 200, qPrintable(QString::number(m_textsRead)));
+    QStringList english = m_english.values();
+    english.sort();
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
     QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
              qPrintable(DocumentFixture::documentWarnings().join(QLatin1Char('\n'))));
 }

@@ -343,8 +343,7 @@ void tst_WindowMenus::playlistDragLeavesNothing()
             screenGrab().save(QDir::temp().filePath(QStringLiteral("playlist-after.png")));
         }
     });
-    // The moved entry stays lit after the pointer has left it: not fixed yet.
-    QEXPECT_FAIL("", "the dragged entry keeps its highlight after the drag", Continue);
+    // Nothing of the drag stays lit once the pointer has left the entry.
     QTRY_VERIFY(differingPixels(before, screenGrab()) < 16);
 }
 

@@ -154,6 +154,13 @@ const ComponentMessage componentMessages[] = {
 const ComponentMessage engineMessages[] = {
     {"MediaPlayer", "Disable", "Nonaktifkan"},
     {"MediaPlayer", "Track %1", "Trek %1"},
+    // Why a playlist could not be saved; the window translates them.
+    {"PlaylistWriter", "a folder has that name", "sudah ada folder dengan nama itu"},
+    {"PlaylistWriter", "the drive is read-only", "kandar hanya dapat dibaca"},
+    {"PlaylistWriter", "the file could not be written", "berkas tidak dapat ditulis"},
+    {"PlaylistWriter", "the folder does not exist", "folder tidak ada"},
+    {"PlaylistWriter", "there is no room for it", "ruang penyimpanan tidak cukup"},
+    {"PlaylistWriter", "writing there is not allowed", "tidak ada izin untuk menulis di sana"},
 };
 
 // Qt's own file dialog, where the platform has none of its own: Qt ships

@@ -390,7 +390,8 @@ void tst_MediaPlayerPlaylistFiles::failedSaveKeepsTheOldFile()
     }
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QDir::toNativeSeparators(target));
-    QVERIFY(!failed.at(0).at(1).toString().isEmpty());
+    // In the words the window translates, not the system's.
+    QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("there is no room for it"));
     QVERIFY(oldFileIsWhole());
     QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("kept.m3u8*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.m3u8")});
@@ -407,6 +408,7 @@ void tst_MediaPlayerPlaylistFiles::failedSaveKeepsTheOldFile()
     // A path under a file is no folder, for anyone.
     QVERIFY(!player.savePlaylist(QDir(folder.path()).filePath(QStringLiteral("a.ogg/list.m3u8"))));
     QCOMPARE(failed.constLast().at(0).toString(), folder.filePath(QStringLiteral("a.ogg/list.m3u8")));
+    QCOMPARE(failed.constLast().at(1).toString(), QStringLiteral("the folder does not exist"));
     QVERIFY(player.savePlaylist(target));
     QVERIFY(!oldFileIsWhole());
 }
