@@ -1,4 +1,5 @@
 #include "enginetest.h"
+#include "eventloopwatch.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "testmedia.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void muteHoldsAcrossStreams();
     void muteHoldsOnAnotherAudioTrack();
     void playsOnWithoutSoundOutput();
+    void muteHoldsThroughAnAlbum();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -383,6 +385,51 @@ void tst_MediaPlayerSound::playsOnWithoutSoundOutput()
     player.play(0);
     QVERIFY(recorder.hears(1000, 20000));
     QCOMPARE(unable.count(), 0);
+}
+
+void tst_MediaPlayerSound::muteHoldsThroughAnAlbum()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    // Short tracks of other formats, rates and channel counts in turn: a new
+    // sound-server stream every few tenths of a second, each given the mute
+    // before it starts, while the window goes on answering.
+    const auto sound = [](const QString &name, int rate, int channels) {
+        return TestMedia::ensure(name, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=440:sample_rate=%1:duration=0.4").arg(rate),
+                                        QStringLiteral("-ac"), QString::number(channels)});
+    };
+    const QStringList kinds = {sound(QStringLiteral("album-0.4s-48k.flac"), 48000, 2),
+                               sound(QStringLiteral("album-0.4s-44k.wav"), 44100, 2),
+                               sound(QStringLiteral("album-0.4s-22k-mono.ogg"), 22050, 1)};
+    for (const QString &kind : kinds)
+        QVERIFY(!kind.isEmpty());
+
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    int sources = 0;
+    connect(&player, &MediaPlayer::sourceChanged, this, [&sources] { ++sources; });
+    player.setMuted(true);
+    player.setPlaybackMode(MediaPlayer::Sequential);
+    constexpr int entries = 45;
+    for (int entry = 0; entry < entries; ++entry)
+        player.appendMedia(kinds.at(entry % kinds.size()));
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    EventLoopWatch watch;
+    watch.start();
+    player.play(0);
+    // The whole album, heard as nothing.
+    double loudest = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (player.currentIndex() < entries - 1 && timer.elapsed() < 90000)
+        loudest = qMax(loudest, recorder.level(1000));
+    watch.stop();
+    QVERIFY2(player.currentIndex() == entries - 1, qPrintable(QString::number(player.currentIndex())));
+    QVERIFY2(loudest < 50, qPrintable(QString::number(loudest)));
+    QCOMPARE(unable.count(), 0);
+    QVERIFY2(watch.worstGap() < 100, qPrintable(QString::number(watch.worstGap())));
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)
