@@ -381,6 +381,7 @@ ApplicationWindow {
             dragActive: mediaPlayerDropArea.containsDrag
             recentFiles: settings.history.recentFiles
             missingFiles: settings.history.missingFiles
+            bottomClearance: toolBarLoader.height
             onOpenRequested: root.openMediaFinder()
             onOpenFolderRequested: root.openFolderFinder()
             onOpenLocationRequested: root.openLocationFinder()
