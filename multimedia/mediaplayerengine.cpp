@@ -273,7 +273,6 @@ bool MediaPlayerPrivate::releaseEngine(int timeout)
     VLC::Instance *const instance = vlcInstance;
     EventManager *const events = eventManager;
     Renderer *const pictures = renderer;
-    PlaylistReader *const reader = playlistReader;
     const VLC::Media reading = playlistReader ? playlistReader->opening() : VLC::Media();
     const std::shared_ptr<EngineState> state = engineState;
     engineThread->post([=] {
@@ -297,7 +296,6 @@ bool MediaPlayerPrivate::releaseEngine(int timeout)
         }
         delete instance;
     });
-    Q_UNUSED(reader);
     return engineThread->finish(timeout);
 }
 

@@ -86,7 +86,7 @@ public:
     // How long the item waits at its end for the readings it stopped, and
     // how long after the last of them ended it takes the others for
     // dropped unread.
-    static constexpr int readingStopTimeout = 3000;
+    static constexpr int readingStopTimeout = 1000;
     static constexpr int readingStopQuiet = 500;
 
     // How long an entry's or the current media's meta-data may take to read
