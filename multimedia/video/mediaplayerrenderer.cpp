@@ -215,9 +215,7 @@ bool MediaPlayerPrivate::Renderer::readDecodedShape(const VideoFrame &frame)
     ++shapeReads;
     nextShapeRead = frame.sequence + (decodedDisplaySize.isValid() || shapeReads > eagerShapeReads ? 25 : 1);
     const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
-    std::vector<VLC::Media::VideoTrack> tracks = media.videoTracks();
-    const VideoShape shape = VideoShape::fromTracks(tracks, format.proposedSize);
-    setVideoTracks(std::move(tracks));
+    const VideoShape shape = VideoShape::fromTracks(media.videoTracks(), format.proposedSize);
     if (!shape.hasSampleAspect())
         return false;
     const QSize size = shape.displaySize();
