@@ -175,8 +175,9 @@ struct PlaylistFigures
     qint64 closeMs = -1;
 };
 
-// The player given `playlist`: its start, then questions every 100 ms
-// until 30 s after it first answered, then SIGTERM.
+// The player given `playlist`: its start, watched every 10 ms for its
+// media controls and its window, then questions every 100 ms until 30 s
+// after it first answered, then SIGTERM.
 PlaylistFigures runPlaylist(const QString &busAddress, const QString &playlist, QTextStream &out)
 {
     PlaylistFigures figures;
@@ -185,32 +186,35 @@ PlaylistFigures runPlaylist(const QString &busAddress, const QString &playlist, 
         return figures;
 
     qint64 firstAnswer = -1;
+    qint64 nextQuestion = 0;
     qint64 slowest = 0;
     while (player.isRunning()) {
-        const qint64 asked = player.elapsed();
-        if (firstAnswer >= 0 && asked - firstAnswer >= askingMs)
+        const qint64 now = player.elapsed();
+        if (firstAnswer >= 0 && now - firstAnswer >= askingMs)
             break;
-        if (firstAnswer < 0 && asked > startTimeoutMs)
+        if ((firstAnswer < 0 || figures.windowMs < 0) && now > startTimeoutMs)
             break;
-        const qint64 took = ask();
-        if (took >= 0 && firstAnswer < 0) {
-            firstAnswer = player.elapsed();
-            figures.answersMs = firstAnswer;
-        }
-        if (firstAnswer >= 0) {
-            ++figures.asked;
-            if (took < 0) {
-                ++figures.unanswered;
-                slowest = std::max(slowest, player.elapsed() - asked);
-            } else {
-                slowest = std::max(slowest, took);
+        if (firstAnswer < 0) {
+            // Until it first answers, asked as often as may be: the time
+            // to its media controls.
+            if (ask() >= 0) {
+                firstAnswer = player.elapsed();
+                figures.answersMs = firstAnswer;
+                nextQuestion = firstAnswer + askEveryMs;
             }
+        } else if (now >= nextQuestion) {
+            const qint64 took = ask();
+            ++figures.asked;
+            if (took < 0)
+                ++figures.unanswered;
+            slowest = std::max(slowest, took < 0 ? player.elapsed() - now : took);
+            nextQuestion = std::max(nextQuestion + askEveryMs, player.elapsed());
         }
         if (figures.windowMs < 0 && hasVisibleWindow(player.pid()))
             figures.windowMs = player.elapsed();
-        const qint64 next = asked + askEveryMs - player.elapsed();
-        if (next > 0)
-            QThread::msleep(static_cast<unsigned long>(next));
+        const qint64 wait = firstAnswer < 0 || figures.windowMs < 0 ? 10 : nextQuestion - player.elapsed();
+        if (wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
     }
     if (firstAnswer >= 0)
         figures.slowestMs = slowest;
@@ -242,7 +246,7 @@ double runFiles(const QString &busAddress, const QString &program, const QString
     const bool ran = run.isRunning() && answered && before >= 0 && after >= 0 && seconds > 0;
     run.close();
     if (!ran) {
-        out << "  " << program << " with " << arguments.size() << " files did not run 10 s:\n" << run.tail() << "\n";
+        out << "  " << program << " did not run 10 s:\n" << run.tail() << "\n";
         return -1;
     }
     return (after - before) / seconds;
