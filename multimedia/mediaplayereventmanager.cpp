@@ -308,7 +308,8 @@ struct MediaPlayerPrivate::EventManager::ParseWait
 };
 
 void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int timeout,
-                                                  std::function<void()> then, std::function<void()> late)
+                                                  std::function<void()> then, std::function<void()> late,
+                                                  bool local)
 {
     MediaPlayer *const item = player;
     const quint64 serial = ++nextParseWait;
@@ -334,7 +335,7 @@ void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int t
     }
     parseWaits.emplace(serial, std::move(wait));
 
-    requestReading(media);
+    requestReading(media, local);
     // Read before (or failed before): the engine will not say so again.
     if (!media.isValid() || libvlc_media_get_parsed_status(media.get()) != 0)
         QMetaObject::invokeMethod(item, finish(true), Qt::QueuedConnection);
@@ -367,7 +368,7 @@ void MediaPlayerPrivate::EventManager::finishParseWait(quint64 serial, bool pars
         next();
 }
 
-void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
+void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media, bool local)
 {
     if (!media.isValid())
         return;
@@ -378,7 +379,7 @@ void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
             return;
     }
     VLC::Media request = media;
-    if (!request.parseWithOptions(libvlc_media_fetch_local, readingTimeout))
+    if (!request.parseWithOptions(local ? libvlc_media_parse_local : libvlc_media_fetch_local, readingTimeout))
         return;
     readings.push_back(media);
     // Those read already go once the list has doubled since the last look:
@@ -435,13 +436,30 @@ void MediaPlayerPrivate::EventManager::forgetEntryReadings()
 void MediaPlayerPrivate::EventManager::readNextEntries()
 {
     MediaPlayer *const item = player;
+    if (!entryReadingClock.isValid())
+        entryReadingClock.start();
     while (entryReadingsUnderway < entryReadingsAtOnce && !entryReadings.empty()) {
+        const qint64 wait = nextEntryReadingAt - entryReadingClock.elapsed();
+        if (entryReadingsStarted >= entryReadingBurst && wait > 0) {
+            if (!entryReadingWaits) {
+                entryReadingWaits = true;
+                QTimer::singleShot(int(wait), player, [item] {
+                    if (EventManager *events = MediaPlayerPrivate::get(item)->eventManager) {
+                        events->entryReadingWaits = false;
+                        events->readNextEntries();
+                    }
+                });
+            }
+            return;
+        }
         const VLC::Media media = entryReadings.front();
         entryReadings.pop_front();
         // Read already (the entry played, or joined twice).
         if (libvlc_media_get_parsed_status(media.get()) != 0)
             continue;
         ++entryReadingsUnderway;
+        ++entryReadingsStarted;
+        nextEntryReadingAt = entryReadingClock.elapsed() + entryReadingPace;
         const auto next = [item] {
             if (EventManager *events = MediaPlayerPrivate::get(item)->eventManager) {
                 --events->entryReadingsUnderway;
@@ -459,10 +477,11 @@ void MediaPlayerPrivate::EventManager::readNextEntries()
         };
         // Announced once read; one that takes too long gives its place to
         // the next, and is announced when it ends after all.
+        // The cover art is looked for once the entry plays.
         whenParsed(media, entryReadingPatience, [next, changed] {
             changed();
             next();
-        }, changed);
+        }, changed, true);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "posttarget.h"
 #include "vlc/media.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QVector>
 
@@ -55,15 +56,19 @@ public:
     // milliseconds, whichever comes first; when the reading ends after the
     // time-out, `late` runs then. Never blocks; a continuation still waiting
     // when the item or this bridge goes is dropped.
+    // `local` reads what the file itself holds only: no look for cover
+    // art beside it (which lists its folder).
     void whenParsed(const VLC::Media &media, int timeout, std::function<void()> then,
-                    std::function<void()> late = {});
+                    std::function<void()> late = {}, bool local = false);
     // Drops every waiting continuation and its hold on the engine's media.
     void cancelParseWaits();
     int pendingParseWaits() const { return int(parseWaits.size()); }
+    // Entries waiting to be read or being read.
+    int pendingEntryReadings() const { return int(entryReadings.size()) + entryReadingsUnderway; }
 
     // Asks the engine to read `media`'s meta-data, and keeps it until the
     // reading has ended. Any thread but the engine's own.
-    void requestReading(const VLC::Media &media);
+    void requestReading(const VLC::Media &media, bool local = false);
     // GUI thread: entries joined; their titles and lengths are read in the
     // background, a few at a time, so that a playlist of any length costs
     // the engine and the GUI thread the same at every moment.
@@ -74,6 +79,11 @@ public:
     void announcePlaylist();
     void forgetEntryReadings();
     static constexpr int entryReadingsAtOnce = 2;
+    // Past a screenful, one reading starts every so often (milliseconds):
+    // each costs the engine a few milliseconds of a processor, and a
+    // folder of hundreds would otherwise take two of them for a while.
+    static constexpr int entryReadingBurst = 12;
+    static constexpr int entryReadingPace = 150;
     // How long one entry's reading may hold its place in the line.
     static constexpr int entryReadingPatience = 5000;
     // Keeps `media`, whose reading another part asked for, until it ends.
@@ -200,6 +210,10 @@ private:
     // GUI thread only: entries waiting to be read, and how many are.
     std::deque<VLC::Media> entryReadings;
     int entryReadingsUnderway = 0;
+    int entryReadingsStarted = 0;
+    QElapsedTimer entryReadingClock;
+    qint64 nextEntryReadingAt = 0;
+    bool entryReadingWaits = false;
     bool playlistAnnouncementOwed = false;
     QTimer *playlistAnnouncement = nullptr;
     void deliverPlaylistAnnouncement();

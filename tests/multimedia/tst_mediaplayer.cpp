@@ -511,10 +511,14 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
     QStringList titles;
     for (int entry = 0; entry < entries; ++entry)
         titles.append(QStringLiteral("Tone"));
-    // Every reading ended, and every title that came was announced.
-    QTRY_COMPARE_WITH_TIMEOUT(MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits(), 0, 120000);
+    // Every reading ended, and every title that came was announced; past
+    // a screenful they are read at the item's pace.
+    const int readings = entries * MediaPlayerPrivate::EventManager::entryReadingPace;
+    const MediaPlayerPrivate::EventManager *events = MediaPlayerPrivate::get(&player)->eventManager;
+    QTRY_VERIFY_WITH_TIMEOUT(events->pendingEntryReadings() == 0 && events->pendingParseWaits() == 0,
+                             120000 + 2 * readings);
+    QTRY_VERIFY(changed.count() >= 1);
     watch.stop();
-    QVERIFY(changed.count() >= 1);
     QCOMPARE(player.playlist(), titles);
 
     qInfo("%d entries: the event loop was away for at most %lld ms (%lld ms with waits for a processor);"
