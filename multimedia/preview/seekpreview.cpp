@@ -432,6 +432,10 @@ SeekPreview::~SeekPreview()
 {
     Q_D(SeekPreview);
     d->release();
+    // Ended here, while the item is whole: the video thread's last pictures
+    // are posted to it up to the player's stop, and a post to an item part
+    // way through its end outlives it in the event queue.
+    d->engineThread.reset();
 }
 
 QString SeekPreview::source() const
