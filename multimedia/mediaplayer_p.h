@@ -207,7 +207,7 @@ public:
     // false when the engine did not let go in time (they are left to it).
     bool releaseEngine(int timeout);
     // How long the item's end waits for the engine to let go (ms).
-    static constexpr int releaseTimeout = 2000;
+    static constexpr int releaseTimeout = 2300;
 
     // What the engine thread's jobs share with the item; theirs to keep
     // when the engine does not let go at the end.

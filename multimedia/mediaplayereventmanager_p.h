@@ -83,7 +83,7 @@ public:
     // each costs the engine a few milliseconds of a processor, and a
     // folder of hundreds would otherwise take two of them for a while.
     static constexpr int entryReadingBurst = 12;
-    static constexpr int entryReadingPace = 150;
+    static constexpr int entryReadingPace = 200;
     // How long one entry's reading may hold its place in the line.
     static constexpr int entryReadingPatience = 5000;
     // Keeps `media`, whose reading another part asked for, until it ends.

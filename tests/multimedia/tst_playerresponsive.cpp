@@ -292,8 +292,10 @@ void tst_PlayerResponsive::bigPlaylists_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("handOver");
-    QTest::newRow("100 000 by a playlist file") << 100000 << false;
-    QTest::newRow("20 000 handed over") << 20000 << true;
+    // The sanitizers' build reads and joins some ten times slower.
+    const int scale = ORVELLA_SANITIZED ? 10 : 1;
+    QTest::addRow("%d by a playlist file", 100000 / scale) << 100000 / scale << false;
+    QTest::addRow("%d handed over", 20000 / scale) << 20000 / scale << true;
 }
 
 void tst_PlayerResponsive::bigPlaylists()
