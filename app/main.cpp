@@ -1,5 +1,7 @@
 #include "applicationdelegate.h"
 #include "commandline.h"
+#include "exitdeadline.h"
+#include "qmlmultimedia_plugin.h"
 
 #include "desktopintegration.h"
 #include "platform.h"
@@ -10,7 +12,18 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
 using Orvella::ApplicationDelegate;
+
+namespace {
+
+// From the window's close to the end of the process, at most (ms).
+constexpr int exitTimeout = 2500;
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,9 +48,9 @@ int main(int argc, char *argv[])
     // One window per user: a later start hands its files over and ends. The
     // window listens before it loads, so that a start at the same instant
     // reaches it rather than opening a second one.
-    Korvo::SingleInstance instance;
+    auto instance = std::make_unique<Korvo::SingleInstance>();
     const Orvella::CommandLine commandLine(QCoreApplication::arguments(), QDir::currentPath());
-    if (instance.start(commandLine.sources()) == Korvo::SingleInstance::HandedOver)
+    if (instance->start(commandLine.sources()) == Korvo::SingleInstance::HandedOver)
         return 0;
 
     ApplicationDelegate::initializeBreakpad();
@@ -51,18 +64,35 @@ int main(int argc, char *argv[])
     ApplicationDelegate::initializeExternalResources();
     ApplicationDelegate::initializeFontDatabase();
 
-    ApplicationDelegate delegate;
-    if (!delegate.show())
-        return 1;
+    int result = 0;
+    std::unique_ptr<Orvella::ExitDeadline> deadline;
+    {
+        ApplicationDelegate delegate;
+        if (!delegate.show())
+            return 1;
 
-    QObject *window = delegate.rootObject();
-    QObject::connect(&instance, &Korvo::SingleInstance::filesReceived, window, [window](const QStringList &files) {
-        if (files.isEmpty())
-            QMetaObject::invokeMethod(window, "bringToFront");
-        else
-            QMetaObject::invokeMethod(window, "openMedia", Q_ARG(QVariant, QVariant(files)));
-    });
-    Korvo::DesktopIntegration desktop(window);
+        QObject *window = delegate.rootObject();
+        QObject::connect(instance.get(), &Korvo::SingleInstance::filesReceived, window,
+                         [window](const QStringList &files) {
+                             if (files.isEmpty())
+                                 QMetaObject::invokeMethod(window, "bringToFront");
+                             else
+                                 QMetaObject::invokeMethod(window, "openMedia", Q_ARG(QVariant, QVariant(files)));
+                         });
+        Korvo::DesktopIntegration desktop(window);
 
-    return QApplication::exec();
+        result = QApplication::exec();
+        // The window has closed, and what the user keeps was written as it
+        // did: from here the process ends in bounded time, whatever the media
+        // engine does. Later starts open a window of their own.
+        deadline = std::make_unique<Orvella::ExitDeadline>(exitTimeout, result);
+        instance.reset();
+    }
+    if (!Korvo::Multimedia::engineReleased()) {
+        // The engine still holds a stream on its threads, which the rest of
+        // the way out (the library's own ends) would wait for or pull away.
+        std::fflush(stdout);
+        std::_Exit(result);
+    }
+    return result;
 }

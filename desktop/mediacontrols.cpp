@@ -322,7 +322,7 @@ bool MediaControls::canGoNext() const
 
 void MediaControls::updatePlaylistCount()
 {
-    m_playlistCount = m_player ? m_player->playlist().size() : 0;
+    m_playlistCount = m_player ? m_player->playlistCount() : 0;
 }
 
 bool MediaControls::canGoPrevious() const

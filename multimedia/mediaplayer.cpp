@@ -1,6 +1,9 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
+#include "enginethread.h"
+#include "posttarget.h"
+#include "qmlmultimedia_plugin.h"
 #include "playlist/medialocation.h"
 #include "playlist/playlistreader.h"
 #include "video/mediaplayerrenderer_p.h"
@@ -71,11 +74,14 @@ void MediaPlayerPrivate::initialize()
 {
     Q_Q(MediaPlayer);
 
-    eventManager = new EventManager(q);
+    postTarget = std::make_shared<PostTarget>(q);
+    engineState = std::make_shared<EngineState>();
+    engineThread = new EngineThread;
+    eventManager = new EventManager(q, postTarget);
     // Every stream starts at the item's level and mute, not at one the sound
     // server restores for it.
     eventManager->setWantedAudio(requestedVolume, requestedMute);
-    renderer = new Renderer(q);
+    renderer = new Renderer(q, postTarget);
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
@@ -123,48 +129,40 @@ void MediaPlayerPrivate::initialize()
 
 void MediaPlayerPrivate::terminate()
 {
-    // Nothing waits for the engine's readings once the engine goes, and none
-    // is still going on when its media, list and player are released: the
-    // engine's tag readers would be left working on what is gone.
+    // Nothing of ours is called by the engine once it is told to let go:
+    // our handlers go here, on the GUI thread, before the engine thread
+    // stops and releases what remains.
     if (eventManager) {
         eventManager->cancelParseWaits();
-        // A playlist file being read is stopped and awaited with the rest.
-        if (playlistReader)
-            eventManager->awaitReading(playlistReader->opening());
-        const int unfinished = eventManager->stopReadings(EventManager::readingStopTimeout);
-        if (unfinished > 0)
-            qDebug().noquote() << QStringLiteral("%1 media still being read at the end").arg(unfinished);
+        eventManager->detachVlcMediaPlayer();
     }
+    subtitleTrackFiles.detachVlcMediaPlayer();
     failedEntries.clear();
-    delete playlistReader;
-    playlistReader = nullptr;
     waitingChanges.clear();
-    if (vlcMediaList) {
-        delete vlcMediaList;
-        vlcMediaList = nullptr;
-    }
-    if (vlcMediaPlayer) {
-        vlcMediaPlayer->stop();
-        if (eventManager)
-            eventManager->detachVlcMediaPlayer();
-        subtitleTrackFiles.detachVlcMediaPlayer();
-        if (renderer)
-            renderer->detachVlcMediaPlayer(vlcMediaPlayer);
-        delete vlcMediaPlayer;
-        vlcMediaPlayer = nullptr;
-    }
-    if (vlcInstance) {
-        delete vlcInstance;
-        vlcInstance = nullptr;
-    }
-    if (renderer) {
+    currentMedia = VLC::Media();
+    if (releaseEngine(releaseTimeout)) {
+        delete playlistReader;
         delete renderer;
-        renderer = nullptr;
-    }
-    if (eventManager) {
         delete eventManager;
-        eventManager = nullptr;
+    } else {
+        // Left to the engine, which may still call them: nothing they do
+        // reaches the item any more, and the process ends without waiting
+        // for the engine (see Korvo::Multimedia::engineReleased()).
+        qDebug().noquote() << QStringLiteral("The media engine did not stop in time");
+        if (playlistReader)
+            playlistReader->setParent(nullptr);
+        Multimedia::markEngineStuck();
     }
+    if (postTarget)
+        postTarget->clear();
+    delete engineThread;
+    engineThread = nullptr;
+    playlistReader = nullptr;
+    renderer = nullptr;
+    eventManager = nullptr;
+    vlcMediaList = nullptr;
+    vlcMediaPlayer = nullptr;
+    vlcInstance = nullptr;
 }
 
 void MediaPlayerPrivate::play()
@@ -177,8 +175,8 @@ void MediaPlayerPrivate::play()
     forgetCue();
     // Resumes or starts again what is current; after the end of the list,
     // or without a current entry, the list starts over.
-    if (vlcMediaPlayer->media().isValid() && !playlistFinished) {
-        vlcMediaPlayer->play();
+    if (currentMedia.isValid() && !playlistFinished) {
+        resumeMedia();
         return;
     }
     if (shuffleOn && playlistFinished)
@@ -218,8 +216,6 @@ void MediaPlayerPrivate::play(const QString &source)
                                                      VLC::Media::FromPath);
     if (!media.isValid())
         return;
-    if (!address)
-        attachSubtitleFiles(media, path);
 
     vlcMediaList->lock();
     const int count = vlcMediaList->count();
@@ -235,18 +231,21 @@ void MediaPlayerPrivate::play(const QString &source)
 void MediaPlayerPrivate::pause()
 {
     pausedSeekTime = -1;
-    if (!vlcMediaPlayer || !vlcMediaList)
+    if (!vlcMediaPlayer || !vlcMediaList || !isUnderway())
         return;
-    const libvlc_state_t state = vlcMediaPlayer->state();
-    if (state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing)
+    if (!isChanging() && vlcMediaPlayer->state() == libvlc_Playing) {
         vlcMediaPlayer->setPause(true);
+        return;
+    }
+    // Once the entry under way has begun to play.
+    pauseWaiting = true;
+    postNotification(&MediaPlayer::playingChanged);
 }
 
 void MediaPlayerPrivate::stop()
 {
     pausedSeekTime = -1;
-    if (vlcMediaPlayer && vlcMediaPlayer->media().isValid())
-        vlcMediaPlayer->stop();
+    stopMedia();
 }
 
 bool MediaPlayerPrivate::next()
@@ -256,9 +255,9 @@ bool MediaPlayerPrivate::next()
         return false;
     // Repeating, the current entry plays again.
     const int current = currentIndex();
-    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
         return playIndex(current);
-    return playIndex(followingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
+    return playIndex(followingIndex(current, modeInForce() != MediaPlayer::Sequential));
 }
 
 bool MediaPlayerPrivate::previous()
@@ -267,27 +266,31 @@ bool MediaPlayerPrivate::previous()
     if (!vlcMediaPlayer || !vlcMediaList)
         return false;
     const int current = currentIndex();
-    if (currentPlaybackMode == MediaPlayer::Repeat && current >= 0)
+    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
         return playIndex(current);
     if (current < 0)
         return playIndex(followingIndex(-1, false));
-    return playIndex(precedingIndex(current, currentPlaybackMode != MediaPlayer::Sequential));
+    return playIndex(precedingIndex(current, modeInForce() != MediaPlayer::Sequential));
 }
 
 qint64 MediaPlayerPrivate::time() const
 {
     if (!vlcMediaPlayer)
         return 0;
+    const bool cued = cuedMedia.isValid() && currentMedia.get() == cuedMedia.get();
+    // The entry asked for starts at its top, or where it was cued.
+    if (isChanging())
+        return lastRequest == Request::Cue && cued ? cuedTime : 0;
     if (pausedSeekTime >= 0 && !vlcMediaPlayer->isPlaying())
         return pausedSeekTime;
-    if (cuedMedia.isValid() && !vlcMediaPlayer->isPlaying() && vlcMediaPlayer->media().get() == cuedMedia.get())
+    if (cued && !vlcMediaPlayer->isPlaying())
         return cuedTime;
     return qMax<qint64>(0, vlcMediaPlayer->time());
 }
 
 bool MediaPlayerPrivate::setTime(qint64 time)
 {
-    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || !isSeekable())
+    if (!vlcMediaPlayer || !currentMedia.isValid() || isChanging() || !isSeekable())
         return false;
 
     forgetCue();
@@ -309,27 +312,43 @@ qint64 MediaPlayerPrivate::duration() const
 {
     if (!vlcMediaPlayer)
         return 0;
-    const VLC::Media media = vlcMediaPlayer->media();
-    if (!media.isValid() || isLive())
+    if (!currentMedia.isValid() || isLive())
         return 0;
-    return qMax<qint64>(0, media.duration());
+    return qMax<qint64>(0, currentMedia.duration());
 }
 
 bool MediaPlayerPrivate::isSeekable() const
 {
-    if (!vlcMediaPlayer || !vlcMediaPlayer->media().isValid() || isLive())
+    if (!vlcMediaPlayer || !currentMedia.isValid() || isChanging() || isLive())
         return false;
     return vlcMediaPlayer->isSeekable();
 }
 
 bool MediaPlayerPrivate::isPlaying() const
 {
-    return vlcMediaPlayer && vlcMediaPlayer->isPlaying();
+    if (!vlcMediaPlayer)
+        return false;
+    if (pauseWaiting)
+        return false;
+    if (isChanging())
+        return currentMedia.isValid() && lastRequest == Request::Play;
+    return vlcMediaPlayer->isPlaying();
 }
 
 MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
 {
     return currentPlaybackMode;
+}
+
+MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::modeInForce() const
+{
+    switch (currentPlaybackMode) {
+    case MediaPlayer::Loop:
+    case MediaPlayer::Repeat:
+    case MediaPlayer::Sequential:
+        return currentPlaybackMode;
+    }
+    return MediaPlayer::Repeat;
 }
 
 bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode)
@@ -342,16 +361,17 @@ bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &m
 
 QString MediaPlayerPrivate::title() const
 {
-    if (!vlcMediaPlayer)
+    if (!vlcMediaPlayer || !currentMedia.isValid())
         return QString();
-    return entryTitle(vlcMediaPlayer->media());
+    return entryTitle(currentMedia);
 }
 
 void MediaPlayerPrivate::handleMediaChanged()
 {
     if (!vlcMediaPlayer)
         return;
-    VLC::Media media = vlcMediaPlayer->media();
+    // An engine's change that came after the item's own stands for it.
+    VLC::Media media = currentMedia;
     if (!media.isValid())
         return;
 
@@ -370,13 +390,13 @@ void MediaPlayerPrivate::handleMediaChanged()
     eventManager->whenParsed(media, EventManager::parseTimeout, [item, media] {
         MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
         // A media that is no longer current has a refresh of its own coming.
-        if (!d->vlcMediaPlayer || d->vlcMediaPlayer->media().get() != media.get())
+        if (!d->vlcMediaPlayer || d->currentMedia.get() != media.get())
             return;
         d->postMediaNotifications(media);
     }, [item, media] {
         // Read after the time-out: what the reading brings.
         MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
-        if (!d->vlcMediaPlayer || d->vlcMediaPlayer->media().get() != media.get())
+        if (!d->vlcMediaPlayer || d->currentMedia.get() != media.get())
             return;
         d->postNotification(&MediaPlayer::titleChanged);
         d->postNotification(&MediaPlayer::durationChanged);
@@ -409,23 +429,23 @@ void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
 
 QString MediaPlayerPrivate::artist() const
 {
-    if (!vlcMediaPlayer)
+    if (!vlcMediaPlayer || !currentMedia.isValid())
         return QString();
-    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Artist));
+    return fromEngineText(currentMedia.meta(libvlc_meta_Artist));
 }
 
 QString MediaPlayerPrivate::album() const
 {
-    if (!vlcMediaPlayer)
+    if (!vlcMediaPlayer || !currentMedia.isValid())
         return QString();
-    return fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_Album));
+    return fromEngineText(currentMedia.meta(libvlc_meta_Album));
 }
 
 QString MediaPlayerPrivate::artworkUrl() const
 {
-    if (!vlcMediaPlayer)
+    if (!vlcMediaPlayer || !currentMedia.isValid())
         return QString();
-    const QString url = fromEngineText(vlcMediaPlayer->media().meta(libvlc_meta_ArtworkURL));
+    const QString url = fromEngineText(currentMedia.meta(libvlc_meta_ArtworkURL));
     // Pictures still inside the media ("attachment://") cannot be shown by
     // anyone else; the engine replaces them by a cached file once it plays.
     if (url.startsWith(QLatin1String("attachment://")))
@@ -435,12 +455,15 @@ QString MediaPlayerPrivate::artworkUrl() const
 
 bool MediaPlayerPrivate::hasVideo() const
 {
-    return vlcMediaPlayer && vlcMediaPlayer->media().isValid()
-        && libvlc_media_player_has_vout(vlcMediaPlayer->get()) > 0;
+    return vlcMediaPlayer && currentMedia.isValid() && !isChanging() && vlcMediaPlayer->hasVideoOutput();
 }
 
 void MediaPlayerPrivate::postMetaNotifications()
 {
+    // A new stream may be a picture's: the video output about to start
+    // takes its shape from here.
+    if (renderer && currentMedia.isValid() && !isChanging())
+        renderer->setVideoTracks(currentMedia.videoTracks());
     postNotification(&MediaPlayer::artistChanged);
     postNotification(&MediaPlayer::albumChanged);
     postNotification(&MediaPlayer::artworkUrlChanged);
@@ -529,7 +552,7 @@ bool MediaPlayer::isPlaying() const
 bool MediaPlayer::isPaused() const
 {
     Q_D(const MediaPlayer);
-    return d->vlcMediaPlayer && d->vlcMediaPlayer->state() == libvlc_Paused;
+    return d->vlcMediaPlayer && !d->isChanging() && d->vlcMediaPlayer->state() == libvlc_Paused;
 }
 
 void MediaPlayer::play(const QString &source)
@@ -572,10 +595,7 @@ void MediaPlayer::cleanup()
     Q_D(MediaPlayer);
     const int index = d->currentIndex();
     d->forgetCue();
-    if (d->vlcMediaPlayer) {
-        d->vlcMediaPlayer->stop();
-        d->vlcMediaPlayer->setMedia(nullptr);
-    }
+    d->clearMedia();
     d->postCurrentIndexChange(index);
 
     d->postNotification(&MediaPlayer::sourceChanged);
@@ -591,6 +611,7 @@ void MediaPlayer::cleanup()
     d->postMetaNotifications();
     d->handleChaptersOnMediaChange();
     d->handleLoopOnMediaChange();
+    d->handleVideoLayoutOnMediaChange();
 }
 
 void MediaPlayer::next()

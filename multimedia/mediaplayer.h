@@ -95,6 +95,8 @@ public:
     ~MediaPlayer() override;
 
     QStringList playlist() const;
+    // How many entries the playlist holds, without reading their titles.
+    int playlistCount() const;
 
     QString source() const;
     void setSource(const QString &value);
@@ -312,6 +314,9 @@ Q_SIGNALS:
     void videoZoomChanged();
     void deinterlacingChanged();
     void subtitleMarginChanged();
+    // No sound output works: media plays on without sound. Once, until one
+    // works again.
+    void soundOutputMissing();
 
 private:
     Q_DISABLE_COPY(MediaPlayer)

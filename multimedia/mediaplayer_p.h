@@ -11,6 +11,7 @@
 
 #include "mediaplayer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QVector>
 #include <QtGui/QImage>
@@ -21,7 +22,9 @@
 #include "video/videoframe.h"
 #include "vlc/media.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QSGNode;
@@ -36,7 +39,9 @@ class MediaList;
 
 namespace Korvo {
 
+class EngineThread;
 class PlaylistReader;
+class PostTarget;
 
 class MediaPlayerPrivate : public QQuickPaintedItemPrivate
 {
@@ -82,6 +87,9 @@ public:
     void setMuted(bool muted);
 
     MediaPlayer::MediaPlaybackMode playbackMode() const;
+    // What the mode plays as: Loop, Repeat or Sequential, and any other value
+    // as Repeat. Every road to the next entry asks this.
+    MediaPlayer::MediaPlaybackMode modeInForce() const;
     bool setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode);
 
     QStringList playlist() const;
@@ -89,6 +97,8 @@ public:
     void setSource(const QString &source);
     QString title() const;
     void insertMedia(const QString &source, int index);
+    // Makes the entry of `source` and joins it at `index`, now.
+    void joinSource(const QString &source, int index);
     void appendMedia(const QString &source);
     void removeMediaAt(int index);
 
@@ -150,6 +160,71 @@ public:
 
     // Posts `signal` to the item's thread.
     void postNotification(void (MediaPlayer::*signal)());
+
+    // The engine thread (mediaplayerengine.cpp). What the engine player is
+    // asked to do that may wait for the engine runs there, in order; the
+    // item shows what it asked for at once. `currentMedia` is the entry the
+    // item plays, as the window sees it: the engine player takes it on its
+    // thread a moment later (or, on a stream that never answers, much
+    // later), and meanwhile the item reads nothing of the input going.
+    enum class Request { None, Play, Cue, Stop };
+    // Plays `media` from its start, or from `cueTime` held still (`Cue`).
+    void startMedia(const VLC::Media &media, Request request, qint64 cueTime = 0, bool silent = false);
+    // No audio output could be made for the entry's sound (no sound server,
+    // no device): it plays on without sound, and the window is told once,
+    // until an output works again. Each entry tries the real output first.
+    void handleAudioOutputMissing();
+    // The engine could make no audio output for the entry's sound; when the
+    // entry then ends without playing, that is why.
+    void noteAudioOutputFailure();
+    VLC::Media audioOutputFailed;
+    bool soundMissingTold = false;
+    // Whether the entry under way was started without sound.
+    bool startedSilent = false;
+    VLC::Media silentRetry;
+    quint64 silentRetryChange = 0;
+    void stopMedia();
+    void resumeMedia();
+    // No current entry any more.
+    void clearMedia();
+    // True while a change asked of the engine player is under way.
+    // Until the item has taken in what the engine reported meanwhile.
+    bool isChanging() const { return changesUnderway > 0; }
+    void handleChangeDone();
+    QVector<std::function<void()>> deferredNotifications;
+    // The engine cannot pause an input still opening (it would stop it):
+    // a pause asked for meanwhile waits for the playing to begin.
+    void handlePlaying();
+    bool pauseWaiting = false;
+    // Playing or about to: started, and neither ended, paused nor stopped.
+    bool isUnderway() const;
+    // Engine thread: subtitle files join a local entry once, before it first
+    // plays; a local path that is not a file the player opens fails there.
+    static bool prepareEntry(QVector<VLC::Media> *prepared, const VLC::Media &media, const QString &path,
+                             const QString &language, QString *reason);
+    void handleRefusedEntry(const VLC::Media &media, const QString &reason);
+    // Ends the engine thread after the engine objects have gone on it;
+    // false when the engine did not let go in time (they are left to it).
+    bool releaseEngine(int timeout);
+    // How long the item's end waits for the engine to let go (ms).
+    static constexpr int releaseTimeout = 2300;
+
+    // What the engine thread's jobs share with the item; theirs to keep
+    // when the engine does not let go at the end.
+    struct EngineState
+    {
+        // Engine thread only: the entries whose subtitle files joined.
+        QVector<VLC::Media> prepared;
+    };
+    std::shared_ptr<EngineState> engineState;
+    std::shared_ptr<PostTarget> postTarget;
+    EngineThread *engineThread = nullptr;
+    VLC::Media currentMedia;
+    Request lastRequest = Request::None;
+    // Changes asked for and not yet taken in (GUI thread).
+    int changesUnderway = 0;
+    // Where the current entry was last found in the list.
+    mutable int currentIndexHint = -1;
 
     // The newest picture the GUI thread took; what the item shows.
     QSharedPointer<VideoFrame> currentFrame;
@@ -218,7 +293,7 @@ public:
     // Subtitle files beside a local video join its media before it plays,
     // in place of the engine's own search (which would add them a second
     // time); the first of them is selected.
-    void attachSubtitleFiles(const VLC::Media &media, const QString &videoPath) const;
+    static void attachSubtitleFiles(const VLC::Media &media, const QString &videoPath, const QString &language);
     // Starts following which subtitle track comes from which file.
     void followSubtitleFiles();
     int subtitlesFromFile(const QString &path) const;
@@ -272,8 +347,19 @@ public:
     void readPlaylist(const QString &path, int index, bool playFirst);
     void handlePlaylistRead();
     // While a playlist file is read, `change` waits, with those asked for
-    // after it, until its entries have joined; true when it waits.
+    // after it, until its entries have joined; true when it waits. So it
+    // does when the changes of this turn of the event loop have taken their
+    // slice of it: a playlist of any length joins a slice at a time, and
+    // the window goes on answering in between.
     bool waitForPlaylist(std::function<void()> change);
+    bool sliceSpent();
+    void runWaitingChangesLater();
+    void runWaitingChanges();
+    static constexpr int changeSlice = 10;
+    QElapsedTimer sliceClock;
+    bool sliceOpen = false;
+    bool waitingChangesScheduled = false;
+    bool runningWaitingChanges = false;
     void postCurrentIndexChange(int before);
 
     PlaylistReader *playlistReader = nullptr;

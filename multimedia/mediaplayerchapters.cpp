@@ -13,7 +13,7 @@ namespace Korvo {
 bool MediaPlayerPrivate::refreshChapters()
 {
     QVector<Chapter> chapters;
-    if (vlcMediaPlayer && vlcMediaPlayer->media().isValid()) {
+    if (vlcMediaPlayer && currentMedia.isValid()) {
         for (const VLC::MediaPlayer::Chapter &chapter : vlcMediaPlayer->chapters()) {
             // Matroska names come indented by their depth in the edition.
             chapters.append({fromEngineText(chapter.name).trimmed(), qMax<qint64>(0, chapter.time),

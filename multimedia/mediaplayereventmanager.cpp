@@ -17,8 +17,9 @@
 
 namespace Korvo {
 
-MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
+MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player, std::shared_ptr<PostTarget> target)
     : player(player)
+    , target(std::move(target))
 {
     for (std::atomic<bool> &flag : pending)
         flag.store(false);
@@ -26,6 +27,7 @@ MediaPlayerPrivate::EventManager::EventManager(MediaPlayer *player)
 
 MediaPlayerPrivate::EventManager::~EventManager()
 {
+    delete playlistAnnouncement;
     cancelParseWaits();
 }
 
@@ -34,16 +36,19 @@ void MediaPlayerPrivate::EventManager::post(Notification kind, std::function<voi
     if (pending[kind].exchange(true))
         return;
     MediaPlayer *const item = player;
-    QMetaObject::invokeMethod(
-        item,
-        [item, kind, call] {
-            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            if (!d->eventManager)
-                return;
-            d->eventManager->notificationDelivered(kind);
-            call();
-        },
-        Qt::QueuedConnection);
+    target->post([item, kind, call] {
+        MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+        if (!d->eventManager)
+            return;
+        d->eventManager->notificationDelivered(kind);
+        // The engine player is being stopped or given another entry on the
+        // engine thread: what it reports is looked at once that is done.
+        if (d->isChanging()) {
+            d->deferredNotifications.append(call);
+            return;
+        }
+        call();
+    });
 }
 
 void MediaPlayerPrivate::EventManager::setWantedAudio(int volume, bool muted)
@@ -71,7 +76,10 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
     // demuxers report no time for a short file; a broken one ends at once).
     const qint64 since = playingSince.load();
     bool played = currentPlayed.load();
-    if (!played && since >= 0 && clock() - since >= minimumPlayTime) {
+    // A file shorter than that: half of it.
+    const qint64 length = currentLength.load();
+    const qint64 enough = length > 0 ? qMin(minimumPlayTime, length / 2) : minimumPlayTime;
+    if (!played && since >= 0 && clock() - since >= enough) {
         played = true;
         passRestarted.store(true);
     }
@@ -86,7 +94,7 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
         post(EndNotification, [item, ended] { MediaPlayerPrivate::get(item)->handleEndReached(ended); });
         return;
     }
-    failures.append({currentMedia, played});
+    failures.append({currentMedia, played, mediaChanges.load()});
     locker.unlock();
     post(FailureNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaybackFailures(); });
 }
@@ -129,33 +137,32 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         notifyBuffering(cache >= 100.0f ? -1 : qBound(0, int(cache * 10.0f), 999));
     });
     events.onLengthChanged([this, notifyLength](libvlc_time_t length) {
-        if (length > 0)
+        if (length > 0) {
             lengthKnown.store(true);
+            currentLength.store(length);
+        }
         notifyLength();
     });
-    events.onMediaChanged([this, item, mediaPlayer](VLC::Media media) {
-        qDebug() << "media changed" << media.duration();
-        // The next sound-server stream is made with what the output holds
-        // now, before the new media starts: set there, the user's level
-        // and mute are in force from its first sample.
-        const int volume = wantedVolume.load();
-        const int mute = wantedMute.load();
-        if (volume >= 0)
-            mediaPlayer->setVolume(volume);
-        if (mute >= 0)
-            mediaPlayer->setMute(mute == 1);
+    // Nothing here calls the engine: its events come with its locks held,
+    // and a call back in would wait for a thread that waits for them. The
+    // engine thread gives each new entry the chosen level and mute before it
+    // starts it.
+    events.onMediaChanged([this, item](VLC::Media media) {
         {
             QMutexLocker locker(&stateMutex);
+            ++mediaChanges;
             currentMedia = media;
             currentPlayed.store(false);
             playingSince.store(-1);
         }
         buffering.store(-1);
         lengthKnown.store(false);
+        currentLength.store(-1);
         withoutLength.store(false);
         // The new stream's first report is never merged into one of the
         // last entry's still waiting: it is checked after the change.
         pending[VolumeNotification].store(false);
+        target->post([media] { qDebug() << "media changed" << media.duration(); });
         post(MediaChangeRefresh, [item] {
             MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
             d->handleAudioStreamChange();
@@ -175,7 +182,7 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     };
     events.onMuted(notifyMuted);
     events.onUnmuted(notifyMuted);
-    events.onPlaying([this, emitter, notifyLength] {
+    events.onPlaying([this, item, notifyLength] {
         qint64 notYet = -1;
         // Its first start tells whether its length was known by then: a live
         // stream has none (an HLS one without an end only reports the part
@@ -184,9 +191,9 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
             withoutLength.store(true);
             notifyLength();
         }
-        post(PlayingNotification, emitter(&MediaPlayer::playingChanged));
+        post(PlayingNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaying(); });
     });
-    events.onPaused([this, emitter] { post(PlayingNotification, emitter(&MediaPlayer::playingChanged)); });
+    events.onPaused([this, item] { post(PlayingNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaying(); }); });
     events.onEndReached([this, emitter, notifyBuffering] {
         notifyBuffering(-1);
         recordEnd(false);
@@ -262,24 +269,12 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaList(VLC::MediaList *mediaL
 
     MediaPlayer *const item = player;
     VLC::MediaListEventManager &events = mediaList->eventManager();
-    events.onWillAddItem([this](VLC::Media media, int) { requestReading(media); });
-    // The entry is announced once its title has been read, or once reading
-    // it took too long; the window goes on meanwhile. The window reads the
-    // whole list again on each announcement, so one that is still waiting
-    // stands for the changes after it: a folder of a thousand entries is
-    // not read a thousand times in a row.
-    events.onItemAdded([this, item](VLC::Media media, int) {
-        const auto wait = [this, item, media] {
-            const auto changed = [this, item] {
-                post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
-            };
-            whenParsed(media, parseTimeout, changed, changed);
-        };
-        if (QThread::currentThread() == item->thread())
-            wait();
-        else
-            QMetaObject::invokeMethod(item, wait, Qt::QueuedConnection);
-    });
+    // Entries are read in the background (readEntry); the window reads the
+    // list again on each announcement, so one still waiting stands for the
+    // changes after it: a folder of a thousand entries is not read a
+    // thousand times in a row.
+    // The window hears of new entries from the item (announcePlaylist).
+    events.onItemAdded([](VLC::Media, int) {});
     events.onWillDeleteItem([](VLC::Media, int) {});
     events.onItemDeleted([this, item](VLC::Media, int) {
         post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
@@ -313,7 +308,8 @@ struct MediaPlayerPrivate::EventManager::ParseWait
 };
 
 void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int timeout,
-                                                  std::function<void()> then, std::function<void()> late)
+                                                  std::function<void()> then, std::function<void()> late,
+                                                  bool local)
 {
     MediaPlayer *const item = player;
     const quint64 serial = ++nextParseWait;
@@ -328,8 +324,9 @@ void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int t
     if (media.isValid()) {
         try {
             wait->events.reset(new VLC::EventManager(libvlc_media_event_manager(media.get())));
-            wait->events->handle(libvlc_MediaParsedChanged, [item, parsed = finish(true)](const libvlc_event_t *) {
-                QMetaObject::invokeMethod(item, parsed, Qt::QueuedConnection);
+            std::shared_ptr<PostTarget> posts = target;
+            wait->events->handle(libvlc_MediaParsedChanged, [posts, parsed = finish(true)](const libvlc_event_t *) {
+                posts->post(parsed);
             });
         } catch (const std::bad_alloc &) {
             // Without the event the time-out alone ends the wait.
@@ -338,7 +335,7 @@ void MediaPlayerPrivate::EventManager::whenParsed(const VLC::Media &media, int t
     }
     parseWaits.emplace(serial, std::move(wait));
 
-    requestReading(media);
+    requestReading(media, local);
     // Read before (or failed before): the engine will not say so again.
     if (!media.isValid() || libvlc_media_get_parsed_status(media.get()) != 0)
         QMetaObject::invokeMethod(item, finish(true), Qt::QueuedConnection);
@@ -371,7 +368,7 @@ void MediaPlayerPrivate::EventManager::finishParseWait(quint64 serial, bool pars
         next();
 }
 
-void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
+void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media, bool local)
 {
     if (!media.isValid())
         return;
@@ -382,7 +379,7 @@ void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
             return;
     }
     VLC::Media request = media;
-    if (!request.parseWithOptions(libvlc_media_fetch_local, readingTimeout))
+    if (!request.parseWithOptions(local ? libvlc_media_parse_local : libvlc_media_fetch_local, readingTimeout))
         return;
     readings.push_back(media);
     // Those read already go once the list has doubled since the last look:
@@ -394,6 +391,97 @@ void MediaPlayerPrivate::EventManager::requestReading(const VLC::Media &media)
                                       }),
                        readings.end());
         readingsChecked = readings.size();
+    }
+}
+
+void MediaPlayerPrivate::EventManager::readEntry(const VLC::Media &media)
+{
+    if (!media.isValid())
+        return;
+    entryReadings.push_back(media);
+    readNextEntries();
+}
+
+void MediaPlayerPrivate::EventManager::announcePlaylist()
+{
+    playlistAnnouncementOwed = true;
+    if (!playlistAnnouncement) {
+        playlistAnnouncement = new QTimer(player);
+        playlistAnnouncement->setSingleShot(true);
+        playlistAnnouncement->setInterval(parseTimeout);
+        QObject::connect(playlistAnnouncement, &QTimer::timeout, player, [this] { deliverPlaylistAnnouncement(); });
+    }
+    if (!playlistAnnouncement->isActive())
+        playlistAnnouncement->start();
+}
+
+void MediaPlayerPrivate::EventManager::deliverPlaylistAnnouncement()
+{
+    if (!playlistAnnouncementOwed)
+        return;
+    playlistAnnouncementOwed = false;
+    // Then the next waits its turn: a list read entry by entry is announced
+    // a few times a second, not once per entry.
+    if (playlistAnnouncement)
+        playlistAnnouncement->start();
+    MediaPlayer *const item = player;
+    post(PlaylistNotification, [item] { Q_EMIT item->playlistChanged(); });
+}
+
+void MediaPlayerPrivate::EventManager::forgetEntryReadings()
+{
+    entryReadings.clear();
+}
+
+void MediaPlayerPrivate::EventManager::readNextEntries()
+{
+    MediaPlayer *const item = player;
+    if (!entryReadingClock.isValid())
+        entryReadingClock.start();
+    while (entryReadingsUnderway < entryReadingsAtOnce && !entryReadings.empty()) {
+        const qint64 wait = nextEntryReadingAt - entryReadingClock.elapsed();
+        if (entryReadingsStarted >= entryReadingBurst && wait > 0) {
+            if (!entryReadingWaits) {
+                entryReadingWaits = true;
+                QTimer::singleShot(int(wait), player, [item] {
+                    if (EventManager *events = MediaPlayerPrivate::get(item)->eventManager) {
+                        events->entryReadingWaits = false;
+                        events->readNextEntries();
+                    }
+                });
+            }
+            return;
+        }
+        const VLC::Media media = entryReadings.front();
+        entryReadings.pop_front();
+        // Read already (the entry played, or joined twice).
+        if (libvlc_media_get_parsed_status(media.get()) != 0)
+            continue;
+        ++entryReadingsUnderway;
+        ++entryReadingsStarted;
+        nextEntryReadingAt = entryReadingClock.elapsed() + entryReadingPace;
+        const auto next = [item] {
+            if (EventManager *events = MediaPlayerPrivate::get(item)->eventManager) {
+                --events->entryReadingsUnderway;
+                events->readNextEntries();
+            }
+        };
+        // Its title shows from its joining on; only a new one is told.
+        const std::string title = media.meta(libvlc_meta_Title);
+        const auto changed = [this, media, title] {
+            if (playlistAnnouncementOwed || media.meta(libvlc_meta_Title) != title) {
+                playlistAnnouncementOwed = true;
+                if ((entryReadings.empty() && entryReadingsUnderway <= 1) || !playlistAnnouncement->isActive())
+                    deliverPlaylistAnnouncement();
+            }
+        };
+        // Announced once read; one that takes too long gives its place to
+        // the next, and is announced when it ends after all.
+        // The cover art is looked for once the entry plays.
+        whenParsed(media, entryReadingPatience, [next, changed] {
+            changed();
+            next();
+        }, changed, true);
     }
 }
 
@@ -447,6 +535,7 @@ int MediaPlayerPrivate::EventManager::stopReadings(int timeout)
 
 void MediaPlayerPrivate::EventManager::cancelParseWaits()
 {
+    forgetEntryReadings();
     std::map<quint64, std::unique_ptr<ParseWait>> waits;
     waits.swap(parseWaits);
     for (auto &entry : waits) {

@@ -53,11 +53,11 @@ int MediaPlayerPrivate::nextPlayableIndex(int failedIndex)
     if (failedIndex < 0 || failedIndex >= count)
         return -1;
     const auto playable = [this](int index) { return !hasFailed(vlcMediaList->itemAtIndex(index)); };
-    if (currentPlaybackMode == MediaPlayer::Repeat)
+    if (modeInForce() == MediaPlayer::Repeat)
         return playable(failedIndex) ? failedIndex : -1;
     // In the order that plays, going round once (a shuffled order may go on
     // into its next round, which holds every entry again).
-    const bool wrap = currentPlaybackMode == MediaPlayer::Loop;
+    const bool wrap = modeInForce() == MediaPlayer::Loop;
     int index = failedIndex;
     for (int step = 0; step <= 2 * count; ++step) {
         index = followingIndex(index, wrap);
@@ -85,6 +85,15 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     for (const EventManager::Failure &failure : failures) {
         if (failure.played || hasFailed(failure.media))
             continue;
+        // Its start without a sound output, which it plays on without.
+        if (failure.media.get() == silentRetry.get() && failure.change <= silentRetryChange)
+            continue;
+        // Not the file's fault: no sound output could be made for it.
+        if (failure.media.get() == audioOutputFailed.get() && failure.media.get() == currentMedia.get()) {
+            audioOutputFailed = VLC::Media();
+            handleAudioOutputMissing();
+            return;
+        }
         // A playlist the engine found at an address plays as its entries.
         if (expandEntry(failure.media))
             return;
@@ -96,10 +105,10 @@ void MediaPlayerPrivate::handlePlaybackFailures()
 
     // The user may have moved on to an entry that may play.
     const VLC::Media last = failures.constLast().media;
-    const VLC::Media current = vlcMediaPlayer->media();
-    const libvlc_state_t state = libvlc_media_player_get_state(vlcMediaPlayer->get());
-    const bool underway = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing;
-    if (current.isValid() && current.get() != last.get() && !hasFailed(current) && underway)
+    if (last.get() == silentRetry.get() && failures.constLast().change <= silentRetryChange)
+        return;
+    const VLC::Media current = currentMedia;
+    if (current.isValid() && current.get() != last.get() && !hasFailed(current) && isUnderway())
         return;
 
     vlcMediaList->lock();
@@ -110,7 +119,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
         playIndex(next);
         return;
     }
-    vlcMediaPlayer->stop();
+    stopMedia();
 }
 
 } // namespace Korvo

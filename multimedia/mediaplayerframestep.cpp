@@ -21,7 +21,7 @@ qint64 MediaPlayerPrivate::frameDuration() const
 {
     if (!vlcMediaPlayer)
         return usualFrameDuration;
-    for (const VLC::Media::VideoTrack &track : vlcMediaPlayer->media().videoTracks()) {
+    for (const VLC::Media::VideoTrack &track : currentMedia.videoTracks()) {
         if (track.frameRateNum > 0 && track.frameRateDen > 0)
             return qMax<qint64>(1, qRound64(1000.0 * track.frameRateDen / track.frameRateNum));
     }

@@ -1,5 +1,6 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "mediaplayereventmanager_p.h"
 
 #include "playlist/medialocation.h"
 #include "playlist/playlistreader.h"
@@ -43,7 +44,7 @@ QString MediaPlayerPrivate::source() const
 {
     if (!vlcMediaPlayer)
         return QString();
-    return sourceText(vlcMediaPlayer->media());
+    return sourceText(currentMedia);
 }
 
 void MediaPlayerPrivate::setSource(const QString &source)
@@ -57,6 +58,11 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
         return;
     if (waitForPlaylist([this, source, index] { insertMedia(source, index); }))
         return;
+    joinSource(source, index);
+}
+
+void MediaPlayerPrivate::joinSource(const QString &source, int index)
+{
 
     const QUrl url(source);
     if (!url.isValid())
@@ -82,8 +88,6 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
                                  : mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation);
     if (!media.isValid())
         return;
-    if (local)
-        attachSubtitleFiles(media, path);
     insertEntry(media, index);
 }
 
@@ -98,8 +102,14 @@ void MediaPlayerPrivate::insertEntry(const VLC::Media &media, int index)
     vlcMediaList->unlock();
     if (!inserted)
         return;
+    if (current >= 0 && position <= current)
+        currentIndexHint = current + 1;
     if (shuffleOn)
         shuffleOrder.inserted(position, currentIndex());
+    if (eventManager) {
+        eventManager->announcePlaylist();
+        eventManager->readEntry(media);
+    }
     postCurrentIndexChange(current);
 }
 
@@ -112,7 +122,7 @@ void MediaPlayerPrivate::appendMedia(const QString &source)
     vlcMediaList->lock();
     const int count = vlcMediaList->count();
     vlcMediaList->unlock();
-    insertMedia(source, count);
+    joinSource(source, count);
 }
 
 void MediaPlayerPrivate::removeMediaAt(int index)
@@ -143,7 +153,7 @@ void MediaPlayerPrivate::removeMedia(QList<int> indexes)
     const bool currentGoes = current >= 0 && indexes.contains(current);
     int successor = -1;
     if (currentGoes) {
-        const bool wrap = currentPlaybackMode != MediaPlayer::Sequential;
+        const bool wrap = modeInForce() != MediaPlayer::Sequential;
         int candidate = current;
         for (int step = 0; step < count; ++step) {
             candidate = shuffleOn ? shuffleOrder.after(candidate) : candidate + 1;
@@ -158,8 +168,7 @@ void MediaPlayerPrivate::removeMedia(QList<int> indexes)
             }
         }
     }
-    const libvlc_state_t state = vlcMediaPlayer->state();
-    const bool wasPlaying = state == libvlc_Opening || state == libvlc_Buffering || state == libvlc_Playing;
+    const bool wasPlaying = isUnderway();
 
     vlcMediaList->lock();
     for (int position = indexes.size() - 1; position >= 0; --position)
@@ -242,10 +251,56 @@ bool MediaPlayerPrivate::savePlaylist(const QString &path, QString *error)
 
 bool MediaPlayerPrivate::waitForPlaylist(std::function<void()> change)
 {
-    if (!playlistReader || !playlistReader->isReading())
+    const bool reading = playlistReader && playlistReader->isReading();
+    // Run from the line of waiting changes, a change goes ahead.
+    if (!reading && (runningWaitingChanges || (waitingChanges.isEmpty() && !sliceSpent())))
         return false;
     waitingChanges.append(std::move(change));
+    if (!reading)
+        runWaitingChangesLater();
     return true;
+}
+
+bool MediaPlayerPrivate::sliceSpent()
+{
+    Q_Q(MediaPlayer);
+    // The slice starts with the first change of a turn of the event loop,
+    // and ends with that turn.
+    if (!sliceOpen) {
+        sliceOpen = true;
+        sliceClock.start();
+        QMetaObject::invokeMethod(q, [this] { sliceOpen = false; }, Qt::QueuedConnection);
+        return false;
+    }
+    return sliceClock.elapsed() >= changeSlice;
+}
+
+void MediaPlayerPrivate::runWaitingChangesLater()
+{
+    Q_Q(MediaPlayer);
+    if (waitingChangesScheduled)
+        return;
+    waitingChangesScheduled = true;
+    // After the slice's own end: the window draws and answers in between.
+    QMetaObject::invokeMethod(q, [this] {
+        waitingChangesScheduled = false;
+        runWaitingChanges();
+    }, Qt::QueuedConnection);
+}
+
+void MediaPlayerPrivate::runWaitingChanges()
+{
+    // In order, as long as this turn's slice lasts and until one of them
+    // reads another playlist file.
+    runningWaitingChanges = true;
+    while (!waitingChanges.isEmpty() && !(playlistReader && playlistReader->isReading())) {
+        if (sliceSpent()) {
+            runWaitingChangesLater();
+            break;
+        }
+        waitingChanges.takeFirst()();
+    }
+    runningWaitingChanges = false;
 }
 
 void MediaPlayerPrivate::readPlaylist(const QString &path, int index, bool playFirst)
@@ -272,18 +327,19 @@ void MediaPlayerPrivate::handlePlaylistRead()
     int position = qMin(playlistReadIndex, vlcMediaList->count());
     vlcMediaList->unlock();
     const int first = position;
+    // The entries join slice by slice, ahead of what was asked for
+    // meanwhile; the first plays as soon as it has joined.
+    QVector<std::function<void()>> joins;
+    joins.reserve(playlistReader->entries().size() + 1);
     for (const PlaylistReader::Entry &entry : playlistReader->entries()) {
-        if (!entry.path.isEmpty())
-            attachSubtitleFiles(entry.media, entry.path);
-        insertEntry(entry.media, position++);
+        const VLC::Media media = entry.media;
+        const int at = position++;
+        joins.append([this, media, at] { insertEntry(media, at); });
+        if (playlistReadPlays && at == first)
+            joins.append([this, first] { choose(first); });
     }
-    if (playlistReadPlays && position > first)
-        choose(first);
-
-    // What was asked for meanwhile, in order, until one of them reads
-    // another playlist file.
-    while (!waitingChanges.isEmpty() && !playlistReader->isReading())
-        waitingChanges.takeFirst()();
+    waitingChanges = joins + waitingChanges;
+    runWaitingChanges();
 }
 
 bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
@@ -325,7 +381,7 @@ bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
     if (position > first)
         playIndex(first);
     else
-        vlcMediaPlayer->stop();
+        stopMedia();
     return true;
 }
 
@@ -341,6 +397,12 @@ QStringList MediaPlayer::playlist() const
 {
     Q_D(const MediaPlayer);
     return d->playlist();
+}
+
+int MediaPlayer::playlistCount() const
+{
+    Q_D(const MediaPlayer);
+    return d->vlcMediaList ? d->vlcMediaList->count() : 0;
 }
 
 QString MediaPlayer::source() const

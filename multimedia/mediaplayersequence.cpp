@@ -13,10 +13,13 @@ namespace Korvo {
 
 int MediaPlayerPrivate::currentIndex() const
 {
-    if (!vlcMediaPlayer || !vlcMediaList)
+    if (!vlcMediaPlayer || !vlcMediaList || !currentMedia.isValid())
         return -1;
-    const VLC::Media media = vlcMediaPlayer->media();
-    return media.isValid() ? vlcMediaList->indexOfItem(media) : -1;
+    // Looked up once, not at every call: a list of any length.
+    if (currentIndexHint >= 0 && vlcMediaList->itemAtIndex(currentIndexHint).get() == currentMedia.get())
+        return currentIndexHint;
+    currentIndexHint = vlcMediaList->indexOfItem(currentMedia);
+    return currentIndexHint;
 }
 
 bool MediaPlayerPrivate::playIndex(int index)
@@ -30,9 +33,8 @@ bool MediaPlayerPrivate::playIndex(int index)
     pausedSeekTime = -1;
     forgetCue();
     playlistFinished = false;
-    // Given again, the same media starts over.
-    vlcMediaPlayer->setMedia(&media);
-    vlcMediaPlayer->play();
+    startMedia(media, Request::Play);
+    currentIndexHint = index;
     postCurrentIndexChange(before);
     return true;
 }
@@ -88,15 +90,19 @@ void MediaPlayerPrivate::handleEndReached(const VLC::Media &ended)
     if (!vlcMediaPlayer || !vlcMediaList)
         return;
     // The user may have chosen another entry since.
-    const VLC::Media media = vlcMediaPlayer->media();
-    if (!media.isValid() || media.get() != ended.get() || vlcMediaPlayer->state() != libvlc_Ended)
+    const VLC::Media media = currentMedia;
+    if (!media.isValid() || media.get() != ended.get() || isChanging()
+        || vlcMediaPlayer->state() != libvlc_Ended)
         return;
     if (expandEntry(media))
         return;
+    // Heard to its end: a sound output works (again).
+    if (!startedSilent)
+        soundMissingTold = false;
     const int current = currentIndex();
     if (current < 0)
         return;
-    switch (currentPlaybackMode) {
+    switch (modeInForce()) {
     case MediaPlayer::Repeat:
         playIndex(current);
         return;
@@ -155,18 +161,10 @@ void MediaPlayerPrivate::cue(int index, qint64 position, const QString &source)
         shuffleOrder.playNext(index, before);
     pausedSeekTime = -1;
     playlistFinished = false;
-    // The engine opens it, shows the picture at `position` and holds still.
-    media.addOption(":start-paused");
-    media.addOption(QStringLiteral(":start-time=%1").arg(double(qMax<qint64>(0, position)) / 1000.0, 0, 'f', 3)
-                        .toStdString());
-    vlcMediaPlayer->setMedia(&media);
-    vlcMediaPlayer->play();
-    // The options were taken as the playback began; the next one of this
-    // entry starts from its top, playing.
-    media.addOption(":no-start-paused");
-    media.addOption(":start-time=0");
     cuedMedia = media;
     cuedTime = qMax<qint64>(0, position);
+    startMedia(media, Request::Cue, cuedTime);
+    currentIndexHint = index;
     postCurrentIndexChange(before);
 }
 

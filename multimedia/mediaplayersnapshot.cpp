@@ -67,7 +67,7 @@ QTransform uprightTransform(libvlc_video_orient_t orientation)
 libvlc_video_orient_t shownOrientation(const VLC::MediaPlayer &player)
 {
     const std::vector<VLC::Media::VideoTrack> tracks = player.media().videoTracks();
-    const int shown = libvlc_video_get_track(player.get());
+    const int shown = player.videoTrack();
     for (const VLC::Media::VideoTrack &track : tracks) {
         if (track.id == shown)
             return track.orientation;

@@ -27,7 +27,7 @@ bool MediaPlayerPrivate::isAddress(const VLC::Media &media)
 bool MediaPlayerPrivate::isBuffering() const
 {
     return eventManager && vlcMediaPlayer && eventManager->bufferingLevel() >= 0
-        && isAddress(vlcMediaPlayer->media());
+        && isAddress(currentMedia);
 }
 
 qreal MediaPlayerPrivate::bufferingProgress() const
@@ -38,7 +38,7 @@ qreal MediaPlayerPrivate::bufferingProgress() const
 bool MediaPlayerPrivate::isLive() const
 {
     return eventManager && vlcMediaPlayer && eventManager->startedWithoutLength()
-        && isAddress(vlcMediaPlayer->media());
+        && isAddress(currentMedia);
 }
 
 // MediaPlayer

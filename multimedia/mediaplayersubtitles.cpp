@@ -2,6 +2,7 @@
 
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
+#include "posttarget.h"
 #include "subtitles/subtitlefinder.h"
 
 #include "vlc/media.h"
@@ -29,11 +30,12 @@ QString fileLocation(const QString &path)
 
 } // namespace
 
-void MediaPlayerPrivate::attachSubtitleFiles(const VLC::Media &media, const QString &videoPath) const
+void MediaPlayerPrivate::attachSubtitleFiles(const VLC::Media &media, const QString &videoPath,
+                                             const QString &language)
 {
     // Every file the search would find is ours to add, in our order.
     media.addOption(":no-sub-autodetect-file");
-    const QVector<SubtitleFinder::Candidate> candidates = SubtitleFinder::find(videoPath, subtitleLanguage);
+    const QVector<SubtitleFinder::Candidate> candidates = SubtitleFinder::find(videoPath, language);
     for (int index = 0; index < candidates.size(); ++index) {
         media.addSlave(libvlc_media_slave_type_subtitle, index == 0 ? selectedPriority : otherPriority,
                        fileLocation(candidates.at(index).path).toStdString());
@@ -48,18 +50,18 @@ void MediaPlayerPrivate::followSubtitleFiles()
     // file to be shown first gave no track, the next best one is shown.
     Q_Q(MediaPlayer);
     MediaPlayer *const item = q;
-    subtitleTrackFiles.attachVlcMediaPlayer(*vlcInstance, *vlcMediaPlayer, [item] {
-        QMetaObject::invokeMethod(
-            item,
-            [item] {
-                MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
-                const int replacement = d->subtitleTrackFiles.takeReplacementTrack();
-                if (replacement >= 0 && d->vlcMediaPlayer && d->vlcMediaPlayer->spu() < 0)
-                    d->vlcMediaPlayer->setSpu(replacement);
-                Q_EMIT item->availableSubtitlesChanged();
-                Q_EMIT item->subtitlesChanged();
-            },
-            Qt::QueuedConnection);
+    const std::shared_ptr<PostTarget> posts = postTarget;
+    subtitleTrackFiles.setAudioOutputFailureHandler(
+        [item, posts] { posts->post([item] { MediaPlayerPrivate::get(item)->noteAudioOutputFailure(); }); });
+    subtitleTrackFiles.attachVlcMediaPlayer(*vlcInstance, *vlcMediaPlayer, [item, posts] {
+        posts->post([item] {
+            MediaPlayerPrivate *const d = MediaPlayerPrivate::get(item);
+            const int replacement = d->subtitleTrackFiles.takeReplacementTrack();
+            if (replacement >= 0 && d->vlcMediaPlayer && d->vlcMediaPlayer->spu() < 0)
+                d->vlcMediaPlayer->setSpu(replacement);
+            Q_EMIT item->availableSubtitlesChanged();
+            Q_EMIT item->subtitlesChanged();
+        });
     });
 }
 

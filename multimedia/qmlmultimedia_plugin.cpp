@@ -10,6 +10,7 @@
 #include <QtCore/QDebug>
 #include <QtQml/QQmlEngine>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -44,7 +45,19 @@ QString engineStartFailure()
     return QString();
 }
 
+std::atomic<bool> engineStuck{false};
+
 } // namespace
+
+bool engineReleased()
+{
+    return !engineStuck.load();
+}
+
+void markEngineStuck()
+{
+    engineStuck.store(true);
+}
 
 void initialize()
 {

@@ -18,6 +18,8 @@ Item {
     property var recentFiles: []
     property var missingFiles: []
     readonly property bool showsRecentFiles: startScreen.recentFiles.length > 0
+    // How much of its bottom the tool bar covers: the buttons stay above it.
+    property real bottomClearance: 0
     readonly property alias dropButton: startScreenDropButton
     readonly property alias openFolderButton: startScreenOpenFolderButton
     readonly property alias openLocationButton: startScreenOpenLocationButton
@@ -84,6 +86,10 @@ Item {
         anchors.centerIn: parent
         // Beside the recent files, the two together centred.
         anchors.horizontalCenterOffset: startScreen.showsRecentFiles ? -(startScreenRecentPanel.width + 48) / 2 : 0
+        // Centred, unless the buttons under it would reach the tool bar.
+        anchors.verticalCenterOffset: -Math.max(0, startScreenDropButton.height / 2 + 16 + startScreenOpenButton.height
+                                                   + 4 + startScreenOtherWays.height + 8
+                                                   + startScreen.bottomClearance - startScreen.height / 2)
         topInset: 0
         rightInset: 0
         bottomInset: 0
@@ -149,6 +155,8 @@ Item {
 
     // The other ways in, small, under the open button.
     Row {
+        id: startScreenOtherWays
+
         anchors.top: startScreenOpenButton.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: startScreenDropButton.horizontalCenter

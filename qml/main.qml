@@ -381,6 +381,7 @@ ApplicationWindow {
             dragActive: mediaPlayerDropArea.containsDrag
             recentFiles: settings.history.recentFiles
             missingFiles: settings.history.missingFiles
+            bottomClearance: toolBarLoader.height
             onOpenRequested: root.openMediaFinder()
             onOpenFolderRequested: root.openFolderFinder()
             onOpenLocationRequested: root.openLocationFinder()
@@ -486,6 +487,21 @@ ApplicationWindow {
             target: player
             function onUnableToPlay(source) {
                 mediaPlayerPlaybackNotice.show(source)
+            }
+        }
+    }
+
+    SoundOutputNotice {
+        id: mediaPlayerSoundOutputNotice
+
+        anchors.top: parent.top
+        anchors.topMargin: 64
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        Connections {
+            target: player
+            function onSoundOutputMissing() {
+                mediaPlayerSoundOutputNotice.show()
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -240,15 +241,11 @@ void PlaylistReader::opened(quint64 serial)
     } else {
         Frame frame;
         frame.path = canonicalPath(path);
-        const QDir folder = QFileInfo(path).absoluteDir();
-        const std::vector<VLC::Media> items = media.subitems();
-        if (!items.empty() && namesEngineOptions(path))
+        frame.name = name;
+        frame.folder = QFileInfo(path).absoluteDir();
+        frame.items = media.subitems();
+        if (!frame.items.empty() && namesEngineOptions(path))
             qDebug().noquote() << QStringLiteral("ignoring engine options in %1").arg(name);
-        for (size_t index = 0; index < items.size(); ++index) {
-            const VLC::Media item = tidied(items.at(index), index == 0, m_instance, folder);
-            if (item.isValid())
-                frame.items.push_back(item);
-        }
         if (!frame.items.empty())
             m_frames.push_back(std::move(frame));
         else
@@ -259,13 +256,30 @@ void PlaylistReader::opened(quint64 serial)
 
 void PlaylistReader::goOn()
 {
+    QElapsedTimer slice;
+    slice.start();
     while (!m_frames.empty()) {
+        if (slice.elapsed() >= takingSlice) {
+            // The rest after the window's next turn.
+            const quint64 serial = m_serial;
+            QMetaObject::invokeMethod(this, [this, serial] {
+                if (serial == m_serial && m_reading)
+                    goOn();
+            }, Qt::QueuedConnection);
+            return;
+        }
         Frame &frame = m_frames.back();
         if (frame.next >= frame.items.size()) {
+            if (frame.taken == 0)
+                skip(frame.name, QStringLiteral("the playlist names nothing to play"));
             m_frames.pop_back();
             continue;
         }
-        const VLC::Media item = frame.items.at(frame.next++);
+        const size_t index = frame.next++;
+        const VLC::Media item = tidied(frame.items.at(index), index == 0, m_instance, frame.folder);
+        if (!item.isValid())
+            continue;
+        ++frame.taken;
         const QUrl url = locationOf(item);
         const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
         if (path.isEmpty() || !MediaLocation::isPlaylistFile(path)) {

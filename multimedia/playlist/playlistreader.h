@@ -3,6 +3,7 @@
 
 #include "vlc/media.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVector>
@@ -84,9 +85,16 @@ private:
     struct Frame
     {
         QString path;
+        QString name;
+        QDir folder;
+        // As the engine read them; each is tidied as it is taken.
         std::vector<VLC::Media> items;
         size_t next = 0;
+        int taken = 0;
     };
+    // How long the entries' checks may take of one turn of the event loop
+    // (milliseconds): a playlist of any length is taken in slices.
+    static constexpr int takingSlice = 8;
 
     void open(const QString &path);
     void opened(quint64 serial);

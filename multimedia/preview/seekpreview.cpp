@@ -1,6 +1,8 @@
 #include "seekpreview.h"
 #include "seekpreview_p.h"
 
+#include "enginethread.h"
+
 #include "vlc/instance.h"
 #include "vlc/media.h"
 #include "vlc/mediaplayer.h"
@@ -56,6 +58,8 @@ VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 s
 
 SeekPreviewPrivate::SeekPreviewPrivate() = default;
 
+SeekPreviewPrivate::~SeekPreviewPrivate() = default;
+
 bool SeekPreviewPrivate::start(qint64 startPosition)
 {
     if (source.isEmpty())
@@ -93,15 +97,21 @@ bool SeekPreviewPrivate::start(qint64 startPosition)
     const VLC::Media media = previewMedia(*vlcInstance, source, startPosition);
     if (!media.isValid())
         return false;
-    vlcMediaPlayer->stop();
     vlcMedia = media;
-    vlcMediaPlayer->setMedia(&media);
     phase = Phase::Starting;
     startedAt = startPosition;
     seekingTo = startPosition;
     seekStarted.start();
     seekTimer->start(seekPatience * 4);
-    libvlc_media_player_play(vlcMediaPlayer->get());
+    // Stopping and starting wait for the engine: on its thread, in order.
+    if (!engineThread)
+        engineThread.reset(new EngineThread);
+    VLC::MediaPlayer *const player = vlcMediaPlayer.get();
+    engineThread->post([player, media] {
+        player->stop();
+        player->setMedia(&media);
+        player->play();
+    });
     return true;
 }
 
@@ -111,9 +121,19 @@ void SeekPreviewPrivate::release()
         seekTimer->stop();
     if (vlcMediaPlayer) {
         // Stopping ends the engine's video output: no callback comes after.
-        vlcMediaPlayer->stop();
-        vlcMediaPlayer.reset();
+        // The item's end waits for it (its callbacks use the item's buffers).
+        VLC::MediaPlayer *const player = vlcMediaPlayer.release();
+        if (!engineThread)
+            engineThread.reset(new EngineThread);
+        engineThread->post([player] {
+            player->stop();
+            delete player;
+        });
         vlcMedia = VLC::Media();
+    }
+    {
+        QMutexLocker locker(&frameMutex);
+        knownShape = QSize();
     }
     enginePicture = QImage();
     decodedShape = QSize();
@@ -262,7 +282,7 @@ void SeekPreviewPrivate::applyPicture()
         // Started where wanted: hold still, and once still, seek to each
         // time wanted.
         phase = Phase::Settling;
-        libvlc_media_player_set_pause(vlcMediaPlayer->get(), 1);
+        vlcMediaPlayer->setPause(true);
         settleStarted.start();
         lastFreshPicture.start();
         seekTimer->start(settleCheck);
@@ -308,6 +328,8 @@ bool SeekPreviewPrivate::readDecodedShape()
     if (!shape.hasSampleAspect() || limit.isEmpty())
         return false;
     decodedShape = shape.displaySize().scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
+    QMutexLocker locker(&frameMutex);
+    knownShape = shape.displaySize();
     return true;
 }
 
@@ -323,11 +345,14 @@ QImage SeekPreviewPrivate::shapedPicture(const QImage &written) const
 unsigned SeekPreviewPrivate::handleFormat(char *chroma, unsigned *width, unsigned *height, unsigned *pitches,
                                           unsigned *lines)
 {
-    // The proposed size may carry the decoder's padding lines; the media
-    // knows the picture's own shape.
-    const std::pair<unsigned, unsigned> shown = vlcMedia.videoDisplaySize();
-    QSize size = shown.first > 0 && shown.second > 0 ? QSize(int(shown.first), int(shown.second))
-                                                    : QSize(int(*width), int(*height));
+    // The proposed size may carry the decoder's padding lines; the shape
+    // read on the item's thread, once known, is the picture's own (the
+    // engine is not asked from its own thread).
+    QSize size;
+    {
+        QMutexLocker locker(&frameMutex);
+        size = knownShape.isValid() ? knownShape : QSize(int(*width), int(*height));
+    }
     if (size.isEmpty())
         size = maximumPictureSize;
     size = size.scaled(maximumPictureSize, Qt::KeepAspectRatio);
@@ -407,6 +432,10 @@ SeekPreview::~SeekPreview()
 {
     Q_D(SeekPreview);
     d->release();
+    // Ended here, while the item is whole: the video thread's last pictures
+    // are posted to it up to the player's stop, and a post to an item part
+    // way through its end outlives it in the event queue.
+    d->engineThread.reset();
 }
 
 QString SeekPreview::source() const

@@ -28,12 +28,15 @@ class MediaPlayer;
 
 namespace Korvo {
 
+class EngineThread;
+
 class SeekPreviewPrivate : public QQuickPaintedItemPrivate
 {
     Q_DECLARE_PUBLIC(SeekPreview)
 
 public:
     SeekPreviewPrivate();
+    ~SeekPreviewPrivate() override;
 
     bool start(qint64 position);
     void release();
@@ -106,6 +109,11 @@ public:
     // were fitted in.
     QSize proposedSize;
     QSize bufferLimit;
+    // The picture's shape as the item's thread read it (frameMutex).
+    QSize knownShape;
+
+    // Last: it ends first, once the players it stops and releases are gone.
+    std::unique_ptr<EngineThread> engineThread;
 };
 
 } // namespace Korvo

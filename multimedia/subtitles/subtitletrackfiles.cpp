@@ -26,6 +26,11 @@ namespace {
 constexpr char loadingFormat[] = "loading %s slave: %s (forced: %d)";
 constexpr char moduleFormat[] = "using %s module \"%s\"";
 constexpr char failedFormat[] = "failed to add %s as slave";
+// What a decoder logs when no audio output could be made for its stream:
+// because none works (the output said its module could not start), or
+// because another stream still holds it (a moment, as tracks change).
+constexpr char audioOutputFailedFormat[] = "failed to create audio output";
+constexpr char moduleBrokenFormat[] = "module not functional";
 
 // The first `count` string arguments of a log message, and the integer
 // after them when `integer` is given.
@@ -111,6 +116,11 @@ void SubtitleTrackFiles::attachVlcMediaPlayer(VLC::Instance &instance, VLC::Medi
     libvlc_log_set(vlcInstance, &SubtitleTrackFiles::handleVlcLog, this);
 }
 
+void SubtitleTrackFiles::setAudioOutputFailureHandler(std::function<void()> failed)
+{
+    audioOutputFailed = std::move(failed);
+}
+
 void SubtitleTrackFiles::detachVlcMediaPlayer()
 {
     // Both wait for a handler still running.
@@ -155,6 +165,16 @@ void SubtitleTrackFiles::handleVlcLog(void *data, int level, const libvlc_log_t 
         logArguments(arguments, &capability, 1);
         if (capability && std::strcmp(capability, "demux") == 0)
             self->handleLoaded();
+    } else if (std::strcmp(format, moduleBrokenFormat) == 0) {
+        const char *objectType = nullptr;
+        const char *header = nullptr;
+        uintptr_t id = 0;
+        libvlc_log_get_object(context, &objectType, &header, &id);
+        if (objectType && std::strcmp(objectType, "audio output") == 0)
+            self->audioOutputBroken.store(true);
+    } else if (std::strcmp(format, audioOutputFailedFormat) == 0) {
+        if (self->audioOutputBroken.exchange(false) && self->audioOutputFailed)
+            self->audioOutputFailed();
     } else if (std::strcmp(format, failedFormat) == 0) {
         self->handleLoaded();
     }

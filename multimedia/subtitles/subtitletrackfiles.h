@@ -8,6 +8,7 @@
 #include <vlc/vlc.h>
 
 #include <cstdarg>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,10 @@ public:
     void attachVlcMediaPlayer(VLC::Instance &instance, VLC::MediaPlayer &mediaPlayer,
                               std::function<void()> changed);
     void detachVlcMediaPlayer();
+    // The log says when no audio output could be made for a stream: the
+    // item learns of it here too. `failed` runs on the engine's threads; set
+    // before attaching.
+    void setAudioOutputFailureHandler(std::function<void()> failed);
 
     // The file of the current media's subtitle track `id`, as the engine was
     // given it (a file URL); empty for a track of the media's own, or while
@@ -87,6 +92,8 @@ private:
     libvlc_instance_t *vlcInstance = nullptr;
     std::unique_ptr<VLC::EventManager> events;
     std::function<void()> changed;
+    std::function<void()> audioOutputFailed;
+    std::atomic<bool> audioOutputBroken{false};
 };
 
 } // namespace Korvo

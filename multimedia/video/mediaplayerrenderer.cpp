@@ -23,8 +23,9 @@
 
 namespace Korvo {
 
-MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player)
+MediaPlayerPrivate::Renderer::Renderer(MediaPlayer *player, std::shared_ptr<PostTarget> target)
     : framePool(std::make_shared<VideoFramePool>())
+    , target(std::move(target))
     , player(player)
 {
     // Until the item's window says otherwise: the primary screen.
@@ -161,22 +162,23 @@ void MediaPlayerPrivate::Renderer::setMaximumSize(const QSize &size)
 void MediaPlayerPrivate::Renderer::postHandOver()
 {
     MediaPlayer *const item = player;
-    QMetaObject::invokeMethod(
-        item,
-        [item] {
-            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            if (d->renderer)
-                d->applyHandOver();
-        },
-        Qt::QueuedConnection);
+    target->post([item] {
+        MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
+        if (d->renderer)
+            d->applyHandOver();
+    });
 }
 
 VideoShape MediaPlayerPrivate::Renderer::sourceShape(const QSize &proposed) const
 {
-    if (!vlcPlayer)
-        return VideoShape();
-    const VLC::Media media = VLC::Media::adopt(libvlc_media_player_get_media(vlcPlayer));
-    return VideoShape::fromTracks(media.videoTracks(), proposed);
+    QMutexLocker locker(&tracksMutex);
+    return VideoShape::fromTracks(videoTracks, proposed);
+}
+
+void MediaPlayerPrivate::Renderer::setVideoTracks(std::vector<VLC::Media::VideoTrack> tracks)
+{
+    QMutexLocker locker(&tracksMutex);
+    videoTracks = std::move(tracks);
 }
 
 VideoFrameFormat MediaPlayerPrivate::Renderer::shownFormat(const VideoFrame &frame) const

@@ -10,13 +10,17 @@
 //
 
 #include "mediaplayer_p.h"
+#include "posttarget.h"
 #include "video/videoframepool.h"
+#include "vlc/media.h"
 #include "video/videoshape.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QSize>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 struct libvlc_media_player_t;
 
@@ -33,7 +37,8 @@ class MediaPlayerPrivate::Renderer
 public:
     using Statistics = VideoFramePool::Statistics;
 
-    explicit Renderer(MediaPlayer *player);
+    // Pictures are handed to the item through `target`.
+    Renderer(MediaPlayer *player, std::shared_ptr<PostTarget> target);
     virtual ~Renderer();
 
     void attachVlcMediaPlayer(VLC::MediaPlayer *mediaPlayer);
@@ -58,6 +63,12 @@ public:
     QSize displaySize(const VideoFrame &frame) const;
     bool readDecodedShape(const VideoFrame &frame);
 
+    // GUI thread: the video tracks of the entry the engine plays next or
+    // now, as read on the GUI thread; the video output's format takes them
+    // from here (never from the engine, whose thread it runs on). None:
+    // the entry is changing, or they are not known yet.
+    void setVideoTracks(std::vector<VLC::Media::VideoTrack> tracks);
+
     const std::shared_ptr<VideoFramePool> &pool() const { return framePool; }
     Statistics statistics() const { return framePool->statistics(); }
 
@@ -68,10 +79,13 @@ private:
     VideoShape sourceShape(const QSize &proposed) const;
 
     std::shared_ptr<VideoFramePool> framePool;
+    std::shared_ptr<PostTarget> target;
     MediaPlayer *player;
     libvlc_media_player_t *vlcPlayer = nullptr;
     std::atomic<int> maximumWidth{0};
     std::atomic<int> maximumHeight{0};
+    mutable QMutex tracksMutex;
+    std::vector<VLC::Media::VideoTrack> videoTracks;
 
     // GUI thread: the display size the decoder told for the format of
     // `decodedGeneration`, and when the tracks are read again.

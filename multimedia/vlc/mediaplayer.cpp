@@ -3,6 +3,9 @@
 #include "error.h"
 #include "instance.h"
 
+#include <chrono>
+#include <thread>
+
 // The engine's own object API, for the one setting its library interface
 // cannot make (automatic deinterlacing, below).
 #include <vlc_common.h>
@@ -11,6 +14,20 @@
 namespace VLC {
 
 namespace {
+
+// Entered unless a stop, media change or start holds the gate.
+class Gate
+{
+public:
+    explicit Gate(std::mutex &mutex)
+        : m_lock(mutex, std::try_to_lock)
+    {
+    }
+    bool entered() const { return m_lock.owns_lock(); }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
 
 std::vector<TrackDescription> takeDescriptions(libvlc_track_description_t *list)
 {
@@ -51,21 +68,27 @@ Media MediaPlayer::media() const
 
 void MediaPlayer::setMedia(const Media *media)
 {
+    std::lock_guard<std::mutex> gate(m_inputGate);
     libvlc_media_player_set_media(m_mediaPlayer, media ? media->get() : nullptr);
 }
 
 bool MediaPlayer::play()
 {
+    std::lock_guard<std::mutex> gate(m_inputGate);
     return libvlc_media_player_play(m_mediaPlayer) == 0;
 }
 
 void MediaPlayer::setPause(bool pause)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return;
     libvlc_media_player_set_pause(m_mediaPlayer, pause ? 1 : 0);
 }
 
 void MediaPlayer::stop()
 {
+    std::lock_guard<std::mutex> gate(m_inputGate);
     libvlc_media_player_stop(m_mediaPlayer);
 }
 
@@ -81,27 +104,68 @@ libvlc_state_t MediaPlayer::state() const
 
 bool MediaPlayer::isSeekable() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_media_player_is_seekable(m_mediaPlayer) != 0;
 }
 
 libvlc_time_t MediaPlayer::time() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_media_player_get_time(m_mediaPlayer);
 }
 
 libvlc_time_t MediaPlayer::length() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_media_player_get_length(m_mediaPlayer);
 }
 
 void MediaPlayer::setTime(libvlc_time_t time)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return;
     libvlc_media_player_set_time(m_mediaPlayer, time);
 }
 
 void MediaPlayer::nextFrame()
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return;
     libvlc_media_player_next_frame(m_mediaPlayer);
+}
+
+namespace {
+
+constexpr unsigned silentRate = 48000;
+constexpr unsigned silentChannels = 2;
+
+} // namespace
+
+void MediaPlayer::setSilentAudioOutput(bool silent)
+{
+    if (silent) {
+        libvlc_audio_set_format(m_mediaPlayer, "S16N", silentRate, silentChannels);
+        libvlc_audio_set_callbacks(m_mediaPlayer, &MediaPlayer::silentPlayCallback, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+    } else {
+        // The engine's own choice again, as at its start.
+        var_SetString(reinterpret_cast<vlc_object_t *>(m_mediaPlayer), "aout", "");
+    }
+    m_silentAudio = silent;
+}
+
+void MediaPlayer::silentPlayCallback(void *, const void *, unsigned count, int64_t)
+{
+    // As long as a sound card would take to play them.
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(count) * 1000000 / silentRate));
 }
 
 int MediaPlayer::volume() const
@@ -136,46 +200,73 @@ void MediaPlayer::setMouseInput(bool enable)
 
 int MediaPlayer::audioTrackCount() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_audio_get_track_count(m_mediaPlayer);
 }
 
 std::vector<TrackDescription> MediaPlayer::audioTrackDescription() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return {};
     return takeDescriptions(libvlc_audio_get_track_description(m_mediaPlayer));
 }
 
 int MediaPlayer::audioTrack() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_audio_get_track(m_mediaPlayer);
 }
 
 bool MediaPlayer::setAudioTrack(int id)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_audio_set_track(m_mediaPlayer, id) == 0;
 }
 
 int MediaPlayer::spuCount() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_video_get_spu_count(m_mediaPlayer);
 }
 
 std::vector<TrackDescription> MediaPlayer::spuDescription() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return {};
     return takeDescriptions(libvlc_video_get_spu_description(m_mediaPlayer));
 }
 
 int MediaPlayer::spu() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return -1;
     return libvlc_video_get_spu(m_mediaPlayer);
 }
 
 bool MediaPlayer::setSpu(int id)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_video_set_spu(m_mediaPlayer, id) == 0;
 }
 
 bool MediaPlayer::addSlave(libvlc_media_slave_type_t type, const std::string &uri, bool select)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_media_player_add_slave(m_mediaPlayer, type, uri.c_str(), select) == 0;
 }
 
@@ -186,31 +277,49 @@ float MediaPlayer::rate() const
 
 bool MediaPlayer::setRate(float rate)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_media_player_set_rate(m_mediaPlayer, rate) == 0;
 }
 
 int64_t MediaPlayer::audioDelay() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return 0;
     return libvlc_audio_get_delay(m_mediaPlayer);
 }
 
 bool MediaPlayer::setAudioDelay(int64_t delay)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_audio_set_delay(m_mediaPlayer, delay) == 0;
 }
 
 int64_t MediaPlayer::spuDelay() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return 0;
     return libvlc_video_get_spu_delay(m_mediaPlayer);
 }
 
 bool MediaPlayer::setSpuDelay(int64_t delay)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_video_set_spu_delay(m_mediaPlayer, delay) == 0;
 }
 
 std::vector<MediaPlayer::Chapter> MediaPlayer::chapters() const
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return {};
     std::vector<Chapter> result;
     libvlc_chapter_description_t **descriptions = nullptr;
     const int count = libvlc_media_player_get_full_chapter_descriptions(m_mediaPlayer, -1, &descriptions);
@@ -226,11 +335,17 @@ std::vector<MediaPlayer::Chapter> MediaPlayer::chapters() const
 
 void MediaPlayer::setChapter(int chapter)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return;
     libvlc_media_player_set_chapter(m_mediaPlayer, chapter);
 }
 
 void MediaPlayer::setDeinterlace(const std::string &mode)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return;
     libvlc_video_set_deinterlace(m_mediaPlayer, mode.empty() ? nullptr : mode.c_str());
 }
 
@@ -251,6 +366,18 @@ void MediaPlayer::setAutomaticDeinterlace()
             var_SetInteger(child, "deinterlace", -1);
     }
     vlc_list_release(children);
+}
+
+bool MediaPlayer::hasVideoOutput() const
+{
+    const Gate gate(m_inputGate);
+    return gate.entered() && libvlc_media_player_has_vout(m_mediaPlayer) > 0;
+}
+
+int MediaPlayer::videoTrack() const
+{
+    const Gate gate(m_inputGate);
+    return gate.entered() ? libvlc_video_get_track(m_mediaPlayer) : -1;
 }
 
 void MediaPlayer::setSubtitleMargin(int pixels)
@@ -275,6 +402,9 @@ void MediaPlayer::setSubtitleMargin(int pixels)
 
 bool MediaPlayer::takeSnapshot(const std::string &path)
 {
+    const Gate gate(m_inputGate);
+    if (!gate.entered())
+        return false;
     return libvlc_video_take_snapshot(m_mediaPlayer, 0, path.c_str(), 0, 0) == 0;
 }
 

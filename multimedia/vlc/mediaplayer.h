@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,20 @@ public:
 
     // The current media, null when there is none.
     Media media() const;
-    void setMedia(const Media *media);
 
+    // Stopping, changing media and starting wait for the engine to end the
+    // input under way, which a stream that never answers may hold for as
+    // long as it likes, and they hold the engine's input lock meanwhile.
+    // They are made from one thread of their own (never the GUI thread), one
+    // at a time; every call below that reaches the input gives way while one
+    // of them runs and does nothing, its reads giving "none" (-1, false, an
+    // empty list): what the player holds then is on its way out.
+    void setMedia(const Media *media);
     // Starts the current media, or resumes it when paused.
     bool play();
-    void setPause(bool pause);
     void stop();
+
+    void setPause(bool pause);
     bool isPlaying() const;
     libvlc_state_t state() const;
     bool isSeekable() const;
@@ -47,6 +56,11 @@ public:
     libvlc_time_t length() const;
     void setTime(libvlc_time_t time);
     void nextFrame();
+
+    // Sound that goes nowhere, at the pace it would be heard: for when no
+    // sound output works. Taken by the next input after a stop.
+    void setSilentAudioOutput(bool silent);
+    bool isSilentAudioOutput() const { return m_silentAudio; }
 
     int volume() const;
     bool setVolume(int volume);
@@ -95,6 +109,10 @@ public:
     void setDeinterlace(const std::string &mode);
     void setAutomaticDeinterlace();
 
+    bool hasVideoOutput() const;
+    // The id of the video track shown, -1 for none.
+    int videoTrack() const;
+
     // Lifts the subtitles `pixels` of the picture above its bottom edge,
     // at once on the video output that plays (no restart) and on every one
     // made later.
@@ -132,8 +150,11 @@ private:
     static unsigned formatCallback(void **opaque, char *chroma, unsigned *width, unsigned *height,
                                    unsigned *pitches, unsigned *lines);
     static void cleanupCallback(void *opaque);
+    static void silentPlayCallback(void *opaque, const void *samples, unsigned count, int64_t pts);
 
     libvlc_media_player_t *m_mediaPlayer;
+    mutable std::mutex m_inputGate;
+    bool m_silentAudio = false;
     std::unique_ptr<MediaPlayerEventManager> m_eventManager;
     std::list<VideoCallbacks> m_videoCallbacks;
 };

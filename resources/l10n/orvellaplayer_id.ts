@@ -401,6 +401,13 @@
     </message>
 </context>
 <context>
+    <name>SoundOutputNotice</name>
+    <message>
+        <source>No sound output is available: playing without sound</source>
+        <translation>Tidak ada keluaran suara: diputar tanpa suara</translation>
+    </message>
+</context>
+<context>
     <name>StartScreen</name>
     <message>
         <source>Drop audio or video file here...</source>

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void playbackModeIsStoredOnce();
     void playbackModeDecidesWhatFollows_data();
     void playbackModeDecidesWhatFollows();
+    void otherModesPlayAsRepeat();
 
     void appendMedia_data();
     void appendMedia();
@@ -138,7 +139,7 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 36);
+    QCOMPARE(signalNames.size(), 37);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
@@ -155,7 +156,8 @@ void tst_MediaPlayer::interface()
                                                QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
                                                QStringLiteral("deinterlacingChanged()"),
-                                               QStringLiteral("subtitleMarginChanged()")}));
+                                               QStringLiteral("subtitleMarginChanged()"),
+                                               QStringLiteral("soundOutputMissing()")}));
     QCOMPARE(invokables.size(), 31);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
@@ -350,6 +352,30 @@ void tst_MediaPlayer::playbackModeDecidesWhatFollows()
     }
 }
 
+void tst_MediaPlayer::otherModesPlayAsRepeat()
+{
+    // A mode the enumeration does not name plays as Repeat by every road:
+    // the end of the entry, next() and previous().
+    MessageLog log;
+    MediaPlayer player;
+    player.setPlaybackMode(static_cast<MediaPlayer::MediaPlaybackMode>(3));
+    player.setMuted(true);
+    player.appendMedia(fileUrl(m_shortClip));
+    player.appendMedia(fileUrl(m_clip));
+    const auto mediaChanges = [&log] {
+        return log.messages().filter(QStringLiteral("media changed")).size();
+    };
+    player.play(0);
+    QTRY_COMPARE(mediaChanges(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);
+    QCOMPARE(player.currentIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
+    player.next();
+    QCOMPARE(player.currentIndex(), 0);
+    player.previous();
+    QCOMPARE(player.currentIndex(), 0);
+}
+
 void tst_MediaPlayer::appendMedia_data()
 {
     QTest::addColumn<QString>("source");
@@ -485,10 +511,14 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
     QStringList titles;
     for (int entry = 0; entry < entries; ++entry)
         titles.append(QStringLiteral("Tone"));
-    // Every reading ended, and every title that came was announced.
-    QTRY_COMPARE_WITH_TIMEOUT(MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits(), 0, 120000);
+    // Every reading ended, and every title that came was announced; past
+    // a screenful they are read at the item's pace.
+    const int readings = entries * MediaPlayerPrivate::EventManager::entryReadingPace;
+    const MediaPlayerPrivate::EventManager *events = MediaPlayerPrivate::get(&player)->eventManager;
+    QTRY_VERIFY_WITH_TIMEOUT(events->pendingEntryReadings() == 0 && events->pendingParseWaits() == 0,
+                             120000 + 2 * readings);
+    QTRY_VERIFY(changed.count() >= 1);
     watch.stop();
-    QVERIFY(changed.count() >= 1);
     QCOMPARE(player.playlist(), titles);
 
     qInfo("%d entries: the event loop was away for at most %lld ms (%lld ms with waits for a processor);"

@@ -1,4 +1,5 @@
 #include "enginetest.h"
+#include "eventloopwatch.h"
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "testmedia.h"
@@ -6,6 +7,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtTest/QSignalSpy>
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void muteHoldsAcrossStreams_data();
     void muteHoldsAcrossStreams();
     void muteHoldsOnAnotherAudioTrack();
+    void playsOnWithoutSoundOutput();
+    void muteHoldsThroughAnAlbum();
 };
 
 void tst_MediaPlayerSound::toneReachesTheSink_data()
@@ -340,6 +344,92 @@ void tst_MediaPlayerSound::muteHoldsOnAnotherAudioTrack()
     // The track plays: unmuted, it is heard.
     player.setMuted(false);
     QVERIFY(recorder.hears(500, 5000));
+}
+
+void tst_MediaPlayerSound::playsOnWithoutSoundOutput()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    const QString shortTone = TestMedia::ensure(
+        QStringLiteral("tone-1s.wav"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1")});
+    QVERIFY(!shortTone.isEmpty());
+    const QString tone = TestMedia::tone();
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    const auto restore = qScopeGuard([server] { qputenv("PULSE_SERVER", server); });
+
+    // No sound server, and no other output (no sound card here): the sounds
+    // play on, in silence and in time, and the window is told once.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    QSignalSpy missing(&player, &MediaPlayer::soundOutputMissing);
+    player.setPlaybackMode(MediaPlayer::Sequential);
+    for (int entry = 0; entry < 3; ++entry)
+        player.appendMedia(shortTone);
+    player.appendMedia(tone);
+    player.play(0);
+    QTRY_COMPARE_WITH_TIMEOUT(missing.count(), 1, 20000);
+    QElapsedTimer timer;
+    timer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 3, 30000);
+    // Three one-second entries took about their time, not none.
+    QVERIFY2(timer.elapsed() > 1500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(unable.count(), 0);
+    QCOMPARE(missing.count(), 1);
+
+    // The server is back: the next entry is heard.
+    qputenv("PULSE_SERVER", server);
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    player.play(0);
+    QVERIFY(recorder.hears(1000, 20000));
+    QCOMPARE(unable.count(), 0);
+}
+
+void tst_MediaPlayerSound::muteHoldsThroughAnAlbum()
+{
+    if (qEnvironmentVariable("ORVELLA_TEST_PULSE_MONITOR").isEmpty())
+        QSKIP("needs the test PulseAudio server (scripts/with-test-services.sh)");
+    // Short tracks of other formats, rates and channel counts in turn: a new
+    // sound-server stream every few tenths of a second, each given the mute
+    // before it starts, while the window goes on answering.
+    const auto sound = [](const QString &name, int rate, int channels) {
+        return TestMedia::ensure(name, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=440:sample_rate=%1:duration=0.4").arg(rate),
+                                        QStringLiteral("-ac"), QString::number(channels)});
+    };
+    const QStringList kinds = {sound(QStringLiteral("album-0.4s-48k.flac"), 48000, 2),
+                               sound(QStringLiteral("album-0.4s-44k.wav"), 44100, 2),
+                               sound(QStringLiteral("album-0.4s-22k-mono.ogg"), 22050, 1)};
+    for (const QString &kind : kinds)
+        QVERIFY(!kind.isEmpty());
+
+    MediaPlayer player;
+    QSignalSpy unable(&player, &MediaPlayer::unableToPlay);
+    int sources = 0;
+    connect(&player, &MediaPlayer::sourceChanged, this, [&sources] { ++sources; });
+    player.setMuted(true);
+    player.setPlaybackMode(MediaPlayer::Sequential);
+    constexpr int entries = 45;
+    for (int entry = 0; entry < entries; ++entry)
+        player.appendMedia(kinds.at(entry % kinds.size()));
+    SinkRecorder recorder;
+    QVERIFY2(recorder.start(), "parec is missing");
+    EventLoopWatch watch;
+    watch.start();
+    player.play(0);
+    // The whole album, heard as nothing.
+    double loudest = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (player.currentIndex() < entries - 1 && timer.elapsed() < 90000)
+        loudest = qMax(loudest, recorder.level(1000));
+    watch.stop();
+    QVERIFY2(player.currentIndex() == entries - 1, qPrintable(QString::number(player.currentIndex())));
+    QVERIFY2(loudest < 50, qPrintable(QString::number(loudest)));
+    QCOMPARE(unable.count(), 0);
+    QVERIFY2(watch.worstGap() < 100, qPrintable(QString::number(watch.worstGap())));
 }
 
 QTEST_MAIN(tst_MediaPlayerSound)

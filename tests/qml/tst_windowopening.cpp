@@ -81,6 +81,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startScreenWithoutRecentFiles();
+    void startScreenAboveTheToolBar();
     void startScreenOffersRecentFiles();
     void folderByEveryRoad_data();
     void folderByEveryRoad();
@@ -186,6 +187,23 @@ void tst_WindowOpening::startScreenWithoutRecentFiles()
     QCOMPARE(eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.selectFolder")).toBool(), true);
     eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.close()"));
     QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.visible")).toBool());
+}
+
+// At the smallest window the start screen's buttons stay above the tool
+// bar, which shows while nothing is loaded.
+void tst_WindowOpening::startScreenAboveTheToolBar()
+{
+    QVERIFY(m_document.loadShown(true));
+    QTRY_VERIFY(m_document.controlsReady());
+    m_document.window()->resize(750, 500);
+    QTRY_COMPARE(m_document.window()->height(), 500);
+    QQuickItem *toolBar = m_document.item(QStringLiteral("mediaPlayerToolBar"));
+    QQuickItem *folder = m_document.item(QStringLiteral("mediaPlayerStartScreen.openFolderButton"));
+    QQuickItem *drop = m_document.item(QStringLiteral("mediaPlayerDropAreaButton"));
+    QVERIFY(toolBar && folder && drop);
+    QTRY_VERIFY2(rectOf(folder).bottom() < rectOf(toolBar).top(),
+                 qPrintable(QStringLiteral("%1 under %2").arg(rectOf(folder).bottom()).arg(rectOf(toolBar).top())));
+    QVERIFY(rectOf(drop).top() > 0);
 }
 
 // With nothing loaded the start screen offers the recent files, newest

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void placed_data();
     void placed();
     void anotherEntryStartsAsItIs();
+    void closingForgetsTheChoices();
     void snapshotKeepsTheDecodedPicture();
     void transportStreamShape_data();
     void transportStreamShape();
@@ -278,6 +279,24 @@ void tst_MediaPlayerFraming::anotherEntryStartsAsItIs()
     QCOMPARE(m_player->videoZoom(), MediaPlayer::ZoomFit);
     // The 4:3 picture fitted at its own shape.
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), QRect(85, 0, 853, 640), 10000);
+}
+
+void tst_MediaPlayerFraming::closingForgetsTheChoices()
+{
+    // The title bar's Close ends the entry as another entry would: the next
+    // one the user opens starts as it is.
+    showWindow(QSize(1024, 640));
+    m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    m_player->setVideoAspect(MediaPlayer::Aspect4x3);
+    m_player->setVideoZoom(MediaPlayer::ZoomFill);
+    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
+    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
+    m_player->cleanup();
+    QTRY_COMPARE(aspectChanged.count(), 1);
+    QTRY_COMPARE(zoomChanged.count(), 1);
+    QCOMPARE(m_player->videoAspect(), MediaPlayer::AutomaticAspect);
+    QCOMPARE(m_player->videoZoom(), MediaPlayer::ZoomFit);
 }
 
 void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
