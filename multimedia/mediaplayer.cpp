@@ -295,7 +295,8 @@ bool MediaPlayerPrivate::setTime(qint64 time)
 
     forgetCue();
     noteSeek(time);
-    if (vlcMediaPlayer->isPlaying()) {
+    // Playing, or opening or filling its buffer to play: no picture step.
+    if (isUnderway()) {
         // The engine resumes at the key frame after the sought time; starting
         // a little early lands playback where the user pointed.
         pausedSeekTime = -1;

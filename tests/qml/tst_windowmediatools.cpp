@@ -211,25 +211,25 @@ void tst_WindowMediaTools::subtitlesMenu_data()
     rows("another episode's", "Episode 1.mp4", list({"Episode 10.srt"}), {}, {}, {});
     rows("another episode's and its own", "Episode 1.mp4", list({"Episode 10.srt", "Episode 1.eng.srt"}), {},
          list({"Disable", "* English (Episode 1.eng.srt)"}),
-         list({"Disable", "* Bahasa Inggris (Episode 1.eng.srt)"}));
+         list({"Nonaktifkan", "* Bahasa Inggris (Episode 1.eng.srt)"}));
     rows("hearing impaired in a language", "Episode 1.mp4", list({"Episode 1.srt", "Episode 1.en.sdh.srt"}), {},
          list({"Disable", "* English, hearing impaired (Episode 1.en.sdh.srt)", "Episode 1.srt"}),
-         list({"Disable", "* Episode 1.srt", "Bahasa Inggris, untuk tunarungu (Episode 1.en.sdh.srt)"}));
+         list({"Nonaktifkan", "* Episode 1.srt", "Bahasa Inggris, untuk tunarungu (Episode 1.en.sdh.srt)"}));
     rows("hi is not Hindi", "clip.mp4", list({"clip.hi.srt"}), {},
-         list({"Disable", "* Hearing impaired (clip.hi.srt)"}), list({"Disable", "* Untuk tunarungu (clip.hi.srt)"}));
+         list({"Disable", "* Hearing impaired (clip.hi.srt)"}), list({"Nonaktifkan", "* Untuk tunarungu (clip.hi.srt)"}));
     rows("a region", "clip.mp4", list({"clip.pt-BR.srt"}), {}, list({"Disable", "* Português (Brasil) (clip.pt-BR.srt)"}),
-         list({"Disable", "* Português (Brasil) (clip.pt-BR.srt)"}));
+         list({"Nonaktifkan", "* Português (Brasil) (clip.pt-BR.srt)"}));
     rows("forced", "clip.mp4", list({"clip.FORCED.srt", "clip.id.srt"}), {},
          list({"Disable", "* Indonesian (clip.id.srt)", "Forced (clip.FORCED.srt)"}),
-         list({"Disable", "* Bahasa Indonesia (clip.id.srt)", "Paksa (clip.FORCED.srt)"}));
+         list({"Nonaktifkan", "* Bahasa Indonesia (clip.id.srt)", "Paksa (clip.FORCED.srt)"}));
     rows("a tag that is neither", "clip.mp4", list({"clip.part2.srt", "clip.srt"}), {},
-         list({"Disable", "* clip.srt"}), list({"Disable", "* clip.srt"}));
+         list({"Disable", "* clip.srt"}), list({"Nonaktifkan", "* clip.srt"}));
     rows("mixed case", "Clip.MP4", list({"CLIP.ENG.SRT", "clip.Id.Srt"}), {},
          list({"Disable", "* English (CLIP.ENG.SRT)", "Indonesian (clip.Id.Srt)"}),
-         list({"Disable", "* Bahasa Indonesia (clip.Id.Srt)", "Bahasa Inggris (CLIP.ENG.SRT)"}));
+         list({"Nonaktifkan", "* Bahasa Indonesia (clip.Id.Srt)", "Bahasa Inggris (CLIP.ENG.SRT)"}));
     rows("unreadable", "clip.mp4", list({"clip.srt", "clip.fr.srt"}), list({"clip.en.sub"}),
          list({"Disable", "* clip.srt", "Français (clip.fr.srt)"}),
-         list({"Disable", "* clip.srt", "Français (clip.fr.srt)"}));
+         list({"Nonaktifkan", "* clip.srt", "Français (clip.fr.srt)"}));
 }
 
 void tst_WindowMediaTools::subtitlesMenu()

@@ -119,6 +119,8 @@ const ComponentMessage componentMessages[] = {
     {"SettingsMenu", "Send feedback", "Kirimkan balasan"},
     {"SettingsMenu", "Version", "Versi"},
     {"SnapshotNotice", "Snapshot saved: %1", "Cuplikan disimpan: %1"},
+    {"SoundOutputNotice", "No sound output is available: playing without sound",
+     "Tidak ada keluaran suara: diputar tanpa suara"},
     {"StartScreen", "Drop audio or video file here...", "Letakkan berkas audio atau video di sini"},
     {"StartScreen", "Open audio or video file...", "Buka berkas audio atau video..."},
     {"StartScreen", "Open folder...", "Buka folder..."},
