@@ -138,6 +138,7 @@ void MediaPlayerPrivate::terminate()
     }
     subtitleTrackFiles.detachVlcMediaPlayer();
     failedEntries.clear();
+    retriedEntries.clear();
     waitingChanges.clear();
     currentMedia = VLC::Media();
     if (releaseEngine(releaseTimeout)) {

@@ -245,6 +245,10 @@ public:
 
     // Entries that could not be played in this pass through the playlist.
     QVector<VLC::Media> failedEntries;
+    // Entries with a sound or picture stream that ended at once, tried a
+    // second time in this pass before they are taken for broken: on a busy
+    // machine a short file can end before it is seen to play.
+    QVector<VLC::Media> retriedEntries;
 
     // Where the user sought to while playback was paused, -1 for none. The
     // engine, held still, reckons its time from how far it has read ahead,

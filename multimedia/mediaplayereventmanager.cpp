@@ -94,7 +94,7 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
         post(EndNotification, [item, ended] { MediaPlayerPrivate::get(item)->handleEndReached(ended); });
         return;
     }
-    failures.append({currentMedia, played, mediaChanges.load()});
+    failures.append({currentMedia, played, mediaChanges.load(), currentHasStream.load()});
     locker.unlock();
     post(FailureNotification, [item] { MediaPlayerPrivate::get(item)->handlePlaybackFailures(); });
 }
@@ -151,6 +151,7 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
         {
             QMutexLocker locker(&stateMutex);
             ++mediaChanges;
+            currentHasStream.store(false);
             currentMedia = media;
             currentPlayed.store(false);
             playingSince.store(-1);
@@ -237,6 +238,10 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     // The engine picks a media's tracks as it opens them, which may be after
     // the media-change refresh: the window's track menus follow.
     const auto notifyTracks = [this, item](const libvlc_event_t *event) {
+        if (event->type == libvlc_MediaPlayerESAdded
+            && (event->u.media_player_es_changed.i_type == libvlc_track_audio
+                || event->u.media_player_es_changed.i_type == libvlc_track_video))
+            currentHasStream.store(true);
         // Another audio track is another stream, which the engine starts
         // with the sound server's level and mute.
         if (event->u.media_player_es_changed.i_type == libvlc_track_audio) {

@@ -114,6 +114,8 @@ public:
         bool played;
         // How many media changes the engine player had made by then.
         quint64 change;
+        // Whether its input had found a sound or picture stream.
+        bool hadStream;
     };
     quint64 mediaChangeCount() const { return mediaChanges.load(); }
     QVector<Failure> takeFailures();
@@ -174,6 +176,7 @@ private:
     std::atomic<bool> pending[NotificationCount];
     std::atomic<bool> currentPlayed{false};
     std::atomic<quint64> mediaChanges{0};
+    std::atomic<bool> currentHasStream{false};
     std::atomic<bool> passRestarted{false};
     std::atomic<int> buffering{-1};
     std::atomic<bool> lengthKnown{false};

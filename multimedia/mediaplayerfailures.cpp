@@ -12,6 +12,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
+
 namespace Korvo {
 
 // MediaPlayerPrivate
@@ -45,6 +47,7 @@ bool MediaPlayerPrivate::hasFailed(const VLC::Media &media) const
 void MediaPlayerPrivate::forgetFailures()
 {
     failedEntries.clear();
+    retriedEntries.clear();
 }
 
 int MediaPlayerPrivate::nextPlayableIndex(int failedIndex)
@@ -76,6 +79,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
         return;
     if (eventManager->takePassRestart()) {
         failedEntries.clear();
+        retriedEntries.clear();
         expansionsWithoutPlay = 0;
     }
     const QVector<EventManager::Failure> failures = eventManager->takeFailures();
@@ -97,6 +101,15 @@ void MediaPlayerPrivate::handlePlaybackFailures()
         // A playlist the engine found at an address plays as its entries.
         if (expandEntry(failure.media))
             return;
+        // Once more, from its start, before it is named.
+        const bool tried = std::any_of(retriedEntries.cbegin(), retriedEntries.cend(),
+                                       [&failure](const VLC::Media &media) { return media.get() == failure.media.get(); });
+        if (failure.hadStream && !tried && failure.media.get() == currentMedia.get()) {
+            retriedEntries.append(failure.media);
+            const int index = currentIndex();
+            if (index >= 0 && playIndex(index))
+                return;
+        }
         failedEntries.append(failure.media);
         const QString name = sourceText(failure.media);
         qDebug().noquote() << QStringLiteral("unable to play %1").arg(name);
