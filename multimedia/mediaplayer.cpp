@@ -330,10 +330,10 @@ bool MediaPlayerPrivate::isPlaying() const
 {
     if (!vlcMediaPlayer)
         return false;
-    if (pauseWaiting)
+    // Playing once the engine plays what was asked for: not while it stops
+    // or changes entries, however long that takes.
+    if (pauseWaiting || isChanging())
         return false;
-    if (isChanging())
-        return currentMedia.isValid() && lastRequest == Request::Play;
     return vlcMediaPlayer->isPlaying();
 }
 

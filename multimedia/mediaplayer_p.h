@@ -206,6 +206,8 @@ public:
     // Ends the engine thread after the engine objects have gone on it;
     // false when the engine did not let go in time (they are left to it).
     bool releaseEngine(int timeout);
+    // How long a local entry's start waits for its tracks to be read (ms).
+    static constexpr int tracksPatience = 500;
     // How long the item's end waits for the engine to let go (ms).
     static constexpr int releaseTimeout = 2300;
 

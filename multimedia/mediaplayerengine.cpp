@@ -18,6 +18,8 @@
 #include "vlc/mediaplayer.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 
@@ -52,6 +54,7 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     MediaPlayer *const item = q;
     VLC::MediaPlayer *const player = vlcMediaPlayer;
     EventManager *const events = eventManager;
+    Renderer *const pictures = renderer;
     const std::shared_ptr<PostTarget> posts = postTarget;
     const std::shared_ptr<EngineState> state = engineState;
     const QString path = localPath(media);
@@ -60,6 +63,19 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     engineThread->post([=] {
         QString reason;
         if (prepareEntry(&state->prepared, media, path, language, &reason)) {
+            // A local file's tracks are known before its picture starts:
+            // the video output takes its shape from them (not from the
+            // engine, on the engine's own thread).
+            if (!path.isEmpty() && pictures) {
+                if (libvlc_media_get_parsed_status(media.get()) == 0) {
+                    events->requestReading(media, true);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (libvlc_media_get_parsed_status(media.get()) == 0 && waited.elapsed() < tracksPatience)
+                        QThread::msleep(2);
+                }
+                pictures->setVideoTracks(media.videoTracks());
+            }
             if (request == Request::Cue) {
                 // The engine opens it, shows the picture at `cueTime` and
                 // holds still.
@@ -127,11 +143,15 @@ void MediaPlayerPrivate::resumeMedia()
     if (!engineThread || !vlcMediaPlayer || !currentMedia.isValid())
         return;
     lastRequest = Request::Play;
-    pauseWaiting = false;
+    // A pause that had not reached the engine yet: the engine plays on, and
+    // says nothing of it.
+    const bool pauseWasWaiting = std::exchange(pauseWaiting, false);
     // Resuming an input, or starting one, is quick; only behind a change
     // still under way would it wait.
     if (!isChanging()) {
         vlcMediaPlayer->play();
+        if (pauseWasWaiting)
+            postNotification(&MediaPlayer::playingChanged);
         return;
     }
     MediaPlayer *const item = q;

@@ -76,9 +76,10 @@ void MediaPlayerPrivate::EventManager::recordEnd(bool error)
     // demuxers report no time for a short file; a broken one ends at once).
     const qint64 since = playingSince.load();
     bool played = currentPlayed.load();
-    // A file shorter than that: half of it.
+    // A file shorter than that: a quarter of it (the sound server holds
+    // the last part of it when the engine reports the end).
     const qint64 length = currentLength.load();
-    const qint64 enough = length > 0 ? qMin(minimumPlayTime, length / 2) : minimumPlayTime;
+    const qint64 enough = length > 0 ? qMin(minimumPlayTime, length / 4) : minimumPlayTime;
     if (!played && since >= 0 && clock() - since >= enough) {
         played = true;
         passRestarted.store(true);
