@@ -1402,7 +1402,9 @@ void TestMainWindow::openingManyFilesKeepsTheWindowResponsive()
     QTimer::singleShot(20, this, [&] {
         m_document.evaluate(QStringLiteral("root.openMedia([%1])").arg(sources.join(QLatin1Char(','))));
     });
-    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(1), titles, 120000);
+    // Past a screenful the entries are read one every 200 ms.
+    QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(1), titles,
+                              120000 + 2 * 200 * files);
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.playing")).toBool(), 20000);
     watch.stop();
 
