@@ -480,7 +480,9 @@ void tst_WindowNavigation::abLoopMarkedWhilePlaying()
         returns += previous >= 0 && now < previous;
         previous = now;
     }
-    QVERIFY2(lowest >= start && highest <= end + 500 && returns >= 3,
+    // Right after going back, the engine reckons its time from what it has
+    // read ahead: a reading a moment before A, as one a moment past B.
+    QVERIFY2(lowest >= start - 250 && highest <= end + 500 && returns >= 3,
              qPrintable(QStringLiteral("%1 to %2 in %3 to %4, %5 returns")
                             .arg(lowest)
                             .arg(highest)
