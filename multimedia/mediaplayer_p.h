@@ -185,6 +185,9 @@ public:
     quint64 silentRetryChange = 0;
     void stopMedia();
     void resumeMedia();
+    // Runs `change` on the engine thread, the item taking in what the
+    // engine reported meanwhile once it is made (handleChangeDone).
+    void postChange(std::function<void(VLC::MediaPlayer *)> change);
     // No current entry any more.
     void clearMedia();
     // True while a change asked of the engine player is under way.

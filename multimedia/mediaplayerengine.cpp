@@ -117,21 +117,26 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     postNotification(&MediaPlayer::seekableChanged);
 }
 
-void MediaPlayerPrivate::stopMedia()
+void MediaPlayerPrivate::postChange(std::function<void(VLC::MediaPlayer *)> change)
 {
     Q_Q(MediaPlayer);
-    if (!engineThread || !vlcMediaPlayer || !currentMedia.isValid())
-        return;
-    lastRequest = Request::Stop;
-    pauseWaiting = false;
     MediaPlayer *const item = q;
     VLC::MediaPlayer *const player = vlcMediaPlayer;
     const std::shared_ptr<PostTarget> posts = postTarget;
     ++changesUnderway;
     engineThread->post([=] {
-        player->stop();
+        change(player);
         posts->post([item] { MediaPlayerPrivate::get(item)->handleChangeDone(); });
     });
+}
+
+void MediaPlayerPrivate::stopMedia()
+{
+    if (!engineThread || !vlcMediaPlayer || !currentMedia.isValid())
+        return;
+    lastRequest = Request::Stop;
+    pauseWaiting = false;
+    postChange([](VLC::MediaPlayer *player) { player->stop(); });
     postNotification(&MediaPlayer::playingChanged);
     postNotification(&MediaPlayer::timeChanged);
     postNotification(&MediaPlayer::seekableChanged);
@@ -139,7 +144,6 @@ void MediaPlayerPrivate::stopMedia()
 
 void MediaPlayerPrivate::resumeMedia()
 {
-    Q_Q(MediaPlayer);
     if (!engineThread || !vlcMediaPlayer || !currentMedia.isValid())
         return;
     lastRequest = Request::Play;
@@ -154,34 +158,21 @@ void MediaPlayerPrivate::resumeMedia()
             postNotification(&MediaPlayer::playingChanged);
         return;
     }
-    MediaPlayer *const item = q;
-    VLC::MediaPlayer *const player = vlcMediaPlayer;
-    const std::shared_ptr<PostTarget> posts = postTarget;
-    ++changesUnderway;
-    engineThread->post([=] {
-        player->play();
-        posts->post([item] { MediaPlayerPrivate::get(item)->handleChangeDone(); });
-    });
+    postChange([](VLC::MediaPlayer *player) { player->play(); });
     postNotification(&MediaPlayer::playingChanged);
 }
 
 void MediaPlayerPrivate::clearMedia()
 {
-    Q_Q(MediaPlayer);
     if (!engineThread || !vlcMediaPlayer)
         return;
     currentMedia = VLC::Media();
     currentIndexHint = -1;
     lastRequest = Request::None;
     pauseWaiting = false;
-    MediaPlayer *const item = q;
-    VLC::MediaPlayer *const player = vlcMediaPlayer;
-    const std::shared_ptr<PostTarget> posts = postTarget;
-    ++changesUnderway;
-    engineThread->post([=] {
+    postChange([](VLC::MediaPlayer *player) {
         player->stop();
         player->setMedia(nullptr);
-        posts->post([item] { MediaPlayerPrivate::get(item)->handleChangeDone(); });
     });
 }
 
