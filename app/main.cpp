@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using Orvella::ApplicationDelegate;
 
 namespace {
@@ -27,6 +31,14 @@ constexpr int exitTimeout = 2500;
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Pictures and decoder buffers are large blocks, made and freed on the
+    // engine's many threads. With glibc's moving threshold they soon come
+    // from per-thread pools that only grow over a long session; a fixed one
+    // maps each block on its own and gives it back when freed.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+
     Korvo::Platform::attachParentConsole();
     qInstallMessageHandler(ApplicationDelegate::handleDebugMessage);
     ApplicationDelegate::initializeAttributes();

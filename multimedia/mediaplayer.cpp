@@ -1,6 +1,7 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
+#include "currententry.h"
 #include "enginethread.h"
 #include "posttarget.h"
 #include "qmlmultimedia_plugin.h"
@@ -82,6 +83,19 @@ void MediaPlayerPrivate::initialize()
     // server restores for it.
     eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q, postTarget);
+    currentEntry = new CurrentEntry(q);
+    // What holds for one entry only ends with it.
+    QObject::connect(currentEntry, &CurrentEntry::changed, q, [this] {
+        handleChaptersOnMediaChange();
+        handleLoopOnMediaChange();
+        handleVideoLayoutOnMediaChange();
+    });
+    QObject::connect(currentEntry, &CurrentEntry::closed, q, [this] {
+        handleChaptersOnMediaChange();
+        handleLoopOnMediaChange();
+        handleVideoLayoutOnMediaChange();
+    });
+    QObject::connect(currentEntry, &CurrentEntry::opened, q, [this] { handlePlaybackOptionsOnMediaChange(); });
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
@@ -379,9 +393,7 @@ void MediaPlayerPrivate::handleMediaChanged()
 
     videoSize = QSize();
     pausedSeekTime = -1;
-    handleChaptersOnMediaChange();
-    handleLoopOnMediaChange();
-    handleVideoLayoutOnMediaChange();
+    Q_EMIT currentEntry->changed();
     if (!eventManager)
         return;
 
@@ -420,7 +432,7 @@ void MediaPlayerPrivate::postMediaNotifications(const VLC::Media &media)
     if (eventManager)
         eventManager->watchVlcMedia(media);
     postMetaNotifications();
-    handlePlaybackOptionsOnMediaChange();
+    Q_EMIT currentEntry->opened();
 }
 
 void MediaPlayerPrivate::postNotification(void (MediaPlayer::*signal)())
@@ -611,9 +623,7 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
-    d->handleChaptersOnMediaChange();
-    d->handleLoopOnMediaChange();
-    d->handleVideoLayoutOnMediaChange();
+    Q_EMIT d->currentEntry->closed();
 }
 
 void MediaPlayer::next()

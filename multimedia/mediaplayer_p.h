@@ -39,6 +39,7 @@ class MediaList;
 
 namespace Korvo {
 
+class CurrentEntry;
 class EngineThread;
 class PlaylistReader;
 class PostTarget;
@@ -235,6 +236,8 @@ public:
     QSharedPointer<VideoFrame> currentFrame;
     MediaPlayer::MediaPlaybackMode currentPlaybackMode;
     EventManager *eventManager;
+    // Tells the item's parts of the change of entry.
+    CurrentEntry *currentEntry = nullptr;
     Renderer *renderer;
     VLC::Instance *vlcInstance;
     VLC::MediaPlayer *vlcMediaPlayer;

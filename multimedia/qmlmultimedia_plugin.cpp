@@ -14,9 +14,6 @@
 #include <exception>
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace Korvo {
 namespace Multimedia {
@@ -61,14 +58,6 @@ void markEngineStuck()
 
 void initialize()
 {
-#ifdef __GLIBC__
-    // Pictures and decoder buffers are large blocks, made and freed on the
-    // engine's many threads. With glibc's moving threshold they soon come
-    // from per-thread pools that only grow over a long session; a fixed one
-    // maps each block on its own and gives it back when freed.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-#endif
-
     // It needs no engine.
     qmlRegisterType<MediaHistory>("Korvo.Multimedia", 1, 0, "MediaHistory");
     qmlRegisterType<LastPlaylist>("Korvo.Multimedia", 1, 0, "LastPlaylist");

@@ -16,6 +16,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QString jsString(const QString &text)
@@ -86,6 +90,10 @@ private:
 
 void tst_PlaybackMemory::initTestCase()
 {
+#ifdef __GLIBC__
+    // The allocator as the player's main sets it.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
     DocumentFixture::installMessageHandler();
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
