@@ -69,7 +69,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     connect(m_player, &MediaPlayer::durationChanged, this, update(MetadataProperty));
     connect(m_player, &MediaPlayer::seekableChanged, this, update(CanSeekProperty));
     connect(m_player, &MediaPlayer::volumeChanged, this, update(VolumeProperty));
-    connect(m_player, &MediaPlayer::playbackRateChanged, this, [this] {
+    connect(m_player->playback(), &PlaybackControl::rateChanged, this, [this] {
         // Count playback at the new speed from here.
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
@@ -269,7 +269,7 @@ QVariantMap MediaControls::metadata() const
 
 double MediaControls::rate() const
 {
-    return m_player ? m_player->playbackRate() : 1.0;
+    return m_player ? m_player->playback()->rate() : 1.0;
 }
 
 void MediaControls::setRate(double rate)
@@ -281,17 +281,17 @@ void MediaControls::setRate(double rate)
     if (qFuzzyIsNull(rate))
         pause();
     else if (rate >= minimumRate() && rate <= maximumRate())
-        m_player->setPlaybackRate(rate);
+        m_player->playback()->setRate(rate);
 }
 
 double MediaControls::minimumRate() const
 {
-    return MediaPlayer::minimumPlaybackRate;
+    return PlaybackControl::minimumRate;
 }
 
 double MediaControls::maximumRate() const
 {
-    return MediaPlayer::maximumPlaybackRate;
+    return PlaybackControl::maximumRate;
 }
 
 double MediaControls::volume() const
@@ -403,7 +403,7 @@ void MediaControls::followTime()
 {
     const qint64 now = m_player->time();
     const qint64 elapsed = m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0;
-    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playbackRate());
+    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playback()->rate());
     m_lastTime = now;
     m_sinceLastTime.restart();
     if (qAbs(now - expected) > seekThreshold)

@@ -86,16 +86,14 @@ void MediaPlayerPrivate::initialize()
     currentEntry = new CurrentEntry(q);
     // What holds for one entry only ends with it.
     QObject::connect(currentEntry, &CurrentEntry::changed, q, [this] {
-        handleChaptersOnMediaChange();
-        handleLoopOnMediaChange();
         handleVideoLayoutOnMediaChange();
     });
     QObject::connect(currentEntry, &CurrentEntry::closed, q, [this] {
-        handleChaptersOnMediaChange();
-        handleLoopOnMediaChange();
         handleVideoLayoutOnMediaChange();
     });
-    QObject::connect(currentEntry, &CurrentEntry::opened, q, [this] { handlePlaybackOptionsOnMediaChange(); });
+    // Before anything that may fail: an item without an engine has them too.
+    chapterControl = new ChapterControl(q);
+    playbackControl = new PlaybackControl(q);
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
@@ -328,14 +326,14 @@ qint64 MediaPlayerPrivate::duration() const
 {
     if (!vlcMediaPlayer)
         return 0;
-    if (!currentMedia.isValid() || isLive())
+    if (!currentMedia.isValid() || playbackControl->isLive())
         return 0;
     return qMax<qint64>(0, currentMedia.duration());
 }
 
 bool MediaPlayerPrivate::isSeekable() const
 {
-    if (!vlcMediaPlayer || !currentMedia.isValid() || isChanging() || isLive())
+    if (!vlcMediaPlayer || !currentMedia.isValid() || isChanging() || playbackControl->isLive())
         return false;
     return vlcMediaPlayer->isSeekable();
 }
@@ -660,6 +658,18 @@ bool MediaPlayer::hasVideo() const
 {
     Q_D(const MediaPlayer);
     return d->hasVideo();
+}
+
+ChapterControl *MediaPlayer::chapters() const
+{
+    Q_D(const MediaPlayer);
+    return d->chapterControl;
+}
+
+PlaybackControl *MediaPlayer::playback() const
+{
+    Q_D(const MediaPlayer);
+    return d->playbackControl;
 }
 
 void MediaPlayer::paint(QPainter *painter)

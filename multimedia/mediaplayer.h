@@ -5,6 +5,9 @@
 #include <QtCore/QVariantList>
 #include <QtQuick/QQuickPaintedItem>
 
+#include "chapters/chaptercontrol.h"
+#include "playback/playbackcontrol.h"
+
 namespace Korvo {
 
 class MediaPlayerPrivate;
@@ -30,22 +33,14 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString album READ album NOTIFY albumChanged)
     Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY artworkUrlChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
-    Q_PROPERTY(qreal playbackRate READ playbackRate WRITE setPlaybackRate NOTIFY playbackRateChanged)
-    Q_PROPERTY(qlonglong audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged)
-    Q_PROPERTY(qlonglong subtitleDelay READ subtitleDelay WRITE setSubtitleDelay NOTIFY subtitleDelayChanged)
     Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
     Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
     Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY shuffleChanged)
-    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
-    Q_PROPERTY(qreal bufferingProgress READ bufferingProgress NOTIFY bufferingChanged)
-    Q_PROPERTY(bool live READ isLive NOTIFY liveChanged)
     Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
-    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
-    Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
-    Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
-    Q_PROPERTY(qlonglong loopEnd READ loopEnd NOTIFY loopChanged)
+    Q_PROPERTY(Korvo::ChapterControl *chapters READ chapters CONSTANT)
+    Q_PROPERTY(Korvo::PlaybackControl *playback READ playback CONSTANT)
     Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
     Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
     Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
@@ -138,18 +133,11 @@ public:
     QString artworkUrl() const;
     bool hasVideo() const;
 
-    // Speed, 0.25 to 4; kept for every entry. The sound keeps its pitch.
-    static constexpr qreal minimumPlaybackRate = 0.25;
-    static constexpr qreal maximumPlaybackRate = 4.0;
-    qreal playbackRate() const;
-    void setPlaybackRate(qreal rate);
+    // The chapters of the current entry, and moving between them.
+    ChapterControl *chapters() const;
+    // Speed, delays, the wait for an address and the A-B loop.
+    PlaybackControl *playback() const;
 
-    // Delays of the sound and of the subtitles in milliseconds, positive
-    // for later; they hold for the current entry only.
-    qint64 audioDelay() const;
-    void setAudioDelay(qint64 delay);
-    qint64 subtitleDelay() const;
-    void setSubtitleDelay(qint64 delay);
     // The language (ISO 639 code) whose subtitle files beside a video are
     // chosen first; the window's own.
     QString subtitleLanguage() const;
@@ -171,14 +159,6 @@ public:
     // playback goes on in list order from the current entry.
     bool shuffle() const;
     void setShuffle(bool shuffle);
-
-    // While the engine connects to an address or fills its buffer before
-    // playing it: how far, from 0 to 1.
-    bool isBuffering() const;
-    qreal bufferingProgress() const;
-    // An address that started to play without a length: it has no end to
-    // seek to, so it reads as neither seekable nor of any duration.
-    bool isLive() const;
 
     // File dialog patterns of the playlist files the player opens.
     QStringList playlistNameFilters() const;
@@ -219,32 +199,6 @@ public:
     // Saves the picture on show as a PNG in the user's pictures folder and
     // returns its path; empty, with nothing written, without a picture.
     Q_INVOKABLE QString takeSnapshot();
-
-    // Chapters of the current entry, each a map with its "name" (as the
-    // media gives it, possibly empty), "time" and "duration" in
-    // milliseconds; empty for media without chapters. `chapter` is the one
-    // the time shown lies in, -1 without chapters.
-    QVariantList chapters() const;
-    int chapter() const;
-    void setChapter(int index);
-    // The previous chapter's start within this long of a chapter's start;
-    // later, the start of the chapter itself (milliseconds).
-    static constexpr qint64 chapterRestartTime = 3000;
-    Q_INVOKABLE void nextChapter();
-    Q_INVOKABLE void previousChapter();
-    // The chapter that holds `time`, -1 for none.
-    Q_INVOKABLE int chapterAt(qint64 time) const;
-
-    // The A-B loop: while both points are set (-1 for none), playback that
-    // reaches the end returns to the start. A seek inside the span keeps
-    // it; a seek outside it and another entry end it.
-    qint64 loopStart() const;
-    qint64 loopEnd() const;
-    // Sets the start at the time shown, then the end, then clears both. An
-    // end marked at the time shown goes back to the start at once.
-    Q_INVOKABLE void markLoopPoint();
-    Q_INVOKABLE void setLoop(qint64 start, qint64 end);
-    Q_INVOKABLE void clearLoop();
 
     // Shows the next picture and holds there, pausing first if playing.
     Q_INVOKABLE void stepForward();
@@ -297,19 +251,11 @@ Q_SIGNALS:
     void albumChanged();
     void artworkUrlChanged();
     void hasVideoChanged();
-    void playbackRateChanged();
-    void audioDelayChanged();
-    void subtitleDelayChanged();
     void subtitleLanguageChanged();
     void currentIndexChanged();
     void shuffleChanged();
-    void bufferingChanged();
-    void liveChanged();
     // `path` could not be written; `reason` is the system's.
     void playlistSaveFailed(const QString &path, const QString &reason);
-    void chaptersChanged();
-    void chapterChanged();
-    void loopChanged();
     void videoAspectChanged();
     void videoZoomChanged();
     void deinterlacingChanged();

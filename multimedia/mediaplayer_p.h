@@ -291,17 +291,6 @@ public:
     bool cpuRasteriser = false;
     bool shaderOnCpuRasteriser = false;
 
-    // Speed and delays.
-    qreal playbackRate() const;
-    bool setPlaybackRate(qreal rate);
-    qint64 audioDelay() const;
-    bool setAudioDelay(qint64 delay);
-    qint64 subtitleDelay() const;
-    bool setSubtitleDelay(qint64 delay);
-    // A new entry keeps the chosen speed; its delays start at 0.
-    void handlePlaybackOptionsOnMediaChange();
-
-    qreal requestedRate = 1.0;
     // Subtitle files beside a local video join its media before it plays,
     // in place of the engine's own search (which would add them a second
     // time); the first of them is selected.
@@ -380,53 +369,13 @@ public:
     QVector<std::function<void()>> waitingChanges;
 
     // Addresses (mediaplayerstreams.cpp).
-    bool isBuffering() const;
-    qreal bufferingProgress() const;
-    bool isLive() const;
     static bool isAddress(const VLC::Media &media);
-    // Chapters, as the engine lists them once the media is open.
-    struct Chapter
-    {
-        QString name;
-        qint64 time;
-        qint64 duration;
-        bool operator==(const Chapter &other) const
-        {
-            return name == other.name && time == other.time && duration == other.duration;
-        }
-    };
-    QVector<Chapter> chapterList;
-    // The chapter last announced, and whether times are followed for it.
-    int shownChapter = -1;
-    bool followingChapters = false;
-    // Reads the list again; true when it changed.
-    bool refreshChapters();
-    void handleChapterTime();
-    int chapter() const;
-    bool setChapter(int index);
-    int chapterAt(qint64 time) const;
-    void handleChaptersOnMediaChange();
-    // The A-B loop, -1 for a point not set; `loopReference` is the last time
-    // seen inside playback, to tell playing through the end from a seek.
-    // A seek out of the span ends the loop.
-    qint64 loopStart = -1;
-    qint64 loopEnd = -1;
-    qint64 loopReference = -1;
-    // Gone back to the start: until the engine tells a time before the end
-    // again, the times it tells are from before the seek.
-    bool loopReturning = false;
-    QTimer *loopTimer = nullptr;
-    // The longest the engine waits between two readings of the time while
-    // it plays, in wall-clock milliseconds.
-    static constexpr qint64 loopTimeStep = 400;
-    bool setLoop(qint64 start, qint64 end);
-    bool clearLoop();
+    // The item's parts (chapters/, playback/): they reach the engine
+    // through this object and hear of the entry from `currentEntry`.
+    ChapterControl *chapterControl = nullptr;
+    PlaybackControl *playbackControl = nullptr;
+    // Every seek the item makes goes by the A-B loop (loopcontrol.cpp).
     void noteSeek(qint64 time);
-    void handleLoopTime();
-    void handleLoopTimer();
-    // Goes to the loop's start, playing or paused; true when it went.
-    bool returnToLoopStart();
-    void handleLoopOnMediaChange();
     // Frame step.
     bool stepForward();
     // How long one picture of the current video stays (milliseconds).

@@ -122,13 +122,13 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     const auto notifyBuffering = [this, item](int level) {
         if (buffering.exchange(level) == level)
             return;
-        post(BufferingNotification, [item] { Q_EMIT item->bufferingChanged(); });
+        post(BufferingNotification, [item] { Q_EMIT item->playback()->bufferingChanged(); });
     };
     const auto notifyLength = [this, item] {
         post(LengthNotification, [item] {
             Q_EMIT item->durationChanged();
             Q_EMIT item->seekableChanged();
-            Q_EMIT item->liveChanged();
+            Q_EMIT item->playback()->liveChanged();
         });
     };
 
@@ -228,12 +228,7 @@ void MediaPlayerPrivate::EventManager::attachVlcMediaPlayer(VLC::MediaPlayer *me
     // The chapters are known once the engine has opened the media (its title
     // event).
     events.onTitleChanged([this, item] {
-        post(ChapterNotification, [item] {
-            MediaPlayerPrivate *d = MediaPlayerPrivate::get(item);
-            if (d->refreshChapters())
-                Q_EMIT item->chaptersChanged();
-            d->handleChapterTime();
-        });
+        post(ChapterNotification, [item] { item->chapters()->refresh(); });
     });
 
     // The engine picks a media's tracks as it opens them, which may be after

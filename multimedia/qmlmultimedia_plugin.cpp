@@ -1,8 +1,12 @@
 #include "qmlmultimedia_plugin.h"
 
+#include "chapters/chaptercontrol.h"
+#include "chapters/chaptermodel.h"
 #include "history/lastplaylist.h"
 #include "history/mediahistory.h"
 #include "mediaplayer.h"
+#include "playback/loopcontrol.h"
+#include "playback/playbackcontrol.h"
 #include "playlist/folderreader.h"
 #include "preview/seekpreview.h"
 #include "vlc/instance.h"
@@ -75,6 +79,11 @@ void initialize()
     qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
     qmlRegisterType<SeekPreview>("Korvo.Multimedia", 1, 0, "SeekPreview");
     qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
+    const QString owned = QStringLiteral("Made by the MediaPlayer item");
+    qmlRegisterUncreatableType<ChapterControl>("Korvo.Multimedia", 1, 0, "ChapterControl", owned);
+    qmlRegisterUncreatableType<ChapterModel>("Korvo.Multimedia", 1, 0, "ChapterModel", owned);
+    qmlRegisterUncreatableType<PlaybackControl>("Korvo.Multimedia", 1, 0, "PlaybackControl", owned);
+    qmlRegisterUncreatableType<LoopControl>("Korvo.Multimedia", 1, 0, "LoopControl", owned);
 }
 
 } // namespace Multimedia
