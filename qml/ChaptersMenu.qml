@@ -6,8 +6,8 @@ import QtQuick.Controls 2.12
 FittedMenu {
     id: chaptersMenu
 
-    // As the media item lists them: maps with "name" and "time".
-    property var chapters: []
+    // The media item's chapter model: rows with "name" and "time".
+    property var chapters: null
     property int currentChapter: -1
     // Turns milliseconds into the text shown beside each name.
     property var formatTime: function(ms) { return String(ms) }
@@ -16,22 +16,20 @@ FittedMenu {
 
     readonly property ChapterNaming naming: ChapterNaming {}
 
-    function chapterText(index) {
-        var chapter = chaptersMenu.chapters[index]
-        return chaptersMenu.naming.name(chaptersMenu.chapters, index) + "  \u00b7  "
-                + chaptersMenu.formatTime(chapter ? chapter.time : 0)
+    function chapterText(name, time, index) {
+        return chaptersMenu.naming.name(name, index) + "  \u00b7  " + chaptersMenu.formatTime(time)
     }
 
     title: qsTr("Chapters")
-    enabled: chaptersMenu.chapters.length > 0
+    enabled: chaptersMenuEntries.count > 0
 
     Instantiator {
         id: chaptersMenuEntries
 
-        model: chaptersMenu.chapters.length
+        model: chaptersMenu.chapters
         delegate: Component {
             MenuItem {
-                text: chaptersMenu.chapterText(index)
+                text: chaptersMenu.chapterText(model.name, model.time, index)
                 icon.name: index === chaptersMenu.currentChapter ? "radio_button_checked" : "radio_button_unchecked"
                 onTriggered: chaptersMenu.chapterChosen(index)
             }

@@ -32,15 +32,15 @@ Frame {
     function moveSubtitleDelay(steps) {
         if (!notice.mediaPlayer)
             return
-        notice.mediaPlayer.subtitleDelay = notice.mediaPlayer.subtitleDelay + steps * notice.delayStep
-        notice.show(qsTr("Subtitle delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.subtitleDelay)))
+        notice.mediaPlayer.playback.subtitleDelay = notice.mediaPlayer.playback.subtitleDelay + steps * notice.delayStep
+        notice.show(qsTr("Subtitle delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.playback.subtitleDelay)))
     }
 
     function moveAudioDelay(steps) {
         if (!notice.mediaPlayer)
             return
-        notice.mediaPlayer.audioDelay = notice.mediaPlayer.audioDelay + steps * notice.delayStep
-        notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.audioDelay)))
+        notice.mediaPlayer.playback.audioDelay = notice.mediaPlayer.playback.audioDelay + steps * notice.delayStep
+        notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.playback.audioDelay)))
     }
 
     // The aspect ratio or zoom a key chose, by the name the video menu gives it.
@@ -77,9 +77,9 @@ Frame {
     }
 
     Connections {
-        target: notice.mediaPlayer
-        function onPlaybackRateChanged() {
-            notice.show(qsTr("Speed %1").arg(notice.rateText(notice.mediaPlayer.playbackRate)))
+        target: notice.mediaPlayer ? notice.mediaPlayer.playback : null
+        function onRateChanged() {
+            notice.show(qsTr("Speed %1").arg(notice.rateText(notice.mediaPlayer.playback.rate)))
         }
     }
 

@@ -15,7 +15,7 @@ Frame {
     property real time: 0
     property real duration: 0
     // The media's chapters and the A-B loop's points, marked on the seek bar.
-    property var chapters: []
+    property var chapters: null
     property real loopStart: -1
     property real loopEnd: -1
     property bool playing: false

@@ -15,9 +15,9 @@ ColumnLayout {
     // The media's source, for the preview; the times show only with media.
     property string source: ""
     property bool hasVideo: false
-    // The media's chapters (maps with "name" and "time") and the A-B loop's
-    // points in milliseconds, -1 for a point not set.
-    property var chapters: []
+    // The media's chapters (a model with "name" and "time" roles) and the
+    // A-B loop's points in milliseconds, -1 for a point not set.
+    property var chapters: null
     property real loopStart: -1
     property real loopEnd: -1
     // Turns milliseconds into the clock text shown.
@@ -103,7 +103,7 @@ ColumnLayout {
             anchors.fill: parent
             z: -0.5
             duration: seekBar.duration
-            chapterTimes: seekBar.chapters.map(function(chapter) { return chapter.time })
+            chapters: seekBar.chapters
             loopStart: seekBar.loopStart
             loopEnd: seekBar.loopEnd
             // Along the handle's travel, as the preview reads the pointer.

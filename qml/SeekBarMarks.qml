@@ -8,9 +8,9 @@ Item {
     id: seekBarMarks
 
     property real duration: 0
-    // Milliseconds: where chapters start, and the loop's points (-1 for a
-    // point not set).
-    property var chapterTimes: []
+    // The chapters (a model with a "time" role) and the loop's points (-1
+    // for a point not set), in milliseconds.
+    property var chapters: null
     property real loopStart: -1
     property real loopEnd: -1
     // Where time 0 and the duration lie: this far in from each side.
@@ -28,19 +28,6 @@ Item {
         return seekBarMarks.leftInset + ratio * travel
     }
 
-    // The chapters after the first moment: a tick at the very start shows
-    // nothing.
-    readonly property var markedTimes: {
-        var times = []
-        if (seekBarMarks.duration <= 0)
-            return times
-        for (var i = 0; i < seekBarMarks.chapterTimes.length; ++i) {
-            var time = seekBarMarks.chapterTimes[i]
-            if (time > 0 && time < seekBarMarks.duration)
-                times.push(time)
-        }
-        return times
-    }
     readonly property bool spanShown: seekBarMarks.duration > 0 && seekBarMarks.loopStart >= 0
                                       && seekBarMarks.loopEnd > seekBarMarks.loopStart
 
@@ -59,11 +46,14 @@ Item {
     }
 
     Repeater {
-        model: seekBarMarks.markedTimes
+        model: seekBarMarks.chapters
 
         Rectangle {
             objectName: "chapterMark"
-            x: Math.round(seekBarMarks.position(modelData) - width / 2)
+            // The chapters after the first moment: a tick at the very start
+            // shows nothing.
+            visible: model.time > 0 && model.time < seekBarMarks.duration
+            x: Math.round(seekBarMarks.position(model.time) - width / 2)
             width: 2
             height: 8
             anchors.verticalCenter: parent.verticalCenter

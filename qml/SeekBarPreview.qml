@@ -14,9 +14,9 @@ Item {
     property string source: ""
     property bool hasVideo: false
     property real duration: 0
-    // The media's chapters, as the media item lists them: maps with "name"
-    // and "time"; the one under the pointer is named above the time.
-    property var chapters: []
+    // The media's chapters, a model with "name" and "time" roles; the one
+    // under the pointer is named above the time.
+    property var chapters: null
     // Turns milliseconds into the text shown under the picture.
     property var formatTime: function(ms) { return String(ms) }
 
@@ -47,20 +47,33 @@ Item {
     // The chapter that holds the time under the pointer, -1 for none: the
     // last that starts before it, as the media item counts them.
     readonly property int hoveredChapter: {
-        for (var i = seekBarPreview.chapters.length - 1; i >= 0; --i) {
-            if (seekBarPreview.hoveredTime >= seekBarPreview.chapters[i].time)
+        for (var i = seekBarPreviewChapters.count - 1; i >= 0; --i) {
+            var chapter = seekBarPreviewChapters.objectAt(i)
+            if (chapter && seekBarPreview.hoveredTime >= chapter.time)
                 return i
         }
         return -1
     }
     readonly property string hoveredChapterName: seekBarPreview.hoveredChapter >= 0
-                                                 ? seekBarPreviewNaming.name(seekBarPreview.chapters,
-                                                                             seekBarPreview.hoveredChapter)
+                                                 ? seekBarPreviewNaming.name(
+                                                       seekBarPreviewChapters.objectAt(
+                                                           seekBarPreview.hoveredChapter).name,
+                                                       seekBarPreview.hoveredChapter)
                                                  : ""
     readonly property alias picture: seekBarPreviewPicture
 
     ChapterNaming {
         id: seekBarPreviewNaming
+    }
+
+    Instantiator {
+        id: seekBarPreviewChapters
+
+        model: seekBarPreview.chapters
+        delegate: QtObject {
+            readonly property real time: model.time
+            readonly property string name: model.name
+        }
     }
 
     HoverHandler {

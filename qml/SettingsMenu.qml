@@ -23,8 +23,8 @@ FittedMenu {
     property int videoAspect: 0
     property int videoZoom: 0
     property int deinterlacing: 1
-    // The media's chapters (maps with "name" and "time") and the one playing.
-    property var chapters: []
+    // The media's chapters (the media item's chapter model) and the one playing.
+    property var chapters: null
     property int currentChapter: -1
     // The A-B loop's points in milliseconds, -1 for a point not set, and
     // whether the media can loop at all.

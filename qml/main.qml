@@ -413,14 +413,14 @@ ApplicationWindow {
             hasVideo: player.hasVideo
             time: player.time
             duration: player.duration
-            chapters: player.chapters
-            loopStart: player.loopStart
-            loopEnd: player.loopEnd
+            chapters: player.chapters.model
+            loopStart: player.playback.loop.start
+            loopEnd: player.playback.loop.end
             playing: player.playing
             volume: player.volume
             muted: player.muted
             repeat: player.playbackMode === MediaPlayer.Repeat
-            live: player.live
+            live: player.playback.live
             fullScreen: root.visibility === ApplicationWindow.FullScreen
             subtitlesMenuOpen: _m.isOpen(mediaPlayerSubtitlesContextMenu)
             settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
@@ -468,8 +468,8 @@ ApplicationWindow {
         anchors.left: parent.left
         anchors.leftMargin: 16
         sourceComponent: LoopNotice {
-            loopStart: player.loopStart
-            loopEnd: player.loopEnd
+            loopStart: player.playback.loop.start
+            loopEnd: player.playback.loop.end
             formatTime: _m.convertMillisecondsToDigitalClock
         }
     }
@@ -610,15 +610,15 @@ ApplicationWindow {
             audioTracks: player.availableAudioTracks
             currentAudioTrack: player.audioTrack
             mediaLoaded: player.source.length > 0
-            playbackRate: player.playbackRate
+            playbackRate: player.playback.rate
             hasVideo: player.hasVideo
             videoAspect: player.videoAspect
             videoZoom: player.videoZoom
             deinterlacing: player.deinterlacing
-            chapters: player.chapters
-            currentChapter: player.chapter
-            loopStart: player.loopStart
-            loopEnd: player.loopEnd
+            chapters: player.chapters.model
+            currentChapter: player.chapters.current
+            loopStart: player.playback.loop.start
+            loopEnd: player.playback.loop.end
             canLoop: player.seekable && player.duration > 0
             resumePlayback: settings.remembered.resumePlayback
             alwaysOnTop: settings.remembered.alwaysOnTop
@@ -629,11 +629,11 @@ ApplicationWindow {
                 if (mediaPlayerFileDialogs)
                     mediaPlayerFileDialogs.addAudioTrack()
             }
-            onPlaybackRateChosen: player.playbackRate = rate
+            onPlaybackRateChosen: player.playback.rate = rate
             onVideoAspectChosen: player.videoAspect = aspect
             onVideoZoomChosen: player.videoZoom = zoom
-            onChapterChosen: player.chapter = index
-            onLoopPointRequested: player.markLoopPoint()
+            onChapterChosen: player.chapters.current = index
+            onLoopPointRequested: player.playback.loop.mark()
             onDeinterlacingChosen: player.deinterlacing = mode
             onResumePlaybackToggled: settings.remembered.resumePlayback = on
             onAlwaysOnTopToggled: settings.remembered.alwaysOnTop = on
@@ -725,8 +725,8 @@ ApplicationWindow {
 
         anchors.centerIn: parent
         sourceComponent: BufferingIndicator {
-            buffering: player.buffering
-            progress: player.bufferingProgress
+            buffering: player.playback.buffering
+            progress: player.playback.bufferingProgress
         }
     }
 
@@ -777,9 +777,9 @@ ApplicationWindow {
         }
         onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
         onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
-        onNextChapterRequested: player.nextChapter()
-        onPreviousChapterRequested: player.previousChapter()
-        onLoopPointRequested: player.markLoopPoint()
+        onNextChapterRequested: player.chapters.next()
+        onPreviousChapterRequested: player.chapters.previous()
+        onLoopPointRequested: player.playback.loop.mark()
         onFrameStepRequested: player.stepForward()
         onAspectStepRequested: root.stepVideoAspect()
         onZoomStepRequested: root.stepVideoZoom()
