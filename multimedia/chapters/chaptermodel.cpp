@@ -48,7 +48,7 @@ int ChapterModel::rowCount(const QModelIndex &parent) const
 
 QVariant ChapterModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.parent().isValid() || index.row() >= d->chapters.size())
         return QVariant();
     const Chapter &chapter = d->chapters.at(index.row());
     switch (role) {

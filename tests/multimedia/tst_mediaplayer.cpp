@@ -2,6 +2,8 @@
 #include "enginemedia.h"
 #include "eventloopwatch.h"
 #include "mediaplayer.h"
+#include "chapters/chaptermodel.h"
+#include "playback/loopcontrol.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
 #include "vlc/media.h"
@@ -117,12 +119,10 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
-        QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
-        QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
+        QStringLiteral("hasVideo"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
         QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
-        QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
-        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
-        QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
+        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("playback"),
+        QStringLiteral("canStepBackward"),
         QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing"),
         QStringLiteral("subtitleMargin")};
     QStringList declared;
@@ -139,26 +139,20 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 37);
+    QCOMPARE(signalNames.size(), 29);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20, 9), (QStringList{QStringLiteral("playbackRateChanged()"),
-                                                  QStringLiteral("audioDelayChanged()"),
-                                                  QStringLiteral("subtitleDelayChanged()"),
-                                                  QStringLiteral("subtitleLanguageChanged()"),
+    QCOMPARE(signalNames.mid(20, 4), (QStringList{QStringLiteral("subtitleLanguageChanged()"),
                                                   QStringLiteral("currentIndexChanged()"),
                                                   QStringLiteral("shuffleChanged()"),
-                                                  QStringLiteral("bufferingChanged()"),
-                                                  QStringLiteral("liveChanged()"),
                                                   QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
-                                               QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
+    QCOMPARE(signalNames.mid(24), (QStringList{QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
                                                QStringLiteral("deinterlacingChanged()"),
                                                QStringLiteral("subtitleMarginChanged()"),
                                                QStringLiteral("soundOutputMissing()")}));
-    QCOMPARE(invokables.size(), 31);
+    QCOMPARE(invokables.size(), 25);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
     QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("moveMedia(int,int)"),
@@ -169,11 +163,7 @@ void tst_MediaPlayer::interface()
                                               QStringLiteral("savePlaylist(QString)"),
                                               QStringLiteral("locationFromText(QString)"),
                                               QStringLiteral("isSubtitleFile(QString)"),
-                                              QStringLiteral("takeSnapshot()"), QStringLiteral("nextChapter()"),
-                                              QStringLiteral("previousChapter()"), QStringLiteral("chapterAt(qlonglong)"),
-                                              QStringLiteral("markLoopPoint()"),
-                                              QStringLiteral("setLoop(qlonglong,qlonglong)"),
-                                              QStringLiteral("clearLoop()"), QStringLiteral("stepForward()")}));
+                                              QStringLiteral("takeSnapshot()"), QStringLiteral("stepForward()")}));
 
     QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
     const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();
@@ -209,10 +199,14 @@ void tst_MediaPlayer::initialState()
     QCOMPARE(player.availableSubtitles(), QStringList());
     QCOMPARE(player.playbackMode(), MediaPlayer::Loop);
     QCOMPARE(player.isPlaying(), false);
-    QCOMPARE(player.chapters(), QVariantList());
-    QCOMPARE(player.chapter(), -1);
-    QCOMPARE(player.loopStart(), qint64(-1));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(player.chapters()->model()->rowCount(), 0);
+    QCOMPARE(player.chapters()->current(), -1);
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
+    // Parts of the item, there for its whole life.
+    QCOMPARE(player.chapters()->parent(), &player);
+    QCOMPARE(player.playback()->parent(), &player);
+    QCOMPARE(player.playback()->loop()->parent(), &player);
     QCOMPARE(player.videoAspect(), MediaPlayer::AutomaticAspect);
     QCOMPARE(player.videoZoom(), MediaPlayer::ZoomFit);
     QCOMPARE(player.deinterlacing(), MediaPlayer::DeinterlacingAutomatic);

@@ -1,6 +1,7 @@
 #include "enginetest.h"
 #include "enginemedia.h"
 #include "mediaplayer.h"
+#include "playback/loopcontrol.h"
 #include "testmedia.h"
 
 #include <QtCore/QElapsedTimer>
@@ -83,11 +84,11 @@ void tst_MediaPlayerLoop::staysInsideTheSpan()
 {
     MediaPlayer player;
     QVERIFY(play(player));
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
-    player.setLoop(2000, 4000);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
+    player.playback()->loop()->set(2000, 4000);
     QCOMPARE(loopChanged.count(), 1);
-    QCOMPARE(player.loopStart(), qint64(2000));
-    QCOMPARE(player.loopEnd(), qint64(4000));
+    QCOMPARE(player.playback()->loop()->start(), qint64(2000));
+    QCOMPARE(player.playback()->loop()->end(), qint64(4000));
 
     // From before the span, playback enters it and stays: between 2 and
     // 4.5 s for 10 s of playback, going back several times.
@@ -104,32 +105,32 @@ void tst_MediaPlayerLoop::toTheEnd()
     // A loop that ends where the entry does returns before the entry ends.
     MediaPlayer player;
     QVERIFY(play(player));
-    player.setLoop(9000, player.duration() + 1000);
-    QCOMPARE(player.loopEnd(), player.duration());
+    player.playback()->loop()->set(9000, player.duration() + 1000);
+    QCOMPARE(player.playback()->loop()->end(), player.duration());
     player.setTime(9000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 9000, 5000);
     const Samples samples = sample(player, 8000);
     QVERIFY2(samples.lowest >= 9000 && samples.returns >= 2,
              qPrintable(QStringLiteral("%1 to %2, %3 returns").arg(samples.lowest).arg(samples.highest).arg(samples.returns)));
     QVERIFY(player.isPlaying());
-    QCOMPARE(player.loopStart(), qint64(9000));
+    QCOMPARE(player.playback()->loop()->start(), qint64(9000));
 }
 
 void tst_MediaPlayerLoop::clearingLetsItRunOn()
 {
     MediaPlayer player;
     QVERIFY(play(player));
-    player.setLoop(1000, 3000);
+    player.playback()->loop()->set(1000, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
     QVERIFY(sample(player, 3000).highest <= 3500);
 
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
-    player.clearLoop();
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
+    player.playback()->loop()->clear();
     QCOMPARE(loopChanged.count(), 1);
-    QCOMPARE(player.loopStart(), qint64(-1));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     QTRY_VERIFY_WITH_TIMEOUT(player.time() > 4000, 6000);
-    player.clearLoop();
+    player.playback()->loop()->clear();
     QCOMPARE(loopChanged.count(), 1);
 }
 
@@ -152,9 +153,9 @@ void tst_MediaPlayerLoop::seekingInsideKeepsIt()
 
     MediaPlayer player;
     QVERIFY(play(player));
-    player.setLoop(1000, 3000);
+    player.playback()->loop()->set(1000, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
 
     if (paused) {
         player.pause();
@@ -166,8 +167,8 @@ void tst_MediaPlayerLoop::seekingInsideKeepsIt()
         player.play();
         QTRY_VERIFY(player.isPlaying());
     }
-    QCOMPARE(player.loopStart(), qint64(1000));
-    QCOMPARE(player.loopEnd(), qint64(3000));
+    QCOMPARE(player.playback()->loop()->start(), qint64(1000));
+    QCOMPARE(player.playback()->loop()->end(), qint64(3000));
     const Samples samples = sample(player, 4000);
     QVERIFY2(samples.lowest >= 500 && samples.highest <= 3500 && samples.returns >= 1,
              qPrintable(QStringLiteral("%1 to %2, %3 returns")
@@ -175,7 +176,7 @@ void tst_MediaPlayerLoop::seekingInsideKeepsIt()
                             .arg(samples.highest)
                             .arg(samples.returns)));
     QCOMPARE(loopChanged.count(), 0);
-    QCOMPARE(player.loopStart(), qint64(1000));
+    QCOMPARE(player.playback()->loop()->start(), qint64(1000));
 }
 
 void tst_MediaPlayerLoop::seekingOutsideEndsIt_data()
@@ -196,17 +197,17 @@ void tst_MediaPlayerLoop::seekingOutsideEndsIt()
 
     MediaPlayer player;
     QVERIFY(play(player));
-    player.setLoop(1000, 3000);
+    player.playback()->loop()->set(1000, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
 
     if (paused) {
         player.pause();
         QTRY_VERIFY(player.isPaused());
     }
     player.setTime(target);
-    QCOMPARE(player.loopStart(), qint64(-1));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     QTRY_COMPARE(loopChanged.count(), 1);
     if (paused) {
         player.play();
@@ -221,12 +222,12 @@ void tst_MediaPlayerLoop::anotherEntryEndsIt()
 {
     MediaPlayer player;
     QVERIFY(play(player));
-    player.setLoop(1000, 3000);
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    player.playback()->loop()->set(1000, 3000);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
     player.play(TestMedia::clip());
     QTRY_COMPARE(loopChanged.count(), 1);
-    QCOMPARE(player.loopStart(), qint64(-1));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     // The new entry plays through where the old span ended.
     QTRY_VERIFY_WITH_TIMEOUT(player.time() > 3500, 8000);
 }
@@ -237,29 +238,29 @@ void tst_MediaPlayerLoop::markedAtTheTimeShown()
     QVERIFY(play(player));
     player.pause();
     QTRY_VERIFY(player.isPaused());
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
 
     // First the start ...
     player.setTime(6000);
-    player.markLoopPoint();
-    QCOMPARE(player.loopStart(), qint64(6000));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    player.playback()->loop()->mark();
+    QCOMPARE(player.playback()->loop()->start(), qint64(6000));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     // ... then the end, here before the start: the span lies between them.
     player.setTime(2500);
-    player.markLoopPoint();
-    QCOMPARE(player.loopStart(), qint64(2500));
-    QCOMPARE(player.loopEnd(), qint64(6000));
+    player.playback()->loop()->mark();
+    QCOMPARE(player.playback()->loop()->start(), qint64(2500));
+    QCOMPARE(player.playback()->loop()->end(), qint64(6000));
     // A third mark clears it.
-    player.markLoopPoint();
-    QCOMPARE(player.loopStart(), qint64(-1));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    player.playback()->loop()->mark();
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     QCOMPARE(loopChanged.count(), 3);
 
     // The same time twice makes no span.
-    player.markLoopPoint();
-    player.markLoopPoint();
-    QCOMPARE(player.loopStart(), qint64(2500));
-    QCOMPARE(player.loopEnd(), qint64(-1));
+    player.playback()->loop()->mark();
+    player.playback()->loop()->mark();
+    QCOMPARE(player.playback()->loop()->start(), qint64(2500));
+    QCOMPARE(player.playback()->loop()->end(), qint64(-1));
     QCOMPARE(loopChanged.count(), 4);
 }
 
@@ -287,18 +288,18 @@ void tst_MediaPlayerLoop::span()
 
     MediaPlayer player;
     // Without media there is nothing to loop.
-    player.setLoop(start, end);
-    QCOMPARE(player.loopStart(), qint64(-1));
+    player.playback()->loop()->set(start, end);
+    QCOMPARE(player.playback()->loop()->start(), qint64(-1));
 
     QVERIFY(play(player));
     if (loopEnd == -2)
         loopEnd = player.duration();
-    QSignalSpy loopChanged(&player, &MediaPlayer::loopChanged);
-    player.setLoop(start, end);
-    QCOMPARE(player.loopStart(), loopStart);
-    QCOMPARE(player.loopEnd(), loopEnd);
+    QSignalSpy loopChanged(player.playback()->loop(), &Korvo::LoopControl::changed);
+    player.playback()->loop()->set(start, end);
+    QCOMPARE(player.playback()->loop()->start(), loopStart);
+    QCOMPARE(player.playback()->loop()->end(), loopEnd);
     QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
-    player.setLoop(start, end);
+    player.playback()->loop()->set(start, end);
     QCOMPARE(loopChanged.count(), loopStart >= 0 ? 1 : 0);
 }
 
@@ -319,8 +320,8 @@ void tst_MediaPlayerLoop::endMarkedGoesBack()
     MediaPlayer player;
     QVERIFY(play(player));
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 5000);
-    player.markLoopPoint();
-    const qint64 start = player.loopStart();
+    player.playback()->loop()->mark();
+    const qint64 start = player.playback()->loop()->start();
     QVERIFY(start >= 1000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= start + 2000, 5000);
     if (paused) {
@@ -328,8 +329,8 @@ void tst_MediaPlayerLoop::endMarkedGoesBack()
         QTRY_VERIFY(player.isPaused());
     }
     QSignalSpy timeChanged(&player, &MediaPlayer::timeChanged);
-    player.markLoopPoint();
-    const qint64 end = player.loopEnd();
+    player.playback()->loop()->mark();
+    const qint64 end = player.playback()->loop()->end();
     QVERIFY2(end >= start + 2000, qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
     QVERIFY(!timeChanged.isEmpty());
     if (paused) {
@@ -349,8 +350,8 @@ void tst_MediaPlayerLoop::endMarkedGoesBack()
                             .arg(start)
                             .arg(end)
                             .arg(samples.returns)));
-    QCOMPARE(player.loopStart(), start);
-    QCOMPARE(player.loopEnd(), end);
+    QCOMPARE(player.playback()->loop()->start(), start);
+    QCOMPARE(player.playback()->loop()->end(), end);
 }
 
 QTEST_MAIN(tst_MediaPlayerLoop)

@@ -157,14 +157,14 @@ void tst_MediaPlayerPlaybackOptions::rateBounds()
     QFETCH(int, notifications);
 
     MediaPlayer player;
-    QCOMPARE(player.playbackRate(), qreal(1));
-    QSignalSpy changed(&player, &MediaPlayer::playbackRateChanged);
-    player.setPlaybackRate(requested);
-    QCOMPARE(player.playbackRate(), rate);
+    QCOMPARE(player.playback()->rate(), qreal(1));
+    QSignalSpy changed(player.playback(), &Korvo::PlaybackControl::rateChanged);
+    player.playback()->setRate(requested);
+    QCOMPARE(player.playback()->rate(), rate);
     QCOMPARE(changed.count(), notifications);
     QCOMPARE(libvlc_media_player_get_rate(engine(player)), float(rate));
     // Asked again: nothing changes.
-    player.setPlaybackRate(requested);
+    player.playback()->setRate(requested);
     QCOMPARE(changed.count(), notifications);
 }
 
@@ -187,7 +187,7 @@ void tst_MediaPlayerPlaybackOptions::timeAdvancesAtTheRate()
     const double normal = timeRatio(player, 3000);
     QVERIFY2(normal > 0.5, qPrintable(QString::number(normal)));
 
-    player.setPlaybackRate(rate);
+    player.playback()->setRate(rate);
     QTRY_VERIFY(player.time() >= 2000);
     QTest::qWait(500);
     const double chosen = timeRatio(player, 3000);
@@ -200,17 +200,17 @@ void tst_MediaPlayerPlaybackOptions::timeAdvancesAtTheRate()
 void tst_MediaPlayerPlaybackOptions::rateHoldsAcrossEntries()
 {
     MediaPlayer player;
-    player.setPlaybackRate(2);
+    player.playback()->setRate(2);
     player.appendMedia(clip(QStringLiteral("A")));
     player.appendMedia(clip(QStringLiteral("B")));
     player.play(0);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 20000);
-    QSignalSpy changed(&player, &MediaPlayer::playbackRateChanged);
+    QSignalSpy changed(player.playback(), &Korvo::PlaybackControl::rateChanged);
 
     player.next();
     QTRY_COMPARE_WITH_TIMEOUT(player.title(), QStringLiteral("Options B"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 1000, 20000);
-    QCOMPARE(player.playbackRate(), qreal(2));
+    QCOMPARE(player.playback()->rate(), qreal(2));
     QCOMPARE(libvlc_media_player_get_rate(engine(player)), 2.0f);
     QCOMPARE(changed.count(), 0);
     // The time of the new entry runs fast too: about 2 s a second, well
@@ -232,7 +232,7 @@ void tst_MediaPlayerPlaybackOptions::pitchKept()
     QVERIFY2(qAbs(normal - 440) < 40, qPrintable(QString::number(normal)));
 
     // Twice as fast, the tone stays at 440 Hz rather than going up to 880.
-    player.setPlaybackRate(2);
+    player.playback()->setRate(2);
     QTest::qWait(500);
     const double fast = listener.frequency(1500);
     qInfo("tone heard at %.0f Hz at normal speed, %.0f Hz at twice the speed", normal, fast);
@@ -262,12 +262,12 @@ void tst_MediaPlayerPlaybackOptions::delaysReachTheEngine()
 
     MediaPlayer player;
     // Nothing plays: no delay can be set, and none is announced.
-    QSignalSpy audioChanged(&player, &MediaPlayer::audioDelayChanged);
-    QSignalSpy subtitleChanged(&player, &MediaPlayer::subtitleDelayChanged);
-    player.setAudioDelay(audioDelay);
-    player.setSubtitleDelay(subtitleDelay);
-    QCOMPARE(player.audioDelay(), qint64(0));
-    QCOMPARE(player.subtitleDelay(), qint64(0));
+    QSignalSpy audioChanged(player.playback(), &Korvo::PlaybackControl::audioDelayChanged);
+    QSignalSpy subtitleChanged(player.playback(), &Korvo::PlaybackControl::subtitleDelayChanged);
+    player.playback()->setAudioDelay(audioDelay);
+    player.playback()->setSubtitleDelay(subtitleDelay);
+    QCOMPARE(player.playback()->audioDelay(), qint64(0));
+    QCOMPARE(player.playback()->subtitleDelay(), qint64(0));
     QCOMPARE(audioChanged.count() + subtitleChanged.count(), 0);
 
     player.play(clip(QStringLiteral("A")));
@@ -275,18 +275,18 @@ void tst_MediaPlayerPlaybackOptions::delaysReachTheEngine()
     QTest::qWait(200);
     audioChanged.clear();
     subtitleChanged.clear();
-    player.setAudioDelay(audioDelay);
-    player.setSubtitleDelay(subtitleDelay);
+    player.playback()->setAudioDelay(audioDelay);
+    player.playback()->setSubtitleDelay(subtitleDelay);
     QCOMPARE(audioChanged.count(), 1);
     QCOMPARE(subtitleChanged.count(), 1);
-    QCOMPARE(player.audioDelay(), audioRead);
-    QCOMPARE(player.subtitleDelay(), subtitleRead);
+    QCOMPARE(player.playback()->audioDelay(), audioRead);
+    QCOMPARE(player.playback()->subtitleDelay(), subtitleRead);
     // The engine holds them in microseconds.
     QCOMPARE(libvlc_audio_get_delay(engine(player)), audioRead * 1000);
     QCOMPARE(libvlc_video_get_spu_delay(engine(player)), subtitleRead * 1000);
     // The same again changes nothing.
-    player.setAudioDelay(audioDelay);
-    player.setSubtitleDelay(subtitleDelay);
+    player.playback()->setAudioDelay(audioDelay);
+    player.playback()->setSubtitleDelay(subtitleDelay);
     QCOMPARE(audioChanged.count(), 1);
     QCOMPARE(subtitleChanged.count(), 1);
 }
@@ -298,16 +298,17 @@ void tst_MediaPlayerPlaybackOptions::delaysResetByTheNextEntry()
     player.appendMedia(clip(QStringLiteral("B")));
     player.play(0);
     QTRY_VERIFY_WITH_TIMEOUT(player.time() >= 500, 20000);
-    player.setAudioDelay(200);
-    player.setSubtitleDelay(-100);
-    QCOMPARE(player.audioDelay(), qint64(200));
+    player.playback()->setAudioDelay(200);
+    player.playback()->setSubtitleDelay(-100);
+    QCOMPARE(player.playback()->audioDelay(), qint64(200));
 
     // What a window bound to the delays would show after each notification.
     QList<qint64> shownAudio;
     QList<qint64> shownSubtitle;
-    connect(&player, &MediaPlayer::audioDelayChanged, this, [&] { shownAudio.append(player.audioDelay()); });
-    connect(&player, &MediaPlayer::subtitleDelayChanged, this,
-            [&] { shownSubtitle.append(player.subtitleDelay()); });
+    connect(player.playback(), &Korvo::PlaybackControl::audioDelayChanged, this,
+            [&] { shownAudio.append(player.playback()->audioDelay()); });
+    connect(player.playback(), &Korvo::PlaybackControl::subtitleDelayChanged, this,
+            [&] { shownSubtitle.append(player.playback()->subtitleDelay()); });
     player.next();
     QTRY_COMPARE_WITH_TIMEOUT(player.title(), QStringLiteral("Options B"), 20000);
     QTRY_VERIFY(!shownAudio.isEmpty() && !shownSubtitle.isEmpty());

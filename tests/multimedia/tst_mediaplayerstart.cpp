@@ -72,7 +72,7 @@ int runWindowChild(int argc, char *argv[])
     player.setMuted(true);
     player.setTime(1000);
     player.setSubtitles(1);
-    player.setPlaybackRate(2.0);
+    player.playback()->setRate(2.0);
     if (!player.takeSnapshot().isEmpty())
         return 4;
     player.update();

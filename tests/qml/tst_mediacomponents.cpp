@@ -5,6 +5,7 @@
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QScopedPointer>
+#include <QtGui/QStandardItemModel>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
@@ -97,8 +98,11 @@ void tst_MediaComponents::chaptersMenu()
     QObject *menu = create(R"(
         import QtQuick 2.12
         ChaptersMenu {
-            chapters: [{ "name": "Opening", "time": 0 }, { "name": "", "time": 4000 },
-                       { "name": " Ending ", "time": 8000 }]
+            chapters: ListModel {
+                ListElement { name: "Opening"; time: 0 }
+                ListElement { name: ""; time: 4000 }
+                ListElement { name: " Ending "; time: 8000 }
+            }
             currentChapter: 1
             formatTime: function(ms) { return "at " + ms }
         }
@@ -126,7 +130,8 @@ void tst_MediaComponents::chaptersMenu()
     QCOMPARE(evaluate(entries.at(2), QStringLiteral("icon.name")).toString(), QStringLiteral("radio_button_checked"));
 
     // Another entry's chapters replace the list.
-    evaluate(menu, QStringLiteral("chapters = [{ name: 'One', time: 0 }, { name: 'Two', time: 60000 }]"));
+    evaluate(menu, QStringLiteral("chapters.clear(); chapters.append([{ name: 'One', time: 0 }, "
+                                  "{ name: 'Two', time: 60000 }])"));
     entries = items(menu);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(1)->property("text").toString(), QStringLiteral("Two  \u00b7  at 60000"));
@@ -326,14 +331,22 @@ void tst_MediaComponents::seekBarMarks()
         create("import QtQuick 2.12\nSeekBarMarks { width: 1000; height: 16; leftInset: 10; rightInset: 10 }\n"));
     QVERIFY(bar);
     bar->setProperty("duration", duration);
-    bar->setProperty("chapterTimes", chapters);
+    // Rows as the chapter model gives them.
+    auto *rows = new QStandardItemModel(bar);
+    rows->setItemRoleNames({{Qt::UserRole, "time"}});
+    for (const QVariant &time : chapters) {
+        auto *row = new QStandardItem;
+        row->setData(time, Qt::UserRole);
+        rows->appendRow(row);
+    }
+    bar->setProperty("chapters", QVariant::fromValue<QObject *>(rows));
     bar->setProperty("loopStart", loopStart);
     bar->setProperty("loopEnd", loopEnd);
 
     QList<int> seen;
     QQuickItem *span = nullptr;
     for (QQuickItem *child : bar->childItems()) {
-        if (child->objectName() == QLatin1String("chapterMark"))
+        if (child->objectName() == QLatin1String("chapterMark") && child->isVisible())
             seen << qRound(child->x() + child->width() / 2);
         else if (child->objectName() == QLatin1String("loopSpan"))
             span = child;

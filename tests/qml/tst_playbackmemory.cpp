@@ -579,17 +579,17 @@ void tst_PlaybackMemory::speedAndDelayKeys()
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.time > 300")).toBool(), 20000);
     for (int key : keys)
         QTest::keyClick(m_document.window(), Qt::Key(key));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playbackRate")).toReal(), rate, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), subtitleDelay, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.audioDelay")).toLongLong(), audioDelay, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.rate")).toReal(), rate, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.subtitleDelay")).toLongLong(), subtitleDelay, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.audioDelay")).toLongLong(), audioDelay, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool(), 20000);
     QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), notice);
 
     // The next entry keeps the speed and starts without delays.
     open(fourMinutes());
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.subtitleDelay")).toLongLong(), qint64(0), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.audioDelay")).toLongLong(), qint64(0), 20000);
-    QCOMPARE(eval(QStringLiteral("player.playbackRate")).toReal(), rate);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.subtitleDelay")).toLongLong(), qint64(0), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.audioDelay")).toLongLong(), qint64(0), 20000);
+    QCOMPARE(eval(QStringLiteral("player.playback.rate")).toReal(), rate);
 }
 
 void tst_PlaybackMemory::speedMenu()
@@ -612,7 +612,7 @@ void tst_PlaybackMemory::speedMenu()
     QQuickItem *fast = buttonWithText(QStringLiteral("1.5\u00d7"));
     QVERIFY(fast);
     click(fast);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playbackRate")).toReal(), qreal(1.5), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.rate")).toReal(), qreal(1.5), 20000);
     QCOMPARE(eval(QStringLiteral("mediaPlayerOptionsNotice.text")).toString(), QStringLiteral("Speed 1.5\u00d7"));
     QCOMPARE(eval(speedMenu + QStringLiteral(".itemAt(4).icon.name")).toString(),
              QStringLiteral("radio_button_checked"));

@@ -718,7 +718,7 @@ void tst_TranslatedWindow::everyTextInIndonesian()
     // With the clip: every menu and sub-menu.
     m_document.evaluate(QStringLiteral("root.openMedia([\"%1\"])").arg(QUrl::fromLocalFile(clip).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral(
-        "player.playing && player.hasVideo && player.chapters.length === 2 "
+        "player.playing && player.hasVideo && player.chapters.model.count === 2 "
         "&& player.availableAudioTracks.length >= 3 && player.availableSubtitles.length >= 3")).toBool(), 20000);
     m_document.evaluate(QStringLiteral("player.pause()"));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());

@@ -4,6 +4,7 @@
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QStandardItemModel>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
@@ -467,9 +468,10 @@ void tst_WindowComponents::menusMadeAsynchronouslyKeepTheirOrder_data()
                        QStringLiteral("1.25\u00d7"), QStringLiteral("1.5\u00d7"), QStringLiteral("2\u00d7")};
     QTest::newRow("chapters")
         << QStringLiteral("ChaptersMenu { objectName: 'subject'; formatTime: function(ms) { return ms / 1000 }\n"
-                          "    chapters: [{ name: 'A', time: 0 }, { name: 'B', time: 1000 },\n"
-                          "               { name: '', time: 2000 }, { name: 'D', time: 3000 },\n"
-                          "               { name: 'E', time: 4000 }] }")
+                          "    chapters: ListModel {\n"
+                          "        ListElement { name: 'A'; time: 0 } ListElement { name: 'B'; time: 1000 }\n"
+                          "        ListElement { name: ''; time: 2000 } ListElement { name: 'D'; time: 3000 }\n"
+                          "        ListElement { name: 'E'; time: 4000 } } }")
         << QStringList{QStringLiteral("A  \u00b7  0"), QStringLiteral("B  \u00b7  1"),
                        QStringLiteral("Chapter 3  \u00b7  2"), QStringLiteral("D  \u00b7  3"),
                        QStringLiteral("E  \u00b7  4")};
@@ -630,12 +632,17 @@ void tst_WindowComponents::settingsMenuLeavesOutWhatDoesNotApply()
 
     QVERIFY(m_window.load(QStringLiteral("SettingsMenu { objectName: 'subject' }")));
     QObject *settingsMenu = m_window.subject();
-    QVariantList list;
-    for (int i = 0; i < chapters; ++i)
-        list.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("Part %1").arg(i + 1)},
-                                {QStringLiteral("time"), i * 60000}});
+    // Rows as the chapter model gives them.
+    auto *list = new QStandardItemModel(settingsMenu);
+    list->setItemRoleNames({{Qt::UserRole + 1, "name"}, {Qt::UserRole + 2, "time"}});
+    for (int i = 0; i < chapters; ++i) {
+        auto *row = new QStandardItem;
+        row->setData(QStringLiteral("Part %1").arg(i + 1), Qt::UserRole + 1);
+        row->setData(i * 60000, Qt::UserRole + 2);
+        list->appendRow(row);
+    }
     settingsMenu->setProperty("hasVideo", hasVideo);
-    settingsMenu->setProperty("chapters", list);
+    settingsMenu->setProperty("chapters", QVariant::fromValue<QObject *>(list));
     settingsMenu->setProperty("canLoop", canLoop);
     QVERIFY(QMetaObject::invokeMethod(settingsMenu, "open"));
     QTRY_VERIFY(settingsMenu->property("opened").toBool());

@@ -274,7 +274,7 @@ void tst_WindowControls::keysInsideMenus()
         QTest::keyClick(m_document.window(), key);
     QTest::qWait(500);
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
-    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(-1));
     QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);

@@ -64,6 +64,14 @@ private Q_SLOTS:
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
     qint64 time() const { return eval(QStringLiteral("player.time")).toLongLong(); }
+    // Where chapter `index` of the current entry starts.
+    qint64 chapterStart(int index) const
+    {
+        return eval(QStringLiteral("player.chapters.model.data(player.chapters.model.index(%1, 0), "
+                                   "ChapterModel.TimeRole)")
+                        .arg(index))
+            .toLongLong();
+    }
     bool play(const QString &path);
     // Pauses and shows `time`, as a seek while paused does.
     bool pauseAt(qint64 time);
@@ -160,7 +168,7 @@ void tst_WindowNavigation::chaptersMenu()
 {
     QFETCH(QString, container);
     QVERIFY(play(TestMedia::chapterClip(container)));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.model.count")).toInt(), 3, 20000);
 
     // Each chapter by its name and start, the one playing checked.
     QObject *menu = m_document.object(QStringLiteral("mediaPlayerChaptersMenu"));
@@ -186,9 +194,9 @@ void tst_WindowNavigation::chaptersMenu()
 
     // Chosen in the menu, the last one plays, checked.
     QVERIFY(m_document.chooseInSettingsMenu({QStringLiteral("Chapters"), expected.at(2)}));
-    const qint64 last = eval(QStringLiteral("player.chapters[2].time")).toLongLong();
+    const qint64 last = chapterStart(2);
     QTRY_VERIFY_WITH_TIMEOUT(time() >= last && time() < last + 1000, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapter")).toInt(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.current")).toInt(), 2, 20000);
     QStringList checkedLast = expected;
     checkedLast[2].prepend(QStringLiteral("* "));
     QTRY_COMPARE_WITH_TIMEOUT(entries(), checkedLast, 20000);
@@ -203,12 +211,12 @@ void tst_WindowNavigation::chapterKeys()
 {
     QFETCH(QString, container);
     QVERIFY(play(TestMedia::chapterClip(container)));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.model.count")).toInt(), 3, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(time() > 500, 20000);
-    QCOMPARE(eval(QStringLiteral("player.chapter")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.chapters.current")).toInt(), 0);
     // Where each starts, as the item reads the media.
-    const qint64 second = eval(QStringLiteral("player.chapters[1].time")).toLongLong();
-    const qint64 third = eval(QStringLiteral("player.chapters[2].time")).toLongLong();
+    const qint64 second = chapterStart(1);
+    const qint64 third = chapterStart(2);
     QWindow *window = m_document.window();
     const auto landsIn = [this](qint64 start) {
         return QTest::qWaitFor([&] { return time() >= start && time() < start + 1000; }, 20000);
@@ -217,7 +225,7 @@ void tst_WindowNavigation::chapterKeys()
     // Page Down from the first chapter: within a second of the second's start.
     QTest::keyClick(window, Qt::Key_PageDown);
     QVERIFY2(landsIn(second), qPrintable(QString::number(time())));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapter")).toInt(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.current")).toInt(), 1, 20000);
     // Page Up early in a chapter: the one before.
     QTest::keyClick(window, Qt::Key_PageUp);
     QVERIFY2(landsIn(0), qPrintable(QString::number(time())));
@@ -234,7 +242,7 @@ void tst_WindowNavigation::chapterKeys()
     QTest::keyClick(window, Qt::Key_PageDown);
     QTest::qWait(500);
     QVERIFY2(time() >= third, qPrintable(QString::number(time())));
-    QCOMPARE(eval(QStringLiteral("player.chapter")).toInt(), 2);
+    QCOMPARE(eval(QStringLiteral("player.chapters.current")).toInt(), 2);
 }
 
 void tst_WindowNavigation::seekBarChapters_data()
@@ -254,10 +262,10 @@ void tst_WindowNavigation::seekBarChapters()
     QFETCH(QStringList, names);
 
     QVERIFY(play(media));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.length")).toInt(), names.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.chapters.model.count")).toInt(), names.size(), 20000);
     // The chapters come with the media's first moments, or not at all.
     QTest::qWait(500);
-    QCOMPARE(eval(QStringLiteral("player.chapters.length")).toInt(), names.size());
+    QCOMPARE(eval(QStringLiteral("player.chapters.model.count")).toInt(), names.size());
     QVERIFY(pauseAt(1000));
 
     // A mark where each chapter but the first starts, along the handle's travel.
@@ -271,7 +279,7 @@ void tst_WindowNavigation::seekBarChapters()
     std::sort(seen.begin(), seen.end());
     QCOMPARE(seen.size(), qMax(0, names.size() - 1));
     for (int index = 1; index < names.size(); ++index) {
-        const qint64 start = eval(QStringLiteral("player.chapters[%1].time").arg(index)).toLongLong();
+        const qint64 start = chapterStart(index);
         const qreal expected = sliderPoint(start).x();
         QVERIFY2(qAbs(seen.at(index - 1) - expected) <= 1.5,
                  qPrintable(QStringLiteral("mark %1 at %2 for %3").arg(index).arg(seen.at(index - 1)).arg(expected)));
@@ -349,14 +357,14 @@ void tst_WindowNavigation::abLoop()
     // A at 2 s, B at 4 s.
     QVERIFY(pauseAt(2000));
     QVERIFY(mark(QStringLiteral("Set loop start")));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(2000), 20000);
-    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(2000), 20000);
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.end")).toLongLong(), qint64(-1));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("Loop start: 00:00:02"), 20000);
     QVERIFY(!span->isVisible());
     QVERIFY(pauseAt(4000));
     QVERIFY(mark(QStringLiteral("Set loop end")));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(4000), 20000);
-    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.loop.end")).toLongLong(), qint64(4000), 20000);
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(2000));
 
     // The notice names the span, the seek bar draws it.
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop: 00:00:02 to 00:00:04"), 20000);
@@ -396,18 +404,18 @@ void tst_WindowNavigation::abLoop()
     // The third mark clears it: the notice says so, the span goes and
     // playback runs on.
     QVERIFY(mark(QStringLiteral("Clear A-B loop")));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1), 20000);
-    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(-1), 20000);
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.end")).toLongLong(), qint64(-1));
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop off"), 20000);
     QVERIFY(!span->isVisible());
     eval(QStringLiteral("player.play()"));
     QTRY_VERIFY_WITH_TIMEOUT(time() > 5000, 20000);
 
     // Another entry ends a loop.
-    eval(QStringLiteral("player.setLoop(6000, 9000)"));
+    eval(QStringLiteral("player.playback.loop.set(6000, 9000)"));
     QTRY_VERIFY_WITH_TIMEOUT(span->isVisible(), 20000);
     QVERIFY(play(TestMedia::chapterClip(QStringLiteral("mp4"))));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(-1), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!span->isVisible(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(noticeText(), QStringLiteral("A-B loop off"), 20000);
 }
@@ -444,8 +452,8 @@ void tst_WindowNavigation::abLoopMarkedWhilePlaying()
     QVERIFY(play(plainClip()));
     QTRY_VERIFY_WITH_TIMEOUT(time() >= markStart, 10000);
     QVERIFY(mark(QStringLiteral("Set loop start")));
-    QTRY_VERIFY(eval(QStringLiteral("player.loopStart")).toLongLong() >= 0);
-    const qint64 start = eval(QStringLiteral("player.loopStart")).toLongLong();
+    QTRY_VERIFY(eval(QStringLiteral("player.playback.loop.start")).toLongLong() >= 0);
+    const qint64 start = eval(QStringLiteral("player.playback.loop.start")).toLongLong();
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(time() >= markEnd, 10000);
     if (endWhilePaused) {
@@ -453,8 +461,8 @@ void tst_WindowNavigation::abLoopMarkedWhilePlaying()
         QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
     }
     QVERIFY(mark(QStringLiteral("Set loop end")));
-    QTRY_VERIFY(eval(QStringLiteral("player.loopEnd")).toLongLong() >= 0);
-    const qint64 end = eval(QStringLiteral("player.loopEnd")).toLongLong();
+    QTRY_VERIFY(eval(QStringLiteral("player.playback.loop.end")).toLongLong() >= 0);
+    const qint64 end = eval(QStringLiteral("player.playback.loop.end")).toLongLong();
     QVERIFY2(start >= markStart && start < markStart + 1500 && end >= markEnd && end < markEnd + 1500,
              qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
 
@@ -490,8 +498,8 @@ void tst_WindowNavigation::abLoopMarkedWhilePlaying()
                             .arg(end)
                             .arg(returns)));
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
-    QCOMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), start);
-    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), end);
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), start);
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.end")).toLongLong(), end);
 
     // A seek out of the span with the seek bar ends the loop.
     QWindow *window = m_document.window();
@@ -501,8 +509,8 @@ void tst_WindowNavigation::abLoopMarkedWhilePlaying()
     QTest::mouseMove(window, beyond);
     QTest::mouseMove(window, beyond + QPoint(1, 0));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, beyond + QPoint(1, 0));
-    QTRY_COMPARE(eval(QStringLiteral("player.loopStart")).toLongLong(), qint64(-1));
-    QCOMPARE(eval(QStringLiteral("player.loopEnd")).toLongLong(), qint64(-1));
+    QTRY_COMPARE(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(-1));
+    QCOMPARE(eval(QStringLiteral("player.playback.loop.end")).toLongLong(), qint64(-1));
     QTRY_VERIFY_WITH_TIMEOUT(time() > end + 6500, 10000);
 }
 

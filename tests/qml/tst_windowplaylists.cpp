@@ -237,7 +237,7 @@ void tst_WindowPlaylists::openLocation()
         QCOMPARE(playlist().size(), 1);
         QVERIFY(!eval(QStringLiteral("mediaPlayerPlaybackNotice.visible")).toBool());
         const bool live = outcome == QLatin1String("live");
-        QTRY_COMPARE(eval(QStringLiteral("player.live")).toBool(), live);
+        QTRY_COMPARE(eval(QStringLiteral("player.playback.live")).toBool(), live);
         // A live stream: its time, no seek bar.
         QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.visible")).toBool(), !live);
         QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.liveStreamTime.visible")).toBool(), live);

@@ -112,8 +112,8 @@ void tst_MediaPlayerStreams::clipOverHttp()
     QCOMPARE(player.source(), address);
     QTRY_COMPARE(player.duration(), qint64(5000));
     QVERIFY(player.isSeekable());
-    QVERIFY(!player.isLive());
-    QTRY_VERIFY(!player.isBuffering());
+    QVERIFY(!player.playback()->isLive());
+    QTRY_VERIFY(!player.playback()->isBuffering());
 
     // The server answers a part asked for, as the engine asks when it
     // seeks beyond what it has read.
@@ -138,16 +138,16 @@ void tst_MediaPlayerStreams::bufferingWhileTheServerIsSlow()
     player.setMuted(true);
     QVector<qreal> progress;
     bool sawBuffering = false;
-    connect(&player, &MediaPlayer::bufferingChanged, this, [&] {
-        sawBuffering = sawBuffering || player.isBuffering();
-        if (player.isBuffering())
-            progress.append(player.bufferingProgress());
+    connect(player.playback(), &Korvo::PlaybackControl::bufferingChanged, this, [&] {
+        sawBuffering = sawBuffering || player.playback()->isBuffering();
+        if (player.playback()->isBuffering())
+            progress.append(player.playback()->bufferingProgress());
     });
     player.play(m_server.url(QStringLiteral("/slow/clip.mp4")).toString());
     QTRY_VERIFY_WITH_TIMEOUT(sawBuffering, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.time() > 0, 15000);
-    QTRY_VERIFY(!player.isBuffering());
-    QCOMPARE(player.bufferingProgress(), 0.0);
+    QTRY_VERIFY(!player.playback()->isBuffering());
+    QCOMPARE(player.playback()->bufferingProgress(), 0.0);
     QVERIFY(!progress.isEmpty());
     for (qreal value : qAsConst(progress))
         QVERIFY(value >= 0.0 && value < 1.0);
@@ -156,7 +156,8 @@ void tst_MediaPlayerStreams::bufferingWhileTheServerIsSlow()
     MediaPlayer local;
     local.setMuted(true);
     bool localBuffering = false;
-    connect(&local, &MediaPlayer::bufferingChanged, this, [&] { localBuffering = localBuffering || local.isBuffering(); });
+    connect(local.playback(), &Korvo::PlaybackControl::bufferingChanged, this,
+            [&] { localBuffering = localBuffering || local.playback()->isBuffering(); });
     local.play(TestMedia::clip());
     QTRY_VERIFY(local.isPlaying() && local.time() > 0);
     QVERIFY(!localBuffering);
@@ -178,14 +179,14 @@ void tst_MediaPlayerStreams::hlsStreams()
 
     MediaPlayer player;
     player.setMuted(true);
-    QSignalSpy liveChanged(&player, &MediaPlayer::liveChanged);
+    QSignalSpy liveChanged(player.playback(), &Korvo::PlaybackControl::liveChanged);
     const QString address = m_server.url(path).toString();
     player.appendMedia(address);
     player.play(0);
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.time() > 0, 15000);
     QCOMPARE(PlaylistInspection::sources(player), QStringList{address});
     QCOMPARE(player.source(), address);
-    QTRY_COMPARE(player.isLive(), live);
+    QTRY_COMPARE(player.playback()->isLive(), live);
     if (!live) {
         QTRY_COMPARE(player.duration(), qint64(6000));
         QVERIFY(player.isSeekable());
