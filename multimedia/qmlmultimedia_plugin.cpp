@@ -5,6 +5,8 @@
 #include "mediaplayer.h"
 #include "playlist/folderreader.h"
 #include "preview/seekpreview.h"
+#include "tracks/trackmodel.h"
+#include "video/videocontrol.h"
 #include "vlc/instance.h"
 
 #include <QtCore/QDebug>
@@ -75,6 +77,11 @@ void initialize()
     qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
     qmlRegisterType<SeekPreview>("Korvo.Multimedia", 1, 0, "SeekPreview");
     qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
+    // The item's parts, named in QML for their enumerations and types.
+    qmlRegisterUncreatableType<VideoControl>("Korvo.Multimedia", 1, 0, "VideoControl",
+                                             QStringLiteral("VideoControl is the media player's video"));
+    qmlRegisterUncreatableType<TrackModel>("Korvo.Multimedia", 1, 0, "TrackModel",
+                                           QStringLiteral("TrackModel is the media player's audioTracks or subtitleTracks"));
 }
 
 } // namespace Multimedia
