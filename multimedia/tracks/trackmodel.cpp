@@ -292,12 +292,17 @@ QStringList TrackModel::nameFilters() const
 
 QVariantMap TrackModel::get(int row) const
 {
+    Q_D(const TrackModel);
     QVariantMap map;
-    if (row < 0 || row >= rowCount())
+    const QVector<Track> tracks = d->read();
+    if (row < 0 || row >= tracks.size())
         return map;
-    const QHash<int, QByteArray> names = roleNames();
-    for (auto role = names.cbegin(); role != names.cend(); ++role)
-        map.insert(QString::fromLatin1(role.value()), data(index(row), role.key()));
+    const Track &track = tracks.at(row);
+    map.insert(QStringLiteral("name"), track.name);
+    map.insert(QStringLiteral("language"), track.language);
+    map.insert(QStringLiteral("kind"), track.kind);
+    map.insert(QStringLiteral("title"), track.title);
+    map.insert(QStringLiteral("file"), track.file);
     return map;
 }
 

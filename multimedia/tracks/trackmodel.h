@@ -66,7 +66,10 @@ public:
     // File dialog patterns of the files of this type the player reads.
     QStringList nameFilters() const;
 
-    // Row `row` as a map of its roles; empty for no such row.
+    // Row `row` as a map of its roles, as the engine lists it now: a
+    // binding that re-reads on the item's list signal (which QML hears
+    // before the model takes the list in) reads the new row. Empty for no
+    // such row.
     Q_INVOKABLE QVariantMap get(int row) const;
 
     // What the engine lists now, read again each time (the item's reads).

@@ -2,6 +2,7 @@
 #include "enginemedia.h"
 #include "eventloopwatch.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
 #include "vlc/media.h"
@@ -21,6 +22,7 @@
 #include <QtTest/QtTest>
 
 using Korvo::MediaPlayer;
+using Korvo::VideoControl;
 using Korvo::MediaPlayerPrivate;
 
 namespace {
@@ -117,14 +119,12 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
-        QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
-        QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
-        QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
+        QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
+        QStringLiteral("subtitleDelay"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
         QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
         QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
-        QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
-        QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing"),
-        QStringLiteral("subtitleMargin")};
+        QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("video"),
+        QStringLiteral("audioTracks"), QStringLiteral("subtitleTracks")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -139,26 +139,21 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 37);
+    QCOMPARE(signalNames.size(), 31);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
-    QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20, 9), (QStringList{QStringLiteral("playbackRateChanged()"),
+    QCOMPARE(signalNames.mid(19, 8), (QStringList{QStringLiteral("playbackRateChanged()"),
                                                   QStringLiteral("audioDelayChanged()"),
                                                   QStringLiteral("subtitleDelayChanged()"),
-                                                  QStringLiteral("subtitleLanguageChanged()"),
                                                   QStringLiteral("currentIndexChanged()"),
                                                   QStringLiteral("shuffleChanged()"),
                                                   QStringLiteral("bufferingChanged()"),
                                                   QStringLiteral("liveChanged()"),
                                                   QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
-                                               QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
-                                               QStringLiteral("videoZoomChanged()"),
-                                               QStringLiteral("deinterlacingChanged()"),
-                                               QStringLiteral("subtitleMarginChanged()"),
+    QCOMPARE(signalNames.mid(27), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
+                                               QStringLiteral("loopChanged()"),
                                                QStringLiteral("soundOutputMissing()")}));
-    QCOMPARE(invokables.size(), 31);
+    QCOMPARE(invokables.size(), 29);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
     QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("moveMedia(int,int)"),
@@ -169,11 +164,14 @@ void tst_MediaPlayer::interface()
                                               QStringLiteral("savePlaylist(QString)"),
                                               QStringLiteral("locationFromText(QString)"),
                                               QStringLiteral("isSubtitleFile(QString)"),
-                                              QStringLiteral("takeSnapshot()"), QStringLiteral("nextChapter()"),
+                                              QStringLiteral("nextChapter()"),
                                               QStringLiteral("previousChapter()"), QStringLiteral("chapterAt(qlonglong)"),
                                               QStringLiteral("markLoopPoint()"),
                                               QStringLiteral("setLoop(qlonglong,qlonglong)"),
-                                              QStringLiteral("clearLoop()"), QStringLiteral("stepForward()")}));
+                                              QStringLiteral("clearLoop()")}));
+    // The item's parts: one object each for its lifetime.
+    for (const char *part : {"video", "audioTracks", "subtitleTracks"})
+        QVERIFY2(meta.property(meta.indexOfProperty(part)).isConstant(), part);
 
     QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
     const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();
@@ -182,9 +180,9 @@ void tst_MediaPlayer::interface()
     QCOMPARE(modes.keyToValue("Repeat"), 1);
     QCOMPARE(modes.keyToValue("Sequential"), 2);
     // The window stores these by value.
-    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoAspect>().keyCount(), 6);
-    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoZoom>().keyCount(), 5);
-    const QMetaEnum deinterlacing = QMetaEnum::fromType<MediaPlayer::Deinterlacing>();
+    QCOMPARE(QMetaEnum::fromType<VideoControl::VideoAspect>().keyCount(), 6);
+    QCOMPARE(QMetaEnum::fromType<VideoControl::VideoZoom>().keyCount(), 5);
+    const QMetaEnum deinterlacing = QMetaEnum::fromType<VideoControl::Deinterlacing>();
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOff"), 0);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingAutomatic"), 1);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOn"), 2);
@@ -213,9 +211,9 @@ void tst_MediaPlayer::initialState()
     QCOMPARE(player.chapter(), -1);
     QCOMPARE(player.loopStart(), qint64(-1));
     QCOMPARE(player.loopEnd(), qint64(-1));
-    QCOMPARE(player.videoAspect(), MediaPlayer::AutomaticAspect);
-    QCOMPARE(player.videoZoom(), MediaPlayer::ZoomFit);
-    QCOMPARE(player.deinterlacing(), MediaPlayer::DeinterlacingAutomatic);
+    QCOMPARE(player.video()->aspect(), VideoControl::AutomaticAspect);
+    QCOMPARE(player.video()->zoom(), VideoControl::ZoomFit);
+    QCOMPARE(player.video()->deinterlacing(), VideoControl::DeinterlacingAutomatic);
 }
 
 void tst_MediaPlayer::requestsWithoutMediaDoNothing()
