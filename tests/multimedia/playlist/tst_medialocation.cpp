@@ -331,8 +331,10 @@ void tst_MediaLocation::sources_data()
     QTest::newRow("path of URL delimiters") << native("a b#1 100%.mkv") << file << native("a b#1 100%.mkv") << none;
     QTest::newRow("playlist path") << native("list.m3u") << playlist << native("list.m3u") << none;
     QTest::newRow("playlist file URL") << url("songs.PLS") << playlist << native("songs.PLS") << none;
-    QTest::newRow("address") << text("http://127.0.0.1:9/live stream.ts") << address
-                             << text("http://127.0.0.1:9/live%20stream.ts") << none;
+    QTest::newRow("address") << text("http://127.0.0.1:9/live%20stream.ts") << address
+                             << text("http://127.0.0.1:9/live stream.ts") << none;
+    QTest::newRow("address in capitals") << text("HTTP://127.0.0.1:9/a.ts") << address
+                                         << text("http://127.0.0.1:9/a.ts") << none;
     // The engine needs what the address carries to reach its server.
     QTest::newRow("address with a password") << text("rtsp://user:pw@127.0.0.1:9/s") << address
                                              << text("rtsp://user:pw@127.0.0.1:9/s") << none;
