@@ -186,6 +186,19 @@ void tst_MediaPlayer::interface()
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOff"), 0);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingAutomatic"), 1);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOn"), 2);
+
+    // The picture's controls, as the window names them.
+    const QMetaObject &video = VideoControl::staticMetaObject;
+    QStringList videoProperties;
+    for (int i = video.propertyOffset(); i < video.propertyCount(); ++i)
+        videoProperties.append(QLatin1String(video.property(i).name()));
+    QCOMPARE(videoProperties, (QStringList{QStringLiteral("hasVideo"), QStringLiteral("aspect"), QStringLiteral("zoom"),
+                                           QStringLiteral("deinterlacing"), QStringLiteral("canStepBackward"),
+                                           QStringLiteral("subtitleMargin")}));
+    QVERIFY(!video.property(video.indexOfProperty("hasVideo")).isWritable());
+    QVERIFY(video.property(video.indexOfProperty("canStepBackward")).isConstant());
+    QVERIFY(video.indexOfMethod("stepForward()") >= 0);
+    QVERIFY(video.indexOfMethod("takeSnapshot()") >= 0);
 }
 
 void tst_MediaPlayer::initialState()
