@@ -58,8 +58,9 @@ public:
 
     int count() const;
 
-    // The language (ISO 639 code) whose tracks are chosen first; for
-    // subtitles, the files beside a video in it. The window's own.
+    // The language (ISO 639 code) the window prefers; of the subtitle
+    // tracks, the files beside a video in it are chosen first. The audio
+    // tracks keep it without acting on it: the engine chooses their first.
     QString preferredLanguage() const;
     void setPreferredLanguage(const QString &language);
 
