@@ -60,7 +60,7 @@ public:
 
     // The language (ISO 639 code) the window prefers; of the subtitle
     // tracks, the files beside a video in it are chosen first. The audio
-    // tracks keep it without acting on it: the engine chooses their first.
+    // tracks only keep it.
     QString preferredLanguage() const;
     void setPreferredLanguage(const QString &language);
 
