@@ -8,11 +8,7 @@
 
 #include "vlc/media.h"
 #include "vlc/mediaplayer.h"
-#include "vlc/trackdescription.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QMetaObject>
 #include <QtCore/QUrl>
 
 namespace Korvo {
