@@ -18,6 +18,7 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "video/mediaplayerrenderer_p.h"
+#include "video/videocontrol.h"
 #include "baselineengine.h"
 #include "testmedia.h"
 #include "windowdamage.h"
@@ -97,7 +98,7 @@ void report(double cpu, double pictures)
 
 // The player's item in a window, as the player shows it.
 int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen,
-              Korvo::MediaPlayer::Deinterlacing deinterlacing = Korvo::MediaPlayer::DeinterlacingAutomatic)
+              Korvo::VideoControl::Deinterlacing deinterlacing = Korvo::VideoControl::DeinterlacingAutomatic)
 {
     QGuiApplication application(argc, argv);
     QQuickWindow window;
@@ -117,7 +118,7 @@ int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen,
     player->setSize(window.size());
     player->setMuted(true);
     player->setPlaybackMode(Korvo::MediaPlayer::Sequential);
-    player->setDeinterlacing(deinterlacing);
+    player->video()->setDeinterlacing(deinterlacing);
 
     // Once the window is up: its first frame is not the player's cost.
     QElapsedTimer settle;
@@ -381,8 +382,8 @@ int main(int argc, char *argv[])
         return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "fullscreen") == 0);
     if (argc == 4 && qstrcmp(argv[1], "deinterlace") == 0)
         return runPlayer(argc, argv, QString::fromLocal8Bit(argv[2]), false,
-                         qstrcmp(argv[3], "off") == 0 ? Korvo::MediaPlayer::DeinterlacingOff
-                                                      : Korvo::MediaPlayer::DeinterlacingAutomatic);
+                         qstrcmp(argv[3], "off") == 0 ? Korvo::VideoControl::DeinterlacingOff
+                                                      : Korvo::VideoControl::DeinterlacingAutomatic);
     if (argc == 4 && qstrcmp(argv[1], "baseline") == 0)
         return runBaseline(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "planar") == 0);
 

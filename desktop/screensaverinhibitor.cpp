@@ -1,6 +1,7 @@
 #include "screensaverinhibitor.h"
 
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 
 #include <QtCore/QDebug>
 #include <QtGui/QGuiApplication>
@@ -32,7 +33,7 @@ ScreenSaverInhibitor::ScreenSaverInhibitor(MediaPlayer *player, const QDBusConne
     if (!m_player)
         return;
     connect(m_player, &MediaPlayer::playingChanged, this, &ScreenSaverInhibitor::update);
-    connect(m_player, &MediaPlayer::hasVideoChanged, this, &ScreenSaverInhibitor::update);
+    connect(m_player->video(), &VideoControl::hasVideoChanged, this, &ScreenSaverInhibitor::update);
     connect(m_player, &MediaPlayer::sourceChanged, this, &ScreenSaverInhibitor::update);
 }
 
@@ -44,7 +45,7 @@ ScreenSaverInhibitor::~ScreenSaverInhibitor()
 
 bool ScreenSaverInhibitor::wanted() const
 {
-    return m_player && m_player->isPlaying() && m_player->hasVideo();
+    return m_player && m_player->isPlaying() && m_player->video()->hasVideo();
 }
 
 void ScreenSaverInhibitor::update()

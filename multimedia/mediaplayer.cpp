@@ -7,7 +7,9 @@
 #include "qmlmultimedia_plugin.h"
 #include "playlist/medialocation.h"
 #include "playlist/playlistreader.h"
+#include "tracks/trackmodel.h"
 #include "video/mediaplayerrenderer_p.h"
+#include "video/videocontrol.h"
 
 #include "vlc/instance.h"
 #include "vlc/media.h"
@@ -31,6 +33,25 @@ VLC::Media MediaPlayerPrivate::mediaFromText(VLC::Instance &instance, const QStr
                                              VLC::Media::FromType type)
 {
     return VLC::Media(instance, text.toStdString(), type);
+}
+
+VLC::Media MediaPlayerPrivate::entryFromText(const QString &text, int index, bool playFirst)
+{
+    const MediaLocation::Source source = MediaLocation::sourceFromText(text);
+    switch (source.type) {
+    case MediaLocation::Source::File:
+        return mediaFromText(*vlcInstance, source.location, VLC::Media::FromPath);
+    case MediaLocation::Source::Address:
+        return mediaFromText(*vlcInstance, source.location, VLC::Media::FromLocation);
+    case MediaLocation::Source::Playlist:
+        readPlaylist(source.location, index, playFirst);
+        break;
+    case MediaLocation::Source::Refused:
+        if (!source.reason.isEmpty())
+            refuseSource(source.location, source.reason);
+        break;
+    }
+    return VLC::Media();
 }
 
 QString MediaPlayerPrivate::fromEngineText(const std::string &text)
@@ -84,16 +105,12 @@ void MediaPlayerPrivate::initialize()
     eventManager->setWantedAudio(requestedVolume, requestedMute);
     renderer = new Renderer(q, postTarget);
     currentEntry = new CurrentEntry(q);
-    // What holds for one entry only ends with it.
-    QObject::connect(currentEntry, &CurrentEntry::changed, q, [this] {
-        handleVideoLayoutOnMediaChange();
-    });
-    QObject::connect(currentEntry, &CurrentEntry::closed, q, [this] {
-        handleVideoLayoutOnMediaChange();
-    });
     // Before anything that may fail: an item without an engine has them too.
     chapterControl = new ChapterControl(q);
     playbackControl = new PlaybackControl(q);
+    video = new VideoControl(q);
+    audioTracks = new TrackModel(TrackModel::Audio, q);
+    subtitleTracks = new TrackModel(TrackModel::Subtitle, q);
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
@@ -213,20 +230,7 @@ void MediaPlayerPrivate::play(const QString &source)
     if (waitForPlaylist([this, source] { play(source); }))
         return;
 
-    // The text is a path (or a file URL); an address is taken as such.
-    const QUrl url(source);
-    const bool address = !url.isLocalFile() && MediaLocation::isAddress(url);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : source;
-    if (!address && refuseMissingFile(path))
-        return;
-    if (!address && MediaLocation::isPlaylistFile(path)) {
-        readPlaylist(path, vlcMediaList->count(), true);
-        return;
-    }
-
-    const VLC::Media media = address ? mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation)
-                                     : mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
-                                                     VLC::Media::FromPath);
+    const VLC::Media media = entryFromText(source, vlcMediaList->count(), true);
     if (!media.isValid())
         return;
 
@@ -479,7 +483,8 @@ void MediaPlayerPrivate::postMetaNotifications()
     postNotification(&MediaPlayer::artistChanged);
     postNotification(&MediaPlayer::albumChanged);
     postNotification(&MediaPlayer::artworkUrlChanged);
-    postNotification(&MediaPlayer::hasVideoChanged);
+    if (video)
+        QMetaObject::invokeMethod(video, &VideoControl::hasVideoChanged, Qt::QueuedConnection);
 }
 
 // MediaPlayer
@@ -654,10 +659,10 @@ QString MediaPlayer::artworkUrl() const
     return d->artworkUrl();
 }
 
-bool MediaPlayer::hasVideo() const
+VideoControl *MediaPlayer::video() const
 {
     Q_D(const MediaPlayer);
-    return d->hasVideo();
+    return d->video;
 }
 
 ChapterControl *MediaPlayer::chapters() const

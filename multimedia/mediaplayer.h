@@ -11,6 +11,8 @@
 namespace Korvo {
 
 class MediaPlayerPrivate;
+class TrackModel;
+class VideoControl;
 
 class MediaPlayer : public QQuickPaintedItem
 {
@@ -32,20 +34,14 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString artist READ artist NOTIFY artistChanged)
     Q_PROPERTY(QString album READ album NOTIFY albumChanged)
     Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY artworkUrlChanged)
-    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
-    Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
-    Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
-    Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY shuffleChanged)
     Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
     Q_PROPERTY(Korvo::ChapterControl *chapters READ chapters CONSTANT)
     Q_PROPERTY(Korvo::PlaybackControl *playback READ playback CONSTANT)
-    Q_PROPERTY(bool canStepBackward READ canStepBackward CONSTANT)
-    Q_PROPERTY(VideoAspect videoAspect READ videoAspect WRITE setVideoAspect NOTIFY videoAspectChanged)
-    Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
-    Q_PROPERTY(Deinterlacing deinterlacing READ deinterlacing WRITE setDeinterlacing NOTIFY deinterlacingChanged)
-    Q_PROPERTY(qreal subtitleMargin READ subtitleMargin WRITE setSubtitleMargin NOTIFY subtitleMarginChanged)
+    Q_PROPERTY(Korvo::VideoControl *video READ video CONSTANT)
+    Q_PROPERTY(Korvo::TrackModel *audioTracks READ audioTracks CONSTANT)
+    Q_PROPERTY(Korvo::TrackModel *subtitleTracks READ subtitleTracks CONSTANT)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -54,37 +50,6 @@ public:
         Sequential = 2
     };
     Q_ENUM(MediaPlaybackMode)
-
-    // The shape the picture is shown at: its own (as the stream says), a
-    // fixed display aspect ratio, or its stored pixels taken as square.
-    enum VideoAspect : quint8 {
-        AutomaticAspect = 0,
-        Aspect16x9 = 1,
-        Aspect4x3 = 2,
-        Aspect185x100 = 3,
-        Aspect235x100 = 4,
-        SquarePixels = 5
-    };
-    Q_ENUM(VideoAspect)
-
-    // The picture's size in the item: all of it inside (fit), the item
-    // covered with the rest cropped (fill), or a share of its own size.
-    enum VideoZoom : quint8 {
-        ZoomFit = 0,
-        ZoomFill = 1,
-        Zoom50 = 2,
-        Zoom100 = 3,
-        Zoom200 = 4
-    };
-    Q_ENUM(VideoZoom)
-
-    // Automatic deinterlaces only video the stream flags as interlaced.
-    enum Deinterlacing : quint8 {
-        DeinterlacingOff = 0,
-        DeinterlacingAutomatic = 1,
-        DeinterlacingOn = 2
-    };
-    Q_ENUM(Deinterlacing)
 
     explicit MediaPlayer(QQuickItem *parent = nullptr);
     ~MediaPlayer() override;
@@ -131,25 +96,20 @@ public:
     QString artist() const;
     QString album() const;
     QString artworkUrl() const;
-    bool hasVideo() const;
 
     // The chapters of the current entry, and moving between them.
     ChapterControl *chapters() const;
     // Speed, delays, the wait for an address and the A-B loop.
     PlaybackControl *playback() const;
 
-    // The language (ISO 639 code) whose subtitle files beside a video are
-    // chosen first; the window's own.
-    QString subtitleLanguage() const;
-    void setSubtitleLanguage(const QString &language);
 
-    // One entry per entry of availableSubtitles: for a subtitle file, a map
-    // with its "path", "fileName" and "language" (ISO 639-1 code or empty);
-    // an empty map for the engine's own entries.
-    QVariantList subtitleSources() const;
 
-    // File dialog patterns of every subtitle type the player reads.
-    QStringList subtitleNameFilters() const;
+    // The picture of the current entry and its controls.
+    VideoControl *video() const;
+    // The current entry's audio and subtitle tracks; the track properties
+    // above are theirs.
+    TrackModel *audioTracks() const;
+    TrackModel *subtitleTracks() const;
 
     // The position of the current entry in the playlist; -1 without one.
     int currentIndex() const;
@@ -196,31 +156,10 @@ public:
     Q_INVOKABLE QString locationFromText(const QString &text) const;
     // Whether a file URL or path names a subtitle file.
     Q_INVOKABLE bool isSubtitleFile(const QString &source) const;
-    // Saves the picture on show as a PNG in the user's pictures folder and
-    // returns its path; empty, with nothing written, without a picture.
-    Q_INVOKABLE QString takeSnapshot();
 
-    // Shows the next picture and holds there, pausing first if playing.
-    Q_INVOKABLE void stepForward();
-    // Whether the previous picture can be shown exactly: the engine's seeks
-    // land a picture early but on key frames, so never.
-    bool canStepBackward() const { return false; }
 
-    // Both hold until another entry starts; snapshots keep the picture as
-    // decoded.
-    VideoAspect videoAspect() const;
-    void setVideoAspect(VideoAspect aspect);
-    VideoZoom videoZoom() const;
-    void setVideoZoom(VideoZoom zoom);
 
-    Deinterlacing deinterlacing() const;
-    void setDeinterlacing(Deinterlacing mode);
 
-    // The band along the item's bottom edge (item pixels) that subtitles
-    // stay above, as controls laid over the picture come and go; 0 leaves
-    // them where the media puts them.
-    qreal subtitleMargin() const;
-    void setSubtitleMargin(qreal margin);
 
     void paint(QPainter *painter) override;
 
@@ -250,16 +189,10 @@ Q_SIGNALS:
     void artistChanged();
     void albumChanged();
     void artworkUrlChanged();
-    void hasVideoChanged();
-    void subtitleLanguageChanged();
     void currentIndexChanged();
     void shuffleChanged();
     // `path` could not be written; `reason` is the system's.
     void playlistSaveFailed(const QString &path, const QString &reason);
-    void videoAspectChanged();
-    void videoZoomChanged();
-    void deinterlacingChanged();
-    void subtitleMarginChanged();
     // No sound output works: media plays on without sound. Once, until one
     // works again.
     void soundOutputMissing();

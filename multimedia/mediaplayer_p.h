@@ -43,6 +43,8 @@ class CurrentEntry;
 class EngineThread;
 class PlaylistReader;
 class PostTarget;
+class TrackModel;
+class VideoControl;
 
 class MediaPlayerPrivate : public QQuickPaintedItemPrivate
 {
@@ -62,6 +64,10 @@ public:
     static QString sourceText(const VLC::Media &media);
     static VLC::Media mediaFromText(VLC::Instance &instance, const QString &text,
                                     VLC::Media::FromType type);
+    // The entry `text` names (MediaLocation::sourceFromText); a playlist
+    // file is read instead, to join at `index`, and a refusal is told. Null
+    // for both.
+    VLC::Media entryFromText(const QString &text, int index, bool playFirst);
     // A file URL names the same source as its native path.
     static bool sameSource(const QString &text, const QString &current);
 
@@ -102,16 +108,6 @@ public:
     void joinSource(const QString &source, int index);
     void appendMedia(const QString &source);
     void removeMediaAt(int index);
-
-    QStringList availableAudioTracks() const;
-    int audioTrack() const;
-    bool setAudioTrack(int index);
-    bool addAudioTrack(const QString &uri, bool select);
-
-    QStringList availableSubtitles() const;
-    int subtitles() const;
-    bool setSubtitles(int index);
-    bool addSubtitles(const QString &uri, bool select);
 
     void handleMediaChanged();
     // The media-dependent notifications, once `media`'s meta-data is read.
@@ -238,6 +234,10 @@ public:
     EventManager *eventManager;
     // Tells the item's parts of the change of entry.
     CurrentEntry *currentEntry = nullptr;
+    // The item's parts that hold the picture's controls and the tracks.
+    VideoControl *video = nullptr;
+    TrackModel *audioTracks = nullptr;
+    TrackModel *subtitleTracks = nullptr;
     Renderer *renderer;
     VLC::Instance *vlcInstance;
     VLC::MediaPlayer *vlcMediaPlayer;
@@ -297,11 +297,6 @@ public:
     static void attachSubtitleFiles(const VLC::Media &media, const QString &videoPath, const QString &language);
     // Starts following which subtitle track comes from which file.
     void followSubtitleFiles();
-    int subtitlesFromFile(const QString &path) const;
-    QVariantList subtitleSources() const;
-    QString takeSnapshot();
-
-    QString subtitleLanguage;
     SubtitleTrackFiles subtitleTrackFiles;
 
     // Which entry plays, and which follows (mediaplayersequence.cpp).
@@ -376,25 +371,8 @@ public:
     PlaybackControl *playbackControl = nullptr;
     // Every seek the item makes goes by the A-B loop (loopcontrol.cpp).
     void noteSeek(qint64 time);
-    // Frame step.
-    bool stepForward();
-    // How long one picture of the current video stays (milliseconds).
-    qint64 frameDuration() const;
-    MediaPlayer::VideoAspect videoAspect = MediaPlayer::AutomaticAspect;
-    MediaPlayer::VideoZoom videoZoom = MediaPlayer::ZoomFit;
-    void handleVideoLayoutOnMediaChange();
     // The engine's method, one picture per field, whenever it deinterlaces.
     static constexpr char deinterlaceMethod[] = "yadif2x";
-    MediaPlayer::Deinterlacing deinterlacing = MediaPlayer::DeinterlacingAutomatic;
-    bool setDeinterlacing(MediaPlayer::Deinterlacing mode);
-    // The subtitles' margin: the item's band, and in the picture's pixels
-    // the part of the picture it covers, worked out where the picture is
-    // placed (scene graph sync) and given to the engine on the GUI thread.
-    qreal subtitleMargin = 0;
-    int pictureSubtitleMargin = 0;
-    int appliedSubtitleMargin = 0;
-    void placeSubtitles(const QRect &picture, const QSize &stored);
-    void applySubtitleMargin();
 };
 
 } // namespace Korvo

@@ -8,6 +8,7 @@
 #include "mediaplayereventmanager_p.h"
 #include "enginethread.h"
 #include "posttarget.h"
+#include "tracks/trackmodel.h"
 #include "playlist/medialocation.h"
 #include "playlist/playlistreader.h"
 #include "video/mediaplayerrenderer_p.h"
@@ -58,7 +59,7 @@ void MediaPlayerPrivate::startMedia(const VLC::Media &media, Request request, qi
     const std::shared_ptr<PostTarget> posts = postTarget;
     const std::shared_ptr<EngineState> state = engineState;
     const QString path = localPath(media);
-    const QString language = subtitleLanguage;
+    const QString language = subtitleTracks ? subtitleTracks->preferredLanguage() : QString();
     ++changesUnderway;
     engineThread->post([=] {
         QString reason;

@@ -63,29 +63,7 @@ void MediaPlayerPrivate::insertMedia(const QString &source, int index)
 
 void MediaPlayerPrivate::joinSource(const QString &source, int index)
 {
-
-    const QUrl url(source);
-    if (!url.isValid())
-        return;
-
-    const MediaLocation::Kind kind = MediaLocation::kindOf(url);
-    if (kind == MediaLocation::Invalid) {
-        refuseSource(source, QStringLiteral("not a file or an address the player opens"));
-        return;
-    }
-    const bool local = kind == MediaLocation::File;
-    const QString path = url.isLocalFile() ? url.toLocalFile() : source;
-    if (local && refuseMissingFile(path))
-        return;
-    if (local && MediaLocation::isPlaylistFile(path)) {
-        readPlaylist(path, index, false);
-        return;
-    }
-
-    const VLC::Media media = local
-                                 ? mediaFromText(*vlcInstance, QDir::toNativeSeparators(path),
-                                                 VLC::Media::FromPath)
-                                 : mediaFromText(*vlcInstance, url.toString(), VLC::Media::FromLocation);
+    const VLC::Media media = entryFromText(source, index, false);
     if (!media.isValid())
         return;
     insertEntry(media, index);

@@ -9,6 +9,8 @@
 #include "playback/playbackcontrol.h"
 #include "playlist/folderreader.h"
 #include "preview/seekpreview.h"
+#include "tracks/trackmodel.h"
+#include "video/videocontrol.h"
 #include "vlc/instance.h"
 
 #include <QtCore/QDebug>
@@ -84,6 +86,11 @@ void initialize()
     qmlRegisterUncreatableType<ChapterModel>("Korvo.Multimedia", 1, 0, "ChapterModel", owned);
     qmlRegisterUncreatableType<PlaybackControl>("Korvo.Multimedia", 1, 0, "PlaybackControl", owned);
     qmlRegisterUncreatableType<LoopControl>("Korvo.Multimedia", 1, 0, "LoopControl", owned);
+    // The item's parts, named in QML for their enumerations and types.
+    qmlRegisterUncreatableType<VideoControl>("Korvo.Multimedia", 1, 0, "VideoControl",
+                                             QStringLiteral("VideoControl is the media player's video"));
+    qmlRegisterUncreatableType<TrackModel>("Korvo.Multimedia", 1, 0, "TrackModel",
+                                           QStringLiteral("TrackModel is the media player's audioTracks or subtitleTracks"));
 }
 
 } // namespace Multimedia

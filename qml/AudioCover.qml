@@ -13,7 +13,7 @@ Item {
     // Shown only once the media has had a moment to open a picture, so a
     // video does not flash its title before its first frame.
     readonly property bool wanted: cover.mediaPlayer !== null && cover.mediaPlayer.source.length > 0
-                                   && !cover.mediaPlayer.hasVideo
+                                   && !cover.mediaPlayer.video.hasVideo
 
     visible: false
 

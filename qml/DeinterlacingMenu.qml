@@ -7,14 +7,14 @@ import Korvo.Multimedia 1.0
 FittedMenu {
     id: deinterlacingMenu
 
-    property int mode: MediaPlayer.DeinterlacingAutomatic
+    property int mode: VideoControl.DeinterlacingAutomatic
 
     signal modeChosen(int mode)
 
     readonly property var modes: [
-        { value: MediaPlayer.DeinterlacingOff, text: qsTr("Off") },
-        { value: MediaPlayer.DeinterlacingAutomatic, text: qsTr("Automatic") },
-        { value: MediaPlayer.DeinterlacingOn, text: qsTr("On") }
+        { value: VideoControl.DeinterlacingOff, text: qsTr("Off") },
+        { value: VideoControl.DeinterlacingAutomatic, text: qsTr("Automatic") },
+        { value: VideoControl.DeinterlacingOn, text: qsTr("On") }
     ]
 
     title: qsTr("Deinterlacing")

@@ -60,7 +60,7 @@ QtObject {
         remembered.mediaPlayer.muted = remembered.storedBoolean("muted", false)
         remembered.mediaPlayer.playbackMode = remembered.storedInteger("playbackMode", 0, 2, 0)
         // Automatic (1) unless off (0) or on (2).
-        remembered.mediaPlayer.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
+        remembered.mediaPlayer.video.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
         remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
         var lastPlaylist = remembered.storedBoolean("restoreLastPlaylist", null)
@@ -116,8 +116,8 @@ QtObject {
         remembered.mediaPlayer.shuffleChanged.connect(function() {
             remembered.store.setValue("shuffle", remembered.mediaPlayer.shuffle)
         })
-        remembered.mediaPlayer.deinterlacingChanged.connect(function() {
-            remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.deinterlacing))
+        remembered.mediaPlayer.video.deinterlacingChanged.connect(function() {
+            remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.video.deinterlacing))
         })
         remembered.restored = true
         remembered.followFileDialog()

@@ -39,23 +39,24 @@ QtObject {
         return kind
     }
 
-    // `source` is the entry of MediaPlayer.subtitleSources at the same
-    // position as `engineName` in MediaPlayer.availableSubtitles.
-    function name(source, engineName) {
-        if (!source || !source.fileName)
+    // `track` is the row of MediaPlayer.subtitleTracks (its get()) at the
+    // same position as `engineName` in MediaPlayer.availableSubtitles.
+    function name(track, engineName) {
+        if (!track || !track.file)
             return engineName
+        var fileName = track.file.replace(/^.*[\\\/]/, "")
         var parts = []
-        if (source.language)
-            parts.push(languageName(source.language))
-        var kinds = source.kinds || []
+        if (track.language)
+            parts.push(languageName(track.language))
+        var kinds = track.kind ? track.kind.split(",") : []
         for (var i = 0; i < kinds.length; ++i) {
             var kind = kindName(kinds[i])
             if (parts.indexOf(kind) < 0)
                 parts.push(kind)
         }
         if (parts.length === 0)
-            return source.fileName
+            return fileName
         var label = parts.join(", ")
-        return label.charAt(0).toUpperCase() + label.slice(1) + " (" + source.fileName + ")"
+        return label.charAt(0).toUpperCase() + label.slice(1) + " (" + fileName + ")"
     }
 }

@@ -7,8 +7,8 @@ import Korvo.Multimedia 1.0
 FittedMenu {
     id: videoMenu
 
-    property int aspect: MediaPlayer.AutomaticAspect
-    property int zoom: MediaPlayer.ZoomFit
+    property int aspect: VideoControl.AutomaticAspect
+    property int zoom: VideoControl.ZoomFit
     readonly property alias aspectMenu: videoAspectMenu
     readonly property alias zoomMenu: videoZoomMenu
 
@@ -16,19 +16,19 @@ FittedMenu {
     signal zoomChosen(int zoom)
 
     readonly property var aspects: [
-        { value: MediaPlayer.AutomaticAspect, text: qsTr("Automatic") },
-        { value: MediaPlayer.Aspect16x9, text: "16:9" },
-        { value: MediaPlayer.Aspect4x3, text: "4:3" },
-        { value: MediaPlayer.Aspect185x100, text: "1.85:1".replace(".", Qt.locale().decimalPoint) },
-        { value: MediaPlayer.Aspect235x100, text: "2.35:1".replace(".", Qt.locale().decimalPoint) },
-        { value: MediaPlayer.SquarePixels, text: qsTr("1:1 (square pixels)") }
+        { value: VideoControl.AutomaticAspect, text: qsTr("Automatic") },
+        { value: VideoControl.Aspect16x9, text: "16:9" },
+        { value: VideoControl.Aspect4x3, text: "4:3" },
+        { value: VideoControl.Aspect185x100, text: "1.85:1".replace(".", Qt.locale().decimalPoint) },
+        { value: VideoControl.Aspect235x100, text: "2.35:1".replace(".", Qt.locale().decimalPoint) },
+        { value: VideoControl.SquarePixels, text: qsTr("1:1 (square pixels)") }
     ]
     readonly property var zooms: [
-        { value: MediaPlayer.ZoomFit, text: qsTr("Fit") },
-        { value: MediaPlayer.ZoomFill, text: qsTr("Fill") },
-        { value: MediaPlayer.Zoom50, text: "50 %" },
-        { value: MediaPlayer.Zoom100, text: "100 %" },
-        { value: MediaPlayer.Zoom200, text: "200 %" }
+        { value: VideoControl.ZoomFit, text: qsTr("Fit") },
+        { value: VideoControl.ZoomFill, text: qsTr("Fill") },
+        { value: VideoControl.Zoom50, text: "50 %" },
+        { value: VideoControl.Zoom100, text: "100 %" },
+        { value: VideoControl.Zoom200, text: "200 %" }
     ]
 
     // The aspect after `aspect`, round the whole list.
@@ -37,12 +37,12 @@ FittedMenu {
             if (videoMenu.aspects[i].value === aspect)
                 return videoMenu.aspects[(i + 1) % videoMenu.aspects.length].value
         }
-        return MediaPlayer.AutomaticAspect
+        return VideoControl.AutomaticAspect
     }
 
     // Fit and fill in turn; from any other zoom, fit.
     function nextZoom(zoom) {
-        return zoom === MediaPlayer.ZoomFit ? MediaPlayer.ZoomFill : MediaPlayer.ZoomFit
+        return zoom === VideoControl.ZoomFit ? VideoControl.ZoomFill : VideoControl.ZoomFit
     }
 
     // The names the lists give `aspect` and `zoom`.

@@ -112,7 +112,7 @@ ApplicationWindow {
         var others = []
         for (var i = 0; i < sources.length; ++i) {
             var source = String(sources[i])
-            if (player.hasVideo && player.isSubtitleFile(source))
+            if (player.video.hasVideo && player.isSubtitleFile(source))
                 player.addSubtitles(source, true)
             else
                 others.push(source)
@@ -121,7 +121,7 @@ ApplicationWindow {
     }
 
     function takeSnapshot() {
-        var path = player.takeSnapshot()
+        var path = player.video.takeSnapshot()
         if (path.length > 0 && mediaPlayerSnapshotNotice)
             mediaPlayerSnapshotNotice.show(path)
     }
@@ -167,17 +167,17 @@ ApplicationWindow {
     // The aspect and zoom keys step through the video menu's lists, for
     // media with a picture, and a notice names what they chose.
     function stepVideoAspect() {
-        if (!player.hasVideo || !mediaPlayerVideoMenu)
+        if (!player.video.hasVideo || !mediaPlayerVideoMenu)
             return
         mediaPlayerVideoMenu.stepAspect()
-        mediaPlayerOptionsNotice.showAspect(mediaPlayerVideoMenu.aspectName(player.videoAspect))
+        mediaPlayerOptionsNotice.showAspect(mediaPlayerVideoMenu.aspectName(player.video.aspect))
     }
 
     function stepVideoZoom() {
-        if (!player.hasVideo || !mediaPlayerVideoMenu)
+        if (!player.video.hasVideo || !mediaPlayerVideoMenu)
             return
         mediaPlayerVideoMenu.stepZoom()
-        mediaPlayerOptionsNotice.showZoom(mediaPlayerVideoMenu.zoomName(player.videoZoom))
+        mediaPlayerOptionsNotice.showZoom(mediaPlayerVideoMenu.zoomName(player.video.zoom))
     }
 
     function openMediaFinder() {
@@ -319,9 +319,9 @@ ApplicationWindow {
         anchors.fill: parent
         fillColor: player.source.length > 0 ? "black" : "transparent"
         // Subtitles rise above the tool bar while it shows.
-        subtitleMargin: _m.keepToolBarVisible ? toolBarLoader.height : 0
+        video.subtitleMargin: _m.keepToolBarVisible ? toolBarLoader.height : 0
         //: The ISO 639-1 code of this translation's language: subtitle files in it are chosen first.
-        subtitleLanguage: qsTr("en")
+        subtitleTracks.preferredLanguage: qsTr("en")
 
         onSourceChanged: {
             if (player.source.length > 0)
@@ -410,7 +410,7 @@ ApplicationWindow {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: _m.keepToolBarVisible ? 0 : -height
             source: player.source
-            hasVideo: player.hasVideo
+            hasVideo: player.video.hasVideo
             time: player.time
             duration: player.duration
             chapters: player.chapters.model
@@ -588,7 +588,7 @@ ApplicationWindow {
             tracks: {
                 var names = []
                 for (var i = 0; i < player.availableSubtitles.length; ++i)
-                    names.push(mediaPlayerSubtitleNaming.name(player.subtitleSources[i], player.availableSubtitles[i]))
+                    names.push(mediaPlayerSubtitleNaming.name(player.subtitleTracks.get(i), player.availableSubtitles[i]))
                 return names
             }
             currentTrack: player.subtitles
@@ -611,10 +611,10 @@ ApplicationWindow {
             currentAudioTrack: player.audioTrack
             mediaLoaded: player.source.length > 0
             playbackRate: player.playback.rate
-            hasVideo: player.hasVideo
-            videoAspect: player.videoAspect
-            videoZoom: player.videoZoom
-            deinterlacing: player.deinterlacing
+            hasVideo: player.video.hasVideo
+            videoAspect: player.video.aspect
+            videoZoom: player.video.zoom
+            deinterlacing: player.video.deinterlacing
             chapters: player.chapters.model
             currentChapter: player.chapters.current
             loopStart: player.playback.loop.start
@@ -630,11 +630,11 @@ ApplicationWindow {
                     mediaPlayerFileDialogs.addAudioTrack()
             }
             onPlaybackRateChosen: player.playback.rate = rate
-            onVideoAspectChosen: player.videoAspect = aspect
-            onVideoZoomChosen: player.videoZoom = zoom
+            onVideoAspectChosen: player.video.aspect = aspect
+            onVideoZoomChosen: player.video.zoom = zoom
             onChapterChosen: player.chapters.current = index
             onLoopPointRequested: player.playback.loop.mark()
-            onDeinterlacingChosen: player.deinterlacing = mode
+            onDeinterlacingChosen: player.video.deinterlacing = mode
             onResumePlaybackToggled: settings.remembered.resumePlayback = on
             onAlwaysOnTopToggled: settings.remembered.alwaysOnTop = on
             onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
@@ -665,7 +665,7 @@ ApplicationWindow {
         id: fileDialogsLoader
 
         sourceComponent: FileDialogs {
-            subtitleNameFilters: player.subtitleNameFilters
+            subtitleNameFilters: player.subtitleTracks.nameFilters
             playlistNameFilters: player.playlistNameFilters
             mediaFileNameFilters: mediaPlayerFolderReader.nameFilters
             onMediaChosen: root.addSources(urls, true)
@@ -780,7 +780,7 @@ ApplicationWindow {
         onNextChapterRequested: player.chapters.next()
         onPreviousChapterRequested: player.chapters.previous()
         onLoopPointRequested: player.playback.loop.mark()
-        onFrameStepRequested: player.stepForward()
+        onFrameStepRequested: player.video.stepForward()
         onAspectStepRequested: root.stepVideoAspect()
         onZoomStepRequested: root.stepVideoZoom()
     }

@@ -298,6 +298,39 @@ QString MediaLocation::fromUserText(const QString &text)
     return url.toString(QUrl::FullyEncoded);
 }
 
+MediaLocation::Source MediaLocation::sourceFromText(const QString &text)
+{
+    Source source;
+    const QUrl url(text);
+    if (text.isEmpty() || !url.isValid())
+        return source;
+    QString path;
+    if (url.isLocalFile()) {
+        path = url.toLocalFile();
+    } else if (isPath(url)) {
+        path = text;
+    } else if (kindOf(url) == Address) {
+        source.type = Source::Address;
+        source.location = url.toString();
+        return source;
+    } else {
+        source.location = text;
+        source.reason = QStringLiteral("not a file or an address the player opens");
+        return source;
+    }
+    source.location = QDir::toNativeSeparators(path);
+    if (!isOpenableFile(path, &source.reason))
+        return source;
+    source.type = isPlaylistFile(path) ? Source::Playlist : Source::File;
+    return source;
+}
+
+QString MediaLocation::engineFileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath())
+        .toString(QUrl::FullyEncoded);
+}
+
 QUrl MediaLocation::withoutCredentials(const QUrl &url)
 {
     if (url.isLocalFile() || url.userInfo().isEmpty())

@@ -41,6 +41,34 @@ public:
     // udp address may leave it out: "udp://@:1234").
     static QString fromUserText(const QString &text);
 
+    // What the engine is given for a source text from the window, the
+    // command line or the item's callers: the one rule for every road by
+    // which media comes in (play, the playlist, the seek preview, external
+    // tracks). A file URL or a path (relative to the working folder) names a
+    // local file, which must be one the player opens (isOpenableFile); a
+    // playlist file is read as its entries; an address of a kind the player
+    // opens goes to the engine as its URL text; anything else is refused.
+    struct Source
+    {
+        enum Type {
+            Refused,
+            File,
+            Playlist,
+            Address
+        };
+        Type type = Refused;
+        // File, Playlist: the native path. Address: the address. Refused:
+        // what the refusal names (the native path of a file).
+        QString location;
+        // Why it was refused; empty for a text that is no URL at all, which
+        // is dropped without notice.
+        QString reason;
+    };
+    static Source sourceFromText(const QString &text);
+    // A local file as the engine takes it for an external track: an
+    // absolute file URL, percent-encoded.
+    static QString engineFileUrl(const QString &path);
+
     // The address without its user name and password; anything else as it is.
     static QUrl withoutCredentials(const QUrl &url);
     static QString withoutCredentials(const QString &location);

@@ -2,6 +2,7 @@
 #include "seekpreview_p.h"
 
 #include "enginethread.h"
+#include "playlist/medialocation.h"
 
 #include "vlc/instance.h"
 #include "vlc/media.h"
@@ -35,11 +36,12 @@ constexpr int restartPatience = 1200;
 
 VLC::Media previewMedia(VLC::Instance &instance, const QString &source, qint64 start)
 {
-    const QUrl url(source);
-    const bool local = url.isLocalFile() || url.scheme().size() <= 1;
-    const QString location = url.isLocalFile() ? url.toLocalFile() : source;
-    VLC::Media media(instance, (local ? QDir::toNativeSeparators(location) : url.toString()).toStdString(),
-                     local ? VLC::Media::FromPath : VLC::Media::FromLocation);
+    // What the item would play of it; a playlist file has no one picture.
+    const MediaLocation::Source target = MediaLocation::sourceFromText(source);
+    if (target.type != MediaLocation::Source::File && target.type != MediaLocation::Source::Address)
+        return VLC::Media();
+    VLC::Media media(instance, target.location.toStdString(),
+                     target.type == MediaLocation::Source::File ? VLC::Media::FromPath : VLC::Media::FromLocation);
     if (!media.isValid())
         return media;
     // A thumbnail needs no more than one decoding thread, nor the decoder's

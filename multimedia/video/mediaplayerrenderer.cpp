@@ -1,5 +1,6 @@
 #include "mediaplayer_p.h"
 #include "video/mediaplayerrenderer_p.h"
+#include "video/videocontrol.h"
 
 #include "videoimagetexture.h"
 #include "videonode.h"
@@ -321,7 +322,7 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
     QSGNode *picture = child;
 
     const QSize target(int(q->width()), int(q->height()));
-    if (!currentFrame || target.isEmpty()) {
+    if (!currentFrame || target.isEmpty() || !video) {
         delete picture;
         softwareImage = QImage();
         spareSoftwareImage = QImage();
@@ -333,10 +334,10 @@ QSGNode *MediaPlayerPrivate::updatePictureNode(QSGNode *oldNode)
 
     // At the display aspect, or the one chosen, fitted or zoomed as chosen
     // and centred; what reaches beyond the item is cropped.
-    const VideoPlacement placement = VideoPlacement::place(videoSize, currentFrame->format().size, videoAspect,
-                                                           videoZoom, target, window->effectiveDevicePixelRatio());
+    const VideoPlacement placement = VideoPlacement::place(videoSize, currentFrame->format().size, video->aspect(),
+                                                           video->zoom(), target, window->effectiveDevicePixelRatio());
     const QRect rect = placement.target;
-    placeSubtitles(placement.picture, currentFrame->format().size);
+    video->placeSubtitles(placement.picture, currentFrame->format().size);
     bars[0]->setRect(QRectF(0, 0, rect.left(), target.height()));
     bars[1]->setRect(QRectF(rect.right() + 1, 0, target.width() - rect.right() - 1, target.height()));
     bars[2]->setRect(QRectF(rect.left(), 0, rect.width(), rect.top()));

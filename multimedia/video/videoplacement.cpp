@@ -7,20 +7,20 @@ namespace Korvo {
 namespace {
 
 // The display aspect ratio asked for; 0 for the picture's own.
-qreal aspectRatio(MediaPlayer::VideoAspect aspect, const QSize &storedSize)
+qreal aspectRatio(VideoControl::VideoAspect aspect, const QSize &storedSize)
 {
     switch (aspect) {
-    case MediaPlayer::AutomaticAspect:
+    case VideoControl::AutomaticAspect:
         break;
-    case MediaPlayer::Aspect16x9:
+    case VideoControl::Aspect16x9:
         return 16.0 / 9.0;
-    case MediaPlayer::Aspect4x3:
+    case VideoControl::Aspect4x3:
         return 4.0 / 3.0;
-    case MediaPlayer::Aspect185x100:
+    case VideoControl::Aspect185x100:
         return 1.85;
-    case MediaPlayer::Aspect235x100:
+    case VideoControl::Aspect235x100:
         return 2.35;
-    case MediaPlayer::SquarePixels:
+    case VideoControl::SquarePixels:
         if (storedSize.height() > 0)
             return qreal(storedSize.width()) / storedSize.height();
         break;
@@ -31,7 +31,7 @@ qreal aspectRatio(MediaPlayer::VideoAspect aspect, const QSize &storedSize)
 } // namespace
 
 VideoPlacement VideoPlacement::place(const QSize &displaySize, const QSize &storedSize,
-                                     MediaPlayer::VideoAspect aspect, MediaPlayer::VideoZoom zoom,
+                                     VideoControl::VideoAspect aspect, VideoControl::VideoZoom zoom,
                                      const QSize &item, qreal devicePixelRatio)
 {
     VideoPlacement placement;
@@ -46,17 +46,17 @@ VideoPlacement VideoPlacement::place(const QSize &displaySize, const QSize &stor
 
     QSize size;
     switch (zoom) {
-    case MediaPlayer::ZoomFit:
+    case VideoControl::ZoomFit:
         size = own.scaled(item, Qt::KeepAspectRatio);
         break;
-    case MediaPlayer::ZoomFill:
+    case VideoControl::ZoomFill:
         size = own.scaled(item, Qt::KeepAspectRatioByExpanding);
         break;
-    case MediaPlayer::Zoom50:
-    case MediaPlayer::Zoom100:
-    case MediaPlayer::Zoom200: {
+    case VideoControl::Zoom50:
+    case VideoControl::Zoom100:
+    case VideoControl::Zoom200: {
         // Of the picture's own size in device pixels.
-        const qreal factor = (zoom == MediaPlayer::Zoom50 ? 0.5 : zoom == MediaPlayer::Zoom100 ? 1.0 : 2.0)
+        const qreal factor = (zoom == VideoControl::Zoom50 ? 0.5 : zoom == VideoControl::Zoom100 ? 1.0 : 2.0)
             / qMax(qreal(0.01), devicePixelRatio);
         size = QSize(qMax(1, qRound(own.width() * factor)), qMax(1, qRound(own.height() * factor)));
         break;

@@ -1,7 +1,7 @@
 #ifndef KORVO_VIDEOPLACEMENT_H
 #define KORVO_VIDEOPLACEMENT_H
 
-#include "mediaplayer.h"
+#include "videocontrol.h"
 
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
@@ -23,10 +23,10 @@ struct VideoPlacement
 
     // `displaySize`: the picture's own size at its display aspect (device
     // pixels); `storedSize`: its size in the buffer, whose pixels are taken
-    // as square by `MediaPlayer::SquarePixels`. Centred; an odd margin loses
+    // as square by `VideoControl::SquarePixels`. Centred; an odd margin loses
     // its half pixel, as integer division does.
     static VideoPlacement place(const QSize &displaySize, const QSize &storedSize,
-                                MediaPlayer::VideoAspect aspect, MediaPlayer::VideoZoom zoom,
+                                VideoControl::VideoAspect aspect, VideoControl::VideoZoom zoom,
                                 const QSize &item, qreal devicePixelRatio);
 };
 

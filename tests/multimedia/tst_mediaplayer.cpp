@@ -4,6 +4,7 @@
 #include "mediaplayer.h"
 #include "chapters/chaptermodel.h"
 #include "playback/loopcontrol.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "mediaplayereventmanager_p.h"
 #include "vlc/media.h"
@@ -23,6 +24,7 @@
 #include <QtTest/QtTest>
 
 using Korvo::MediaPlayer;
+using Korvo::VideoControl;
 using Korvo::MediaPlayerPrivate;
 
 namespace {
@@ -119,12 +121,9 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
-        QStringLiteral("hasVideo"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
-        QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
+        QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
         QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("playback"),
-        QStringLiteral("canStepBackward"),
-        QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing"),
-        QStringLiteral("subtitleMargin")};
+        QStringLiteral("video"), QStringLiteral("audioTracks"), QStringLiteral("subtitleTracks")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -139,20 +138,15 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 29);
+    QCOMPARE(signalNames.size(), 23);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
-    QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20, 4), (QStringList{QStringLiteral("subtitleLanguageChanged()"),
+    QCOMPARE(signalNames.mid(19, 3), (QStringList{
                                                   QStringLiteral("currentIndexChanged()"),
                                                   QStringLiteral("shuffleChanged()"),
                                                   QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(signalNames.mid(24), (QStringList{QStringLiteral("videoAspectChanged()"),
-                                               QStringLiteral("videoZoomChanged()"),
-                                               QStringLiteral("deinterlacingChanged()"),
-                                               QStringLiteral("subtitleMarginChanged()"),
-                                               QStringLiteral("soundOutputMissing()")}));
-    QCOMPARE(invokables.size(), 25);
+    QCOMPARE(signalNames.mid(22), (QStringList{QStringLiteral("soundOutputMissing()")}));
+    QCOMPARE(invokables.size(), 23);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
     QCOMPARE(invokables.mid(15), (QStringList{QStringLiteral("moveMedia(int,int)"),
@@ -163,7 +157,10 @@ void tst_MediaPlayer::interface()
                                               QStringLiteral("savePlaylist(QString)"),
                                               QStringLiteral("locationFromText(QString)"),
                                               QStringLiteral("isSubtitleFile(QString)"),
-                                              QStringLiteral("takeSnapshot()"), QStringLiteral("stepForward()")}));
+                                              QStringLiteral("isSubtitleFile(QString)")}));
+    // The item's parts: one object each for its lifetime.
+    for (const char *part : {"chapters", "playback", "video", "audioTracks", "subtitleTracks"})
+        QVERIFY2(meta.property(meta.indexOfProperty(part)).isConstant(), part);
 
     QCOMPARE(sizeof(MediaPlayer::MediaPlaybackMode), sizeof(quint8));
     const QMetaEnum modes = QMetaEnum::fromType<MediaPlayer::MediaPlaybackMode>();
@@ -172,12 +169,25 @@ void tst_MediaPlayer::interface()
     QCOMPARE(modes.keyToValue("Repeat"), 1);
     QCOMPARE(modes.keyToValue("Sequential"), 2);
     // The window stores these by value.
-    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoAspect>().keyCount(), 6);
-    QCOMPARE(QMetaEnum::fromType<MediaPlayer::VideoZoom>().keyCount(), 5);
-    const QMetaEnum deinterlacing = QMetaEnum::fromType<MediaPlayer::Deinterlacing>();
+    QCOMPARE(QMetaEnum::fromType<VideoControl::VideoAspect>().keyCount(), 6);
+    QCOMPARE(QMetaEnum::fromType<VideoControl::VideoZoom>().keyCount(), 5);
+    const QMetaEnum deinterlacing = QMetaEnum::fromType<VideoControl::Deinterlacing>();
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOff"), 0);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingAutomatic"), 1);
     QCOMPARE(deinterlacing.keyToValue("DeinterlacingOn"), 2);
+
+    // The picture's controls, as the window names them.
+    const QMetaObject &video = VideoControl::staticMetaObject;
+    QStringList videoProperties;
+    for (int i = video.propertyOffset(); i < video.propertyCount(); ++i)
+        videoProperties.append(QLatin1String(video.property(i).name()));
+    QCOMPARE(videoProperties, (QStringList{QStringLiteral("hasVideo"), QStringLiteral("aspect"), QStringLiteral("zoom"),
+                                           QStringLiteral("deinterlacing"), QStringLiteral("canStepBackward"),
+                                           QStringLiteral("subtitleMargin")}));
+    QVERIFY(!video.property(video.indexOfProperty("hasVideo")).isWritable());
+    QVERIFY(video.property(video.indexOfProperty("canStepBackward")).isConstant());
+    QVERIFY(video.indexOfMethod("stepForward()") >= 0);
+    QVERIFY(video.indexOfMethod("takeSnapshot()") >= 0);
 }
 
 void tst_MediaPlayer::initialState()
@@ -207,9 +217,9 @@ void tst_MediaPlayer::initialState()
     QCOMPARE(player.chapters()->parent(), &player);
     QCOMPARE(player.playback()->parent(), &player);
     QCOMPARE(player.playback()->loop()->parent(), &player);
-    QCOMPARE(player.videoAspect(), MediaPlayer::AutomaticAspect);
-    QCOMPARE(player.videoZoom(), MediaPlayer::ZoomFit);
-    QCOMPARE(player.deinterlacing(), MediaPlayer::DeinterlacingAutomatic);
+    QCOMPARE(player.video()->aspect(), VideoControl::AutomaticAspect);
+    QCOMPARE(player.video()->zoom(), VideoControl::ZoomFit);
+    QCOMPARE(player.video()->deinterlacing(), VideoControl::DeinterlacingAutomatic);
 }
 
 void tst_MediaPlayer::requestsWithoutMediaDoNothing()

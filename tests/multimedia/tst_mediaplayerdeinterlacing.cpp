@@ -3,6 +3,7 @@
 
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "video/mediaplayerrenderer_p.h"
 #include "testmedia.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 using Korvo::MediaPlayer;
+using Korvo::VideoControl;
 using Korvo::MediaPlayerPrivate;
 
 namespace {
@@ -131,13 +133,13 @@ void tst_MediaPlayerDeinterlacing::chosenBeforePlaying_data()
     // One picture per field: twice the frames' rate.
     QTest::addColumn<bool>("doubled");
 
-    QTest::newRow("interlaced, off") << true << int(MediaPlayer::DeinterlacingOff) << true << false;
-    QTest::newRow("interlaced, automatic") << true << int(MediaPlayer::DeinterlacingAutomatic) << false << true;
-    QTest::newRow("interlaced, on") << true << int(MediaPlayer::DeinterlacingOn) << false << true;
+    QTest::newRow("interlaced, off") << true << int(VideoControl::DeinterlacingOff) << true << false;
+    QTest::newRow("interlaced, automatic") << true << int(VideoControl::DeinterlacingAutomatic) << false << true;
+    QTest::newRow("interlaced, on") << true << int(VideoControl::DeinterlacingOn) << false << true;
     // Progressive video is left as it is, unless deinterlacing is forced.
-    QTest::newRow("progressive, off") << false << int(MediaPlayer::DeinterlacingOff) << false << false;
-    QTest::newRow("progressive, automatic") << false << int(MediaPlayer::DeinterlacingAutomatic) << false << false;
-    QTest::newRow("progressive, on") << false << int(MediaPlayer::DeinterlacingOn) << false << true;
+    QTest::newRow("progressive, off") << false << int(VideoControl::DeinterlacingOff) << false << false;
+    QTest::newRow("progressive, automatic") << false << int(VideoControl::DeinterlacingAutomatic) << false << false;
+    QTest::newRow("progressive, on") << false << int(VideoControl::DeinterlacingOn) << false << true;
 }
 
 void tst_MediaPlayerDeinterlacing::chosenBeforePlaying()
@@ -147,8 +149,8 @@ void tst_MediaPlayerDeinterlacing::chosenBeforePlaying()
     QFETCH(bool, combed);
     QFETCH(bool, doubled);
 
-    m_player->setDeinterlacing(MediaPlayer::Deinterlacing(mode));
-    QCOMPARE(int(m_player->deinterlacing()), mode);
+    m_player->video()->setDeinterlacing(VideoControl::Deinterlacing(mode));
+    QCOMPARE(int(m_player->video()->deinterlacing()), mode);
     QVERIFY(playClip(interlaced));
     QTest::qWait(300);
 
@@ -168,24 +170,24 @@ void tst_MediaPlayerDeinterlacing::chosenBeforePlaying()
 
 void tst_MediaPlayerDeinterlacing::switchedWhilePlaying()
 {
-    QSignalSpy changed(m_player, &MediaPlayer::deinterlacingChanged);
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingOff);
+    QSignalSpy changed(m_player->video(), &VideoControl::deinterlacingChanged);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingOff);
     QVERIFY(playClip(true));
     QTRY_VERIFY(measuredCombing() > 4);
 
     // Back to the engine's own choice, on the video output already open.
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingAutomatic);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingAutomatic);
     QTRY_VERIFY(measuredCombing() < 1.5);
     QVERIFY(picturesPerSecond() > 35);
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingOff);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingOff);
     QTRY_VERIFY(measuredCombing() > 4);
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingOn);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingOn);
     QTRY_VERIFY(measuredCombing() < 1.5);
     QCOMPARE(changed.count(), 4);
 
     // The same again, or no such choice: nothing.
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingOn);
-    m_player->setDeinterlacing(MediaPlayer::Deinterlacing(7));
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingOn);
+    m_player->video()->setDeinterlacing(VideoControl::Deinterlacing(7));
     QCOMPARE(changed.count(), 4);
 }
 
@@ -193,16 +195,16 @@ void tst_MediaPlayerDeinterlacing::choiceHoldsForTheNextEntry()
 {
     // Switched back to automatic during one entry, the next one follows the
     // stream's flags again: progressive left alone, interlaced deinterlaced.
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingOn);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingOn);
     QVERIFY(playClip(true));
-    m_player->setDeinterlacing(MediaPlayer::DeinterlacingAutomatic);
+    m_player->video()->setDeinterlacing(VideoControl::DeinterlacingAutomatic);
     QVERIFY(playClip(false));
     QTest::qWait(300);
     QVERIFY(picturesPerSecond() < 30);
     QVERIFY(playClip(true));
     QTest::qWait(300);
     QVERIFY(measuredCombing() < 1.5);
-    QCOMPARE(m_player->deinterlacing(), MediaPlayer::DeinterlacingAutomatic);
+    QCOMPARE(m_player->video()->deinterlacing(), VideoControl::DeinterlacingAutomatic);
 }
 
 int main(int argc, char *argv[])

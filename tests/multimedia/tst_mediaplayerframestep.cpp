@@ -1,5 +1,6 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "testmedia.h"
 
@@ -53,7 +54,7 @@ bool tst_MediaPlayerFrameStep::playPaused(MediaPlayer &player, qint64 time)
     player.setMuted(true);
     player.setPlaybackMode(MediaPlayer::Sequential);
     player.play(TestMedia::indexCodedClip());
-    if (!QTest::qWaitFor([&] { return player.isPlaying() && player.hasVideo() && shownIndex(player) >= 0; },
+    if (!QTest::qWaitFor([&] { return player.isPlaying() && player.video()->hasVideo() && shownIndex(player) >= 0; },
                          10000))
         return false;
     player.pause();
@@ -70,7 +71,7 @@ void tst_MediaPlayerFrameStep::eachStepShowsTheNextPicture()
     QVERIFY(playPaused(player, 2000));
     QSignalSpy timeChanged(&player, &MediaPlayer::timeChanged);
     for (int step = 1; step <= 6; ++step) {
-        player.stepForward();
+        player.video()->stepForward();
         // One picture later, shown, and the time shown with it.
         QTRY_COMPARE(shownIndex(player), 50 + step);
         QCOMPARE(player.time(), qint64(2000 + 40 * step));
@@ -90,14 +91,14 @@ void tst_MediaPlayerFrameStep::stepWhilePlayingPausesFirst()
     player.play(TestMedia::indexCodedClip());
     QTRY_VERIFY(player.isPlaying() && shownIndex(player) >= 25);
 
-    player.stepForward();
+    player.video()->stepForward();
     QTRY_VERIFY(player.isPaused());
     // Held still, then one picture on per step.
     QTest::qWait(300);
     const int held = shownIndex(player);
     const qint64 time = player.time();
     QVERIFY(held >= 0);
-    player.stepForward();
+    player.video()->stepForward();
     QTRY_COMPARE(shownIndex(player), held + 1);
     QCOMPARE(player.time(), time + 40);
     QVERIFY(player.isPaused());
@@ -108,14 +109,14 @@ void tst_MediaPlayerFrameStep::nothingToStepWithoutPictures()
     MediaPlayer player;
     QSignalSpy timeChanged(&player, &MediaPlayer::timeChanged);
     // Nothing loaded, then sound alone.
-    player.stepForward();
+    player.video()->stepForward();
     QCOMPARE(timeChanged.count(), 0);
     player.setMuted(true);
     player.play(TestMedia::tone());
     QTRY_VERIFY(player.isPlaying());
     QTRY_VERIFY(player.time() > 0);
     // Not paused by a step it cannot take.
-    player.stepForward();
+    player.video()->stepForward();
     QTest::qWait(300);
     QVERIFY(player.isPlaying());
 }

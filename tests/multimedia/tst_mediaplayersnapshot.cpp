@@ -1,6 +1,7 @@
 #include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "testmedia.h"
 #include "testtext.h"
@@ -119,7 +120,7 @@ void tst_MediaPlayerSnapshot::savesThePictureOnShow()
                               qPrintable(QStringLiteral("%1 at %2").arg(shownColour(player).name()).arg(player.time())),
                               20000);
 
-    const QString path = player.takeSnapshot();
+    const QString path = player.video()->takeSnapshot();
     QCOMPARE(path, QDir::toNativeSeparators(QDir(m_pictures).filePath(expectedName)));
 
     QImage picture;
@@ -164,11 +165,11 @@ void tst_MediaPlayerSnapshot::turnedVideo()
     player.setMuted(true);
     player.play(clip);
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 300 && player.hasVideo(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.time() > 300 && player.video()->hasVideo(), 20000);
     player.pause();
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20000);
 
-    const QString path = player.takeSnapshot();
+    const QString path = player.video()->takeSnapshot();
     QVERIFY(!path.isEmpty());
     QImage picture;
     QVERIFY(picture.load(path, "PNG"));
@@ -208,7 +209,7 @@ void tst_MediaPlayerSnapshot::nothingWithoutVideo()
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player.time() > 300, 20000);
     }
-    QCOMPARE(player.takeSnapshot(), QString());
+    QCOMPARE(player.video()->takeSnapshot(), QString());
     QVERIFY(folderContents(m_pictures).isEmpty());
 }
 

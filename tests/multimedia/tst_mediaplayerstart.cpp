@@ -1,5 +1,6 @@
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
@@ -73,7 +74,7 @@ int runWindowChild(int argc, char *argv[])
     player.setTime(1000);
     player.setSubtitles(1);
     player.playback()->setRate(2.0);
-    if (!player.takeSnapshot().isEmpty())
+    if (!player.video()->takeSnapshot().isEmpty())
         return 4;
     player.update();
     QTest::qWait(500);

@@ -1136,7 +1136,7 @@ void TestMainWindow::trackAndSettingsMenus()
     QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
     m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
     QTRY_VERIFY(settingsMenu->property("visible").toBool());
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.hasVideo")).toBool());
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.video.hasVideo")).toBool());
     const auto entry = [this](int index, const char *property) {
         return m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.itemAt(%1).%2")
                                        .arg(index)

@@ -139,9 +139,9 @@ void tst_TranslatedWindow::texts()
     QVERIFY2(texts.contains(fullScreenHint), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(texts.contains(dropButton));
     QVERIFY(texts.contains(openButton));
-    QCOMPARE(m_document.evaluate(QStringLiteral("player.subtitleLanguage")).toString(), subtitleLanguage);
+    QCOMPARE(m_document.evaluate(QStringLiteral("player.subtitleTracks.preferredLanguage")).toString(), subtitleLanguage);
     QCOMPARE(m_document.evaluate(QStringLiteral(
-                 "mediaPlayerSubtitleNaming.name({fileName: 'clip.id.srt', language: 'id'}, 'Track 1')"))
+                 "mediaPlayerSubtitleNaming.name({file: 'clip.id.srt', language: 'id'}, 'Track 1')"))
                  .toString(),
              subtitleName);
     // Not translatable: the same in every language.
@@ -718,7 +718,7 @@ void tst_TranslatedWindow::everyTextInIndonesian()
     // With the clip: every menu and sub-menu.
     m_document.evaluate(QStringLiteral("root.openMedia([\"%1\"])").arg(QUrl::fromLocalFile(clip).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_document.evaluate(QStringLiteral(
-        "player.playing && player.hasVideo && player.chapters.model.count === 2 "
+        "player.playing && player.video.hasVideo && player.chapters.model.count === 2 "
         "&& player.availableAudioTracks.length >= 3 && player.availableSubtitles.length >= 3")).toBool(), 20000);
     m_document.evaluate(QStringLiteral("player.pause()"));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());

@@ -275,8 +275,8 @@ void tst_WindowControls::keysInsideMenus()
     QTest::qWait(500);
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
     QCOMPARE(eval(QStringLiteral("player.playback.loop.start")).toLongLong(), qint64(-1));
-    QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), 0);
-    QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.video.aspect")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.video.zoom")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), source);
     QVERIFY(!eval(QStringLiteral("player.muted")).toBool());
     QCOMPARE(eval(QStringLiteral("player.volume")).toInt(), 50);
@@ -388,7 +388,7 @@ void tst_WindowControls::rememberedAtNextStart()
     }
     QVERIFY(m_document.loadShown());
     QCOMPARE(eval(QStringLiteral("player.playbackMode")).toInt(), playbackMode);
-    QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), deinterlacing);
+    QCOMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), deinterlacing);
     // The window is made with its stacking.
     QCOMPARE(m_document.window()->flags().testFlag(Qt::WindowStaysOnTopHint), alwaysOnTop);
     // The dialog comes with the other controls, after the picture.
@@ -406,7 +406,7 @@ void tst_WindowControls::rememberedAtNextStart()
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.volume")).toInt(), volume, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(eval(QStringLiteral("player.muted")).toBool(), muted, 20000);
-    QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), deinterlacing);
+    QCOMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), deinterlacing);
 }
 
 void tst_WindowControls::choicesKeptOnChange()
@@ -471,7 +471,7 @@ void tst_WindowControls::audioOnlyCover()
 
     // Video replaces it.
     eval(QStringLiteral("player.play(%1)").arg(jsString(clip(QStringLiteral("B")))));
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.video.hasVideo")).toBool(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cover->property("visible").toBool(), 20000);
 }
 

@@ -284,9 +284,9 @@ void tst_WindowMediaTools::droppedSubtitlesJoinTheVideo()
 
     // Added to the video and selected, not put in the playlist.
     QTRY_COMPARE_WITH_TIMEOUT(
-        eval(QStringLiteral("player.subtitles >= 0 && player.subtitleSources[player.subtitles].fileName || ''"))
+        eval(QStringLiteral("player.subtitles >= 0 && player.subtitleTracks.get(player.subtitles).file || ''"))
             .toString(),
-        QStringLiteral("dropped.en.srt"), 20000);
+        QDir::toNativeSeparators(subtitles), 20000);
     QCOMPARE(eval(QStringLiteral("player.playlist.length")).toInt(), 1);
     QCOMPARE(eval(QStringLiteral("player.source")).toString(), QDir::toNativeSeparators(video));
 
@@ -320,7 +320,7 @@ void tst_WindowMediaTools::snapshotKey()
 
     play(media);
     if (saved)
-        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.video.hasVideo")).toBool(), 20000);
     QTest::keyClick(m_document.window(), Qt::Key_S);
 
     const QStringList files = pictureFiles(m_pictures);
@@ -358,7 +358,7 @@ void tst_WindowMediaTools::seekBarPreview()
 
     play(media);
     if (shown)
-        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.hasVideo")).toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.video.hasVideo")).toBool(), 20000);
     QQuickWindow *window = m_document.window();
     // The bars come in with the pointer, then it goes to the seek bar.
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
@@ -425,7 +425,7 @@ void tst_WindowMediaTools::seekBarTimeForSound()
     // Sound only: the time under the pointer, without a picture.
     play(hourTone());
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.duration")).toLongLong() > 3500000, 20000);
-    QVERIFY(!eval(QStringLiteral("player.hasVideo")).toBool());
+    QVERIFY(!eval(QStringLiteral("player.video.hasVideo")).toBool());
     QQuickWindow *window = m_document.window();
     // Not where the last row left the pointer: a move to the same place is
     // no move.

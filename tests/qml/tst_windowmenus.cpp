@@ -192,7 +192,7 @@ bool tst_WindowMenus::showPausedClip()
     if (clip.isEmpty())
         return false;
     eval(QStringLiteral("player.play(\"%1\")").arg(clip));
-    if (!QTest::qWaitFor([this] { return eval(QStringLiteral("player.playing && player.hasVideo && player.chapters.model.count === 2 "
+    if (!QTest::qWaitFor([this] { return eval(QStringLiteral("player.playing && player.video.hasVideo && player.chapters.model.count === 2 "
                                                             "&& player.availableAudioTracks.length >= 2")).toBool(); },
                          20000))
         return false;

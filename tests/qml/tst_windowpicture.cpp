@@ -153,7 +153,7 @@ void tst_WindowPicture::cleanup()
 bool tst_WindowPicture::playPaused(const QString &path)
 {
     eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(path)));
-    if (!QTest::qWaitFor([this] { return eval(QStringLiteral("player.playing && player.hasVideo")).toBool(); },
+    if (!QTest::qWaitFor([this] { return eval(QStringLiteral("player.playing && player.video.hasVideo")).toBool(); },
                          20000))
         return false;
     eval(QStringLiteral("player.pause()"));
@@ -242,8 +242,8 @@ void tst_WindowPicture::aspectAndZoom()
     for (const int key : qAsConst(keys))
         QTest::keyClick(m_document.window(), Qt::Key(key));
 
-    QTRY_COMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), aspect);
-    QTRY_COMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), zoom);
+    QTRY_COMPARE(eval(QStringLiteral("player.video.aspect")).toInt(), aspect);
+    QTRY_COMPARE(eval(QStringLiteral("player.video.zoom")).toInt(), zoom);
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(drawnWidth() - width) <= 2, qPrintable(QString::number(drawnWidth())), 10000);
     // The menu marks what is in force.
     const auto marked = [this](const char *menu) {
@@ -270,12 +270,12 @@ void tst_WindowPicture::keysNeedAPicture()
     eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(TestMedia::tone())));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
     QTest::qWait(300);
-    QVERIFY(!eval(QStringLiteral("player.hasVideo")).toBool());
+    QVERIFY(!eval(QStringLiteral("player.video.hasVideo")).toBool());
     for (const Qt::Key key : {Qt::Key_A, Qt::Key_Z})
         QTest::keyClick(m_document.window(), key);
     QTest::qWait(300);
-    QCOMPARE(eval(QStringLiteral("player.videoAspect")).toInt(), int(AutomaticAspect));
-    QCOMPARE(eval(QStringLiteral("player.videoZoom")).toInt(), int(ZoomFit));
+    QCOMPARE(eval(QStringLiteral("player.video.aspect")).toInt(), int(AutomaticAspect));
+    QCOMPARE(eval(QStringLiteral("player.video.zoom")).toInt(), int(ZoomFit));
     QVERIFY(!eval(QStringLiteral("mediaPlayerOptionsNotice.visible")).toBool());
     // Nor does the settings menu offer the video sub-menu.
     QVERIFY(!eval(QStringLiteral("mediaPlayerVideoMenu.enabled")).toBool());
@@ -309,7 +309,7 @@ void tst_WindowPicture::subtitlesClearOfTheToolBar()
 
     const QString clip = subtitledClip(m_home.path());
     eval(QStringLiteral("player.muted = true; player.play(%1)").arg(jsString(clip)));
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.hasVideo")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.video.hasVideo")).toBool(), 20000);
     if (fullScreen) {
         QTest::keyClick(window, Qt::Key_F);
         QTRY_VERIFY(eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool());

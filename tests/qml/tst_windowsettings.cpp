@@ -113,21 +113,21 @@ void tst_WindowSettings::deinterlacing()
         m_document.unload();
         QSettings(settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("Player/deinterlacing"), before);
         QVERIFY(restart());
-        QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), before.toInt());
+        QCOMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), before.toInt());
     } else {
         // Automatic until chosen otherwise.
-        QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), int(DeinterlacingAutomatic));
+        QCOMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), int(DeinterlacingAutomatic));
     }
-    QCOMPARE(markedDeinterlacing(), eval(QStringLiteral("player.deinterlacing")).toInt());
+    QCOMPARE(markedDeinterlacing(), eval(QStringLiteral("player.video.deinterlacing")).toInt());
 
     QVERIFY(m_document.chooseInSettingsMenu({QStringLiteral("Deinterlacing"), entry}));
-    QTRY_COMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), mode);
+    QTRY_COMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), mode);
     QCOMPARE(markedDeinterlacing(), mode);
     QTRY_COMPARE(stored(QStringLiteral("deinterlacing")).toInt(), mode);
 
     // The next start deinterlaces as chosen.
     QVERIFY(restart());
-    QCOMPARE(eval(QStringLiteral("player.deinterlacing")).toInt(), mode);
+    QCOMPARE(eval(QStringLiteral("player.video.deinterlacing")).toInt(), mode);
     QCOMPARE(markedDeinterlacing(), mode);
 }
 

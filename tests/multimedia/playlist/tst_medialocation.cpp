@@ -34,6 +34,8 @@ private Q_SLOTS:
     void playlistFiles();
     void openableFiles_data();
     void openableFiles();
+    void sources_data();
+    void sources();
     void cleanupTestCase();
 
 private:
@@ -292,6 +294,92 @@ void tst_MediaLocation::openableFiles()
     QVERIFY2(openable == refusal.isEmpty(), qPrintable(reason));
     if (!openable)
         QVERIFY2(reason.contains(refusal), qPrintable(reason));
+}
+
+void tst_MediaLocation::sources_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("location");
+    // Part of the reason of a refusal; empty for none, or for a text that is
+    // dropped without notice.
+    QTest::addColumn<QString>("reason");
+
+    QVERIFY(m_folder.isValid());
+    const QDir folder(m_folder.filePath(QStringLiteral("sources")));
+    QVERIFY(QDir().mkpath(folder.path()));
+    for (const char *name : {"clip.mkv", "a b#1 100%.mkv", "list.m3u", "songs.PLS"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n");
+    }
+    const auto native = [&](const char *name) { return QDir::toNativeSeparators(folder.filePath(QString::fromUtf8(name))); };
+    const auto url = [&](const char *name) {
+        return QUrl::fromLocalFile(folder.filePath(QString::fromUtf8(name))).toString(QUrl::FullyEncoded);
+    };
+    const int file = MediaLocation::Source::File;
+    const int playlist = MediaLocation::Source::Playlist;
+    const int address = MediaLocation::Source::Address;
+    const int refused = MediaLocation::Source::Refused;
+    const QString none;
+    const QString notOpened = QStringLiteral("not a file or an address the player opens");
+
+    QTest::newRow("path") << native("clip.mkv") << file << native("clip.mkv") << none;
+    QTest::newRow("file URL") << url("clip.mkv") << file << native("clip.mkv") << none;
+    QTest::newRow("file URL of URL delimiters")
+        << url("a b#1 100%.mkv") << file << native("a b#1 100%.mkv") << none;
+    QTest::newRow("path of URL delimiters") << native("a b#1 100%.mkv") << file << native("a b#1 100%.mkv") << none;
+    QTest::newRow("playlist path") << native("list.m3u") << playlist << native("list.m3u") << none;
+    QTest::newRow("playlist file URL") << url("songs.PLS") << playlist << native("songs.PLS") << none;
+    QTest::newRow("address") << text("http://127.0.0.1:9/live%20stream.ts") << address
+                             << text("http://127.0.0.1:9/live stream.ts") << none;
+    QTest::newRow("address in capitals") << text("HTTP://127.0.0.1:9/a.ts") << address
+                                         << text("http://127.0.0.1:9/a.ts") << none;
+    // The engine needs what the address carries to reach its server.
+    QTest::newRow("address with a password") << text("rtsp://user:pw@127.0.0.1:9/s") << address
+                                             << text("rtsp://user:pw@127.0.0.1:9/s") << none;
+    QTest::newRow("udp port") << text("udp://@:1234") << address << text("udp://@:1234") << none;
+    QTest::newRow("playlist address") << text("https://127.0.0.1:9/list.m3u") << address
+                                      << text("https://127.0.0.1:9/list.m3u") << none;
+
+    QTest::newRow("missing file") << native("gone.mkv") << refused << native("gone.mkv") << text("no such file");
+    QTest::newRow("missing file URL") << url("gone.mkv") << refused << native("gone.mkv") << text("no such file");
+    QTest::newRow("folder") << folder.path() << refused << QDir::toNativeSeparators(folder.path()) << text("a folder");
+    QTest::newRow("device") << text("/dev/zero") << refused << text("/dev/zero") << text("a system file");
+    QTest::newRow("device file URL") << text("file:///proc/self/environ") << refused << text("/proc/self/environ")
+                                     << text("a system file");
+    QTest::newRow("screen") << text("screen://") << refused << text("screen://") << notOpened;
+    QTest::newRow("camera") << text("v4l2:///dev/video0") << refused << text("v4l2:///dev/video0") << notOpened;
+    QTest::newRow("unknown scheme") << text("alien:Resurrection.mkv") << refused << text("alien:Resurrection.mkv")
+                                    << notOpened;
+    QTest::newRow("address without a host") << text("http://") << refused << text("http://") << notOpened;
+    QTest::newRow("not a URL") << text("http://[::1") << refused << QString() << none;
+    QTest::newRow("empty") << QString() << refused << QString() << none;
+}
+
+void tst_MediaLocation::sources()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(QString, location);
+    QFETCH(QString, reason);
+
+    const MediaLocation::Source source = MediaLocation::sourceFromText(text);
+    QCOMPARE(int(source.type), type);
+    QCOMPARE(source.location, location);
+    if (type != MediaLocation::Source::Refused || reason.isEmpty())
+        QVERIFY2(source.reason.isEmpty(), qPrintable(source.reason));
+    else
+        QVERIFY2(source.reason.contains(reason), qPrintable(source.reason));
+
+    // A file given to the engine as an external track: an absolute file URL
+    // in which nothing is left to read as a delimiter.
+    if (type == MediaLocation::Source::File) {
+        const QString engineUrl = MediaLocation::engineFileUrl(source.location);
+        QVERIFY2(engineUrl.startsWith(QLatin1String("file:///")), qPrintable(engineUrl));
+        QVERIFY2(!engineUrl.contains(QLatin1Char(' ')) && !engineUrl.contains(QLatin1Char('#')), qPrintable(engineUrl));
+        QCOMPARE(QDir::toNativeSeparators(QUrl(engineUrl).toLocalFile()), location);
+    }
 }
 
 void tst_MediaLocation::cleanupTestCase()

@@ -1,6 +1,7 @@
 #include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "tracks/trackmodel.h"
 #include "mediaplayer_p.h"
 #include "subtitles/subtitlefinder.h"
 #include "testmedia.h"
@@ -17,6 +18,7 @@
 
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
+using Korvo::TrackModel;
 using Korvo::SubtitleFinder;
 
 using TestText::list;
@@ -60,10 +62,11 @@ QString clipWithOwnSubtitles(const QString &clip)
 QStringList fileNames(const MediaPlayer &player)
 {
     QStringList names;
-    for (const QVariant &entry : player.subtitleSources()) {
-        const QString name = entry.toMap().value(QStringLiteral("fileName")).toString();
-        if (!name.isEmpty())
-            names.append(name);
+    const TrackModel *tracks = player.subtitleTracks();
+    for (int row = 0; row < tracks->rowCount(); ++row) {
+        const QString file = tracks->index(row).data(TrackModel::FileRole).toString();
+        if (!file.isEmpty())
+            names.append(QFileInfo(file).fileName());
     }
     return names;
 }
@@ -71,10 +74,11 @@ QStringList fileNames(const MediaPlayer &player)
 QString selectedFileName(const MediaPlayer &player)
 {
     const int selected = player.subtitles();
-    const QVariantList sources = player.subtitleSources();
-    if (selected < 0 || selected >= sources.size())
+    const TrackModel *tracks = player.subtitleTracks();
+    if (selected < 0 || selected >= tracks->rowCount())
         return QString();
-    return sources.at(selected).toMap().value(QStringLiteral("fileName")).toString();
+    const QString file = tracks->index(selected).data(TrackModel::FileRole).toString();
+    return file.isEmpty() ? QString() : QFileInfo(file).fileName();
 }
 
 // Pixels of the picture on show that are nearly white: subtitle text on a
@@ -185,7 +189,7 @@ void tst_MediaPlayerSubtitleFiles::discovery()
 
     MediaPlayer player;
     player.setMuted(true);
-    player.setSubtitleLanguage(language);
+    player.subtitleTracks()->setPreferredLanguage(language);
     QSignalSpy listChanged(&player, &MediaPlayer::availableSubtitlesChanged);
     player.play(folder.filePath(video));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
@@ -229,7 +233,7 @@ void tst_MediaPlayerSubtitleFiles::shownWithoutAction()
 
     MediaPlayer player;
     player.setMuted(true);
-    player.setSubtitleLanguage(QStringLiteral("en"));
+    player.subtitleTracks()->setPreferredLanguage(QStringLiteral("en"));
     player.play(folder.filePath(video));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
     // The picture on show, in RGB.
@@ -267,22 +271,22 @@ void tst_MediaPlayerSubtitleFiles::ownTracksKeepTheirNames()
 
     MediaPlayer player;
     player.setMuted(true);
-    player.setSubtitleLanguage(QStringLiteral("id"));
+    player.subtitleTracks()->setPreferredLanguage(QStringLiteral("id"));
     player.play(folder.filePath(QStringLiteral("clip.mkv")));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(fileNames(player), (list({"clip.srt", "clip.en.srt"})), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(player.availableSubtitles().size(), 4, 20000);
 
     // The engine's entry for none and the media's own track name no file.
-    const QVariantList sources = player.subtitleSources();
-    QCOMPARE(sources.size(), 4);
-    QVERIFY(sources.at(0).toMap().isEmpty());
-    QVERIFY(sources.at(1).toMap().isEmpty());
+    const TrackModel *tracks = player.subtitleTracks();
+    QCOMPARE(tracks->rowCount(), 4);
+    QCOMPARE(tracks->get(0).value(QStringLiteral("file")).toString(), QString());
+    QCOMPARE(tracks->get(1).value(QStringLiteral("file")).toString(), QString());
     QVERIFY2(player.availableSubtitles().at(1).contains(QLatin1String("Own track")),
              qPrintable(player.availableSubtitles().at(1)));
     // The unreadable file was to be shown: the plain name is, in its place.
     QTRY_COMPARE_WITH_TIMEOUT(selectedFileName(player), QStringLiteral("clip.srt"), 20000);
-    QCOMPARE(sources.at(3).toMap().value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+    QCOMPARE(tracks->get(3).value(QStringLiteral("language")).toString(), QStringLiteral("en"));
 }
 
 void tst_MediaPlayerSubtitleFiles::addedFileIsListedOnce()
@@ -304,8 +308,8 @@ void tst_MediaPlayerSubtitleFiles::addedFileIsListedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(fileNames(player), (QStringList{QStringLiteral("clip.srt"), QStringLiteral("dropped.en.srt")}),
                               20000);
     QTRY_COMPARE_WITH_TIMEOUT(selectedFileName(player), QStringLiteral("dropped.en.srt"), 20000);
-    const QVariantMap entry = player.subtitleSources().at(player.subtitles()).toMap();
-    QCOMPARE(entry.value(QStringLiteral("path")).toString(), QDir::toNativeSeparators(dropped));
+    const QVariantMap entry = player.subtitleTracks()->get(player.subtitles());
+    QCOMPARE(entry.value(QStringLiteral("file")).toString(), QDir::toNativeSeparators(dropped));
     QCOMPARE(entry.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
 
     // A file the engine cannot read joins no list and renames nothing: it
@@ -335,7 +339,7 @@ void tst_MediaPlayerSubtitleFiles::addedFileIsListedOnce()
 void tst_MediaPlayerSubtitleFiles::subtitleTypes()
 {
     MediaPlayer player;
-    QCOMPARE(player.subtitleNameFilters(),
+    QCOMPARE(player.subtitleTracks()->nameFilters(),
              (list({"*.srt", "*.ass", "*.ssa", "*.vtt", "*.sub"})));
     for (const QString &extension : SubtitleFinder::extensions()) {
         QVERIFY(player.isSubtitleFile(QStringLiteral("file:///tmp/a%20b.") + extension));

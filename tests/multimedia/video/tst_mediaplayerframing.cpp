@@ -5,6 +5,7 @@
 #include "enginemedia.h"
 #include "enginetest.h"
 #include "mediaplayer.h"
+#include "video/videocontrol.h"
 #include "mediaplayer_p.h"
 #include "picturewindow.h"
 #include "testmedia.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 using Korvo::MediaPlayer;
+using Korvo::VideoControl;
 using Korvo::MediaPlayerPrivate;
 using PictureWindow::distance;
 using PictureWindow::fill;
@@ -183,50 +185,50 @@ void tst_MediaPlayerFraming::placed_data()
     const QSize hd(1920, 1080), pal(720, 576), vga(640, 480), small(320, 240);
     const QString square = QStringLiteral("1"), wide = QStringLiteral("64/45");
     const QSize window(1024, 640);
-    QTest::newRow("16:9, automatic, fit") << hd << square << int(MediaPlayer::AutomaticAspect)
-                                          << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
-    QTest::newRow("16:9 as 4:3") << hd << square << int(MediaPlayer::Aspect4x3) << int(MediaPlayer::ZoomFit)
+    QTest::newRow("16:9, automatic, fit") << hd << square << int(VideoControl::AutomaticAspect)
+                                          << int(VideoControl::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("16:9 as 4:3") << hd << square << int(VideoControl::Aspect4x3) << int(VideoControl::ZoomFit)
                                  << window << QRect(85, 0, 853, 640) << true;
-    QTest::newRow("16:9 as 1.85:1") << hd << square << int(MediaPlayer::Aspect185x100)
-                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 43, 1024, 553) << true;
-    QTest::newRow("16:9 as 2.35:1") << hd << square << int(MediaPlayer::Aspect235x100)
-                                    << int(MediaPlayer::ZoomFit) << window << QRect(0, 102, 1024, 435) << true;
-    QTest::newRow("4:3 as 16:9") << vga << square << int(MediaPlayer::Aspect16x9) << int(MediaPlayer::ZoomFit)
+    QTest::newRow("16:9 as 1.85:1") << hd << square << int(VideoControl::Aspect185x100)
+                                    << int(VideoControl::ZoomFit) << window << QRect(0, 43, 1024, 553) << true;
+    QTest::newRow("16:9 as 2.35:1") << hd << square << int(VideoControl::Aspect235x100)
+                                    << int(VideoControl::ZoomFit) << window << QRect(0, 102, 1024, 435) << true;
+    QTest::newRow("4:3 as 16:9") << vga << square << int(VideoControl::Aspect16x9) << int(VideoControl::ZoomFit)
                                  << window << QRect(0, 32, 1024, 576) << true;
-    QTest::newRow("anamorphic, automatic") << pal << wide << int(MediaPlayer::AutomaticAspect)
-                                           << int(MediaPlayer::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
-    QTest::newRow("anamorphic, square pixels") << pal << wide << int(MediaPlayer::SquarePixels)
-                                               << int(MediaPlayer::ZoomFit) << window << QRect(112, 0, 800, 640) << true;
-    QTest::newRow("16:9 as 4:3, 800x600") << hd << square << int(MediaPlayer::Aspect4x3)
-                                          << int(MediaPlayer::ZoomFit) << QSize(800, 600) << QRect(0, 0, 800, 600) << true;
-    QTest::newRow("16:9, fill") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::ZoomFill)
+    QTest::newRow("anamorphic, automatic") << pal << wide << int(VideoControl::AutomaticAspect)
+                                           << int(VideoControl::ZoomFit) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("anamorphic, square pixels") << pal << wide << int(VideoControl::SquarePixels)
+                                               << int(VideoControl::ZoomFit) << window << QRect(112, 0, 800, 640) << true;
+    QTest::newRow("16:9 as 4:3, 800x600") << hd << square << int(VideoControl::Aspect4x3)
+                                          << int(VideoControl::ZoomFit) << QSize(800, 600) << QRect(0, 0, 800, 600) << true;
+    QTest::newRow("16:9, fill") << hd << square << int(VideoControl::AutomaticAspect) << int(VideoControl::ZoomFill)
                                 << window << QRect(-56, 0, 1137, 640) << true;
-    QTest::newRow("16:9, fill, square window") << hd << square << int(MediaPlayer::AutomaticAspect)
-                                               << int(MediaPlayer::ZoomFill) << QSize(640, 640)
+    QTest::newRow("16:9, fill, square window") << hd << square << int(VideoControl::AutomaticAspect)
+                                               << int(VideoControl::ZoomFill) << QSize(640, 640)
                                                << QRect(-248, 0, 1137, 640) << true;
-    QTest::newRow("16:9 as 4:3, fill") << hd << square << int(MediaPlayer::Aspect4x3)
-                                       << int(MediaPlayer::ZoomFill) << window << QRect(0, -64, 1024, 768) << true;
-    QTest::newRow("16:9, 100 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom100)
+    QTest::newRow("16:9 as 4:3, fill") << hd << square << int(VideoControl::Aspect4x3)
+                                       << int(VideoControl::ZoomFill) << window << QRect(0, -64, 1024, 768) << true;
+    QTest::newRow("16:9, 100 %") << hd << square << int(VideoControl::AutomaticAspect) << int(VideoControl::Zoom100)
                                  << window << QRect(-448, -220, 1920, 1080) << true;
-    QTest::newRow("16:9, 50 %") << hd << square << int(MediaPlayer::AutomaticAspect) << int(MediaPlayer::Zoom50)
+    QTest::newRow("16:9, 50 %") << hd << square << int(VideoControl::AutomaticAspect) << int(VideoControl::Zoom50)
                                 << window << QRect(32, 50, 960, 540) << true;
-    QTest::newRow("small, 200 %") << small << square << int(MediaPlayer::AutomaticAspect)
-                                  << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480) << true;
-    QTest::newRow("anamorphic, 100 %") << pal << wide << int(MediaPlayer::AutomaticAspect)
-                                       << int(MediaPlayer::Zoom100) << window << QRect(0, 32, 1024, 576) << true;
-    QTest::newRow("anamorphic, square pixels, 50 %") << pal << wide << int(MediaPlayer::SquarePixels)
-                                                     << int(MediaPlayer::Zoom50) << window
+    QTest::newRow("small, 200 %") << small << square << int(VideoControl::AutomaticAspect)
+                                  << int(VideoControl::Zoom200) << window << QRect(192, 80, 640, 480) << true;
+    QTest::newRow("anamorphic, 100 %") << pal << wide << int(VideoControl::AutomaticAspect)
+                                       << int(VideoControl::Zoom100) << window << QRect(0, 32, 1024, 576) << true;
+    QTest::newRow("anamorphic, square pixels, 50 %") << pal << wide << int(VideoControl::SquarePixels)
+                                                     << int(VideoControl::Zoom50) << window
                                                      << QRect(332, 176, 360, 288) << true;
 #ifndef ORVELLA_SOFTWARE_SCENE_GRAPH
     // OpenGL on the CPU: converted by the item, drawn as an image.
-    QTest::newRow("16:9, 100 %, CPU OpenGL") << hd << square << int(MediaPlayer::AutomaticAspect)
-                                             << int(MediaPlayer::Zoom100) << window
+    QTest::newRow("16:9, 100 %, CPU OpenGL") << hd << square << int(VideoControl::AutomaticAspect)
+                                             << int(VideoControl::Zoom100) << window
                                              << QRect(-448, -220, 1920, 1080) << false;
-    QTest::newRow("16:9 as 4:3, fill, CPU OpenGL") << hd << square << int(MediaPlayer::Aspect4x3)
-                                                   << int(MediaPlayer::ZoomFill) << window
+    QTest::newRow("16:9 as 4:3, fill, CPU OpenGL") << hd << square << int(VideoControl::Aspect4x3)
+                                                   << int(VideoControl::ZoomFill) << window
                                                    << QRect(0, -64, 1024, 768) << false;
-    QTest::newRow("small, 200 %, CPU OpenGL") << small << square << int(MediaPlayer::AutomaticAspect)
-                                              << int(MediaPlayer::Zoom200) << window << QRect(192, 80, 640, 480)
+    QTest::newRow("small, 200 %, CPU OpenGL") << small << square << int(VideoControl::AutomaticAspect)
+                                              << int(VideoControl::Zoom200) << window << QRect(192, 80, 640, 480)
                                               << false;
 #endif
 }
@@ -248,8 +250,8 @@ void tst_MediaPlayerFraming::placed()
     m_player->pause();
     QTRY_VERIFY(m_player->isPaused());
 
-    m_player->setVideoAspect(MediaPlayer::VideoAspect(aspect));
-    m_player->setVideoZoom(MediaPlayer::VideoZoom(zoom));
+    m_player->video()->setAspect(VideoControl::VideoAspect(aspect));
+    m_player->video()->setZoom(VideoControl::VideoZoom(zoom));
     const QRect visible = picture.intersected(QRect(QPoint(0, 0), window));
     // The drawn area, and which part of the picture lands where.
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), visible, 10000);
@@ -266,17 +268,17 @@ void tst_MediaPlayerFraming::anotherEntryStartsAsItIs()
     showWindow(QSize(1024, 640));
     m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
     QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
-    m_player->setVideoAspect(MediaPlayer::Aspect4x3);
-    m_player->setVideoZoom(MediaPlayer::ZoomFill);
+    m_player->video()->setAspect(VideoControl::Aspect4x3);
+    m_player->video()->setZoom(VideoControl::ZoomFill);
     QTRY_COMPARE(pictureArea(grab()), QRect(0, 0, 1024, 640));
 
-    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
-    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
+    QSignalSpy aspectChanged(m_player->video(), &VideoControl::aspectChanged);
+    QSignalSpy zoomChanged(m_player->video(), &VideoControl::zoomChanged);
     m_player->play(crossClip(QSize(640, 480), QStringLiteral("1")));
     QTRY_COMPARE(aspectChanged.count(), 1);
     QTRY_COMPARE(zoomChanged.count(), 1);
-    QCOMPARE(m_player->videoAspect(), MediaPlayer::AutomaticAspect);
-    QCOMPARE(m_player->videoZoom(), MediaPlayer::ZoomFit);
+    QCOMPARE(m_player->video()->aspect(), VideoControl::AutomaticAspect);
+    QCOMPARE(m_player->video()->zoom(), VideoControl::ZoomFit);
     // The 4:3 picture fitted at its own shape.
     QTRY_COMPARE_WITH_TIMEOUT(pictureArea(grab()), QRect(85, 0, 853, 640), 10000);
 }
@@ -288,15 +290,15 @@ void tst_MediaPlayerFraming::closingForgetsTheChoices()
     showWindow(QSize(1024, 640));
     m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
     QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
-    m_player->setVideoAspect(MediaPlayer::Aspect4x3);
-    m_player->setVideoZoom(MediaPlayer::ZoomFill);
-    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
-    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
+    m_player->video()->setAspect(VideoControl::Aspect4x3);
+    m_player->video()->setZoom(VideoControl::ZoomFill);
+    QSignalSpy aspectChanged(m_player->video(), &VideoControl::aspectChanged);
+    QSignalSpy zoomChanged(m_player->video(), &VideoControl::zoomChanged);
     m_player->cleanup();
     QTRY_COMPARE(aspectChanged.count(), 1);
     QTRY_COMPARE(zoomChanged.count(), 1);
-    QCOMPARE(m_player->videoAspect(), MediaPlayer::AutomaticAspect);
-    QCOMPARE(m_player->videoZoom(), MediaPlayer::ZoomFit);
+    QCOMPARE(m_player->video()->aspect(), VideoControl::AutomaticAspect);
+    QCOMPARE(m_player->video()->zoom(), VideoControl::ZoomFit);
 }
 
 void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
@@ -311,9 +313,9 @@ void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
     QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
     m_player->pause();
     QTRY_VERIFY(m_player->isPaused());
-    m_player->setVideoAspect(MediaPlayer::Aspect235x100);
-    m_player->setVideoZoom(MediaPlayer::Zoom200);
-    const QString path = m_player->takeSnapshot();
+    m_player->video()->setAspect(VideoControl::Aspect235x100);
+    m_player->video()->setZoom(VideoControl::Zoom200);
+    const QString path = m_player->video()->takeSnapshot();
     QVERIFY(!path.isEmpty());
     const QImage snapshot(path);
     QCOMPARE(snapshot.size(), QSize(1920, 1080));
@@ -376,7 +378,7 @@ void tst_MediaPlayerFraming::transportStreamShape()
     QTRY_VERIFY_WITH_TIMEOUT(m_player->time() >= 1000, 10000);
     m_player->pause();
     QTRY_VERIFY(m_player->isPaused());
-    const QString path = m_player->takeSnapshot();
+    const QString path = m_player->video()->takeSnapshot();
     QVERIFY(!path.isEmpty());
     const QImage saved(path);
     QCOMPARE(saved.size(), snapshot);
@@ -406,16 +408,16 @@ void tst_MediaPlayerFraming::nextEntryOfTheSameSize()
 
 void tst_MediaPlayerFraming::outOfRangeChoicesIgnored()
 {
-    QSignalSpy aspectChanged(m_player, &MediaPlayer::videoAspectChanged);
-    QSignalSpy zoomChanged(m_player, &MediaPlayer::videoZoomChanged);
-    m_player->setVideoAspect(MediaPlayer::VideoAspect(9));
-    m_player->setVideoZoom(MediaPlayer::VideoZoom(9));
-    m_player->setVideoAspect(MediaPlayer::AutomaticAspect);
-    m_player->setVideoZoom(MediaPlayer::ZoomFit);
+    QSignalSpy aspectChanged(m_player->video(), &VideoControl::aspectChanged);
+    QSignalSpy zoomChanged(m_player->video(), &VideoControl::zoomChanged);
+    m_player->video()->setAspect(VideoControl::VideoAspect(9));
+    m_player->video()->setZoom(VideoControl::VideoZoom(9));
+    m_player->video()->setAspect(VideoControl::AutomaticAspect);
+    m_player->video()->setZoom(VideoControl::ZoomFit);
     QCOMPARE(aspectChanged.count(), 0);
     QCOMPARE(zoomChanged.count(), 0);
-    m_player->setVideoAspect(MediaPlayer::SquarePixels);
-    m_player->setVideoAspect(MediaPlayer::SquarePixels);
+    m_player->video()->setAspect(VideoControl::SquarePixels);
+    m_player->video()->setAspect(VideoControl::SquarePixels);
     QCOMPARE(aspectChanged.count(), 1);
 }
 
