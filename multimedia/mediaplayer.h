@@ -5,6 +5,9 @@
 #include <QtCore/QVariantList>
 #include <QtQuick/QQuickPaintedItem>
 
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
+
 namespace Korvo {
 
 class MediaPlayerPrivate;
@@ -36,12 +39,9 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage WRITE setSubtitleLanguage NOTIFY subtitleLanguageChanged)
     Q_PROPERTY(QVariantList subtitleSources READ subtitleSources NOTIFY availableSubtitlesChanged)
     Q_PROPERTY(QStringList subtitleNameFilters READ subtitleNameFilters CONSTANT)
-    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
-    Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY shuffleChanged)
     Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
     Q_PROPERTY(qreal bufferingProgress READ bufferingProgress NOTIFY bufferingChanged)
     Q_PROPERTY(bool live READ isLive NOTIFY liveChanged)
-    Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
     Q_PROPERTY(QVariantList chapters READ chapters NOTIFY chaptersChanged)
     Q_PROPERTY(int chapter READ chapter WRITE setChapter NOTIFY chapterChanged)
     Q_PROPERTY(qlonglong loopStart READ loopStart NOTIFY loopChanged)
@@ -51,6 +51,8 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(VideoZoom videoZoom READ videoZoom WRITE setVideoZoom NOTIFY videoZoomChanged)
     Q_PROPERTY(Deinterlacing deinterlacing READ deinterlacing WRITE setDeinterlacing NOTIFY deinterlacingChanged)
     Q_PROPERTY(qreal subtitleMargin READ subtitleMargin WRITE setSubtitleMargin NOTIFY subtitleMarginChanged)
+    Q_PROPERTY(Korvo::PlaylistModel *playlistModel READ playlistModel CONSTANT)
+    Q_PROPERTY(Korvo::PlaybackOrder *order READ order CONSTANT)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -95,8 +97,10 @@ public:
     ~MediaPlayer() override;
 
     QStringList playlist() const;
-    // How many entries the playlist holds, without reading their titles.
-    int playlistCount() const;
+    // The playlist's entries, the one that plays among them.
+    PlaylistModel *playlistModel() const;
+    // Which entry follows which.
+    PlaybackOrder *order() const;
 
     QString source() const;
     void setSource(const QString &value);
@@ -163,15 +167,6 @@ public:
     // File dialog patterns of every subtitle type the player reads.
     QStringList subtitleNameFilters() const;
 
-    // The position of the current entry in the playlist; -1 without one.
-    int currentIndex() const;
-
-    // Every entry once per round, in a random order; next() and previous()
-    // follow it, and the Loop mode starts a new order for each round. Off,
-    // playback goes on in list order from the current entry.
-    bool shuffle() const;
-    void setShuffle(bool shuffle);
-
     // While the engine connects to an address or fills its buffer before
     // playing it: how far, from 0 to 1.
     bool isBuffering() const;
@@ -179,9 +174,6 @@ public:
     // An address that started to play without a length: it has no end to
     // seek to, so it reads as neither seekable nor of any duration.
     bool isLive() const;
-
-    // File dialog patterns of the playlist files the player opens.
-    QStringList playlistNameFilters() const;
 
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
@@ -301,8 +293,6 @@ Q_SIGNALS:
     void audioDelayChanged();
     void subtitleDelayChanged();
     void subtitleLanguageChanged();
-    void currentIndexChanged();
-    void shuffleChanged();
     void bufferingChanged();
     void liveChanged();
     // `path` could not be written; `reason` is the system's.

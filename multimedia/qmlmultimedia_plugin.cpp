@@ -4,6 +4,8 @@
 #include "history/mediahistory.h"
 #include "mediaplayer.h"
 #include "playlist/folderreader.h"
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
 #include "preview/seekpreview.h"
 #include "vlc/instance.h"
 
@@ -73,6 +75,10 @@ void initialize()
     }
 
     qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
+    qmlRegisterUncreatableType<PlaylistModel>("Korvo.Multimedia", 1, 0, "PlaylistModel",
+                                              QStringLiteral("The playlist belongs to its MediaPlayer"));
+    qmlRegisterUncreatableType<PlaybackOrder>("Korvo.Multimedia", 1, 0, "PlaybackOrder",
+                                              QStringLiteral("The playback order belongs to its MediaPlayer"));
     qmlRegisterType<SeekPreview>("Korvo.Multimedia", 1, 0, "SeekPreview");
     qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
 }

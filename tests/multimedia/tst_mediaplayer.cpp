@@ -119,12 +119,12 @@ void tst_MediaPlayer::interface()
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
         QStringLiteral("hasVideo"), QStringLiteral("playbackRate"), QStringLiteral("audioDelay"),
         QStringLiteral("subtitleDelay"), QStringLiteral("subtitleLanguage"), QStringLiteral("subtitleSources"),
-        QStringLiteral("subtitleNameFilters"), QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
+        QStringLiteral("subtitleNameFilters"),
         QStringLiteral("buffering"), QStringLiteral("bufferingProgress"), QStringLiteral("live"),
-        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("chapter"),
+        QStringLiteral("chapters"), QStringLiteral("chapter"),
         QStringLiteral("loopStart"), QStringLiteral("loopEnd"), QStringLiteral("canStepBackward"),
         QStringLiteral("videoAspect"), QStringLiteral("videoZoom"), QStringLiteral("deinterlacing"),
-        QStringLiteral("subtitleMargin")};
+        QStringLiteral("subtitleMargin"), QStringLiteral("playlistModel"), QStringLiteral("order")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -139,20 +139,18 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 37);
+    QCOMPARE(signalNames.size(), 35);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
     QCOMPARE(signalNames.at(19), QStringLiteral("hasVideoChanged()"));
-    QCOMPARE(signalNames.mid(20, 9), (QStringList{QStringLiteral("playbackRateChanged()"),
+    QCOMPARE(signalNames.mid(20, 7), (QStringList{QStringLiteral("playbackRateChanged()"),
                                                   QStringLiteral("audioDelayChanged()"),
                                                   QStringLiteral("subtitleDelayChanged()"),
                                                   QStringLiteral("subtitleLanguageChanged()"),
-                                                  QStringLiteral("currentIndexChanged()"),
-                                                  QStringLiteral("shuffleChanged()"),
                                                   QStringLiteral("bufferingChanged()"),
                                                   QStringLiteral("liveChanged()"),
                                                   QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(signalNames.mid(29), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
+    QCOMPARE(signalNames.mid(27), (QStringList{QStringLiteral("chaptersChanged()"), QStringLiteral("chapterChanged()"),
                                                QStringLiteral("loopChanged()"), QStringLiteral("videoAspectChanged()"),
                                                QStringLiteral("videoZoomChanged()"),
                                                QStringLiteral("deinterlacingChanged()"),
@@ -368,12 +366,12 @@ void tst_MediaPlayer::otherModesPlayAsRepeat()
     player.play(0);
     QTRY_COMPARE(mediaChanges(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
     player.next();
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
     player.previous();
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
 }
 
 void tst_MediaPlayer::appendMedia_data()
