@@ -462,7 +462,8 @@ void MediaPlayerPrivate::EventManager::readNextEntries()
         entryReadings.pop_front();
         // Read already (the entry played, or joined twice).
         if (libvlc_media_get_parsed_status(media.get()) != 0) {
-            MediaPlayerPrivate::get(item)->playlistModel->entryRead(media);
+            if (PlaylistModel *rows = MediaPlayerPrivate::get(item)->playlistModel)
+                rows->entryRead(media);
             continue;
         }
         ++entryReadingsUnderway;
@@ -478,7 +479,8 @@ void MediaPlayerPrivate::EventManager::readNextEntries()
         const std::string title = media.meta(libvlc_meta_Title);
         const auto changed = [this, item, media, title] {
             // Its row shows what was read, whatever the list's length.
-            MediaPlayerPrivate::get(item)->playlistModel->entryRead(media);
+            if (PlaylistModel *rows = MediaPlayerPrivate::get(item)->playlistModel)
+                rows->entryRead(media);
             if (playlistAnnouncementOwed || media.meta(libvlc_meta_Title) != title) {
                 playlistAnnouncementOwed = true;
                 if ((entryReadings.empty() && entryReadingsUnderway <= 1) || !playlistAnnouncement->isActive())
