@@ -10,10 +10,21 @@
 // so that its media controls can be asked and nothing of the machine's
 // reaches it. Every entry names the same short sound: what is measured is
 // the list, not the files.
+//
+// Before that, in this process, the media item with playlists of 200 and
+// 20 000 entries: what a move, a title read and a change of the playing
+// entry cost the GUI thread, which must not grow with the list. With
+// "--model" only these are measured.
 
+#include "mediaplayer.h"
+#include "mediaplayer_p.h"
+#include "playlist/playlistmodel.h"
 #include "testmedia.h"
+#include "vlc/media.h"
+#include "vlc/medialist.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -22,6 +33,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 
@@ -38,6 +50,9 @@ const QString mprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString probe = QStringLiteral("probe");
 
 const int smallCount = 10;
+const int modelSmallCount = 200;
+const int modelBigCount = 20000;
+const int modelRepeats = 41;
 const int bigPlaylistCount = 100000;
 const int manyFilesCount = 500;
 const qint64 askingMs = 30000;
@@ -294,11 +309,104 @@ QString ratio(double value, double baseline)
     return value < 0 || baseline <= 0 ? QStringLiteral("-") : QString::number(value / baseline, 'f', 2) + QLatin1Char('x');
 }
 
+// The GUI thread's time of one operation on the item, microseconds: the
+// median of `modelRepeats`, each with the events it posts run.
+template<typename Operation>
+double medianMicroseconds(Operation operation)
+{
+    QVector<double> times;
+    for (int repeat = 0; repeat < modelRepeats; ++repeat) {
+        QElapsedTimer timer;
+        timer.start();
+        operation(repeat);
+        QCoreApplication::processEvents();
+        times.append(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+struct ModelFigures
+{
+    double moveUs = -1;
+    double titleUs = -1;
+    double currentUs = -1;
+    double titlesUs = -1;
+};
+
+// The item with `count` entries of `sound`, joined as the window joins them.
+ModelFigures measureModel(const QString &sound, int count, QTextStream &out)
+{
+    ModelFigures figures;
+    Korvo::MediaPlayer player;
+    player.setMuted(true);
+    Korvo::PlaylistModel *model = player.playlistModel();
+    const QString url = QUrl::fromLocalFile(sound).toString();
+    for (int index = 0; index < count; ++index)
+        player.appendMedia(url);
+    QElapsedTimer joining;
+    joining.start();
+    while (model->count() < count && joining.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (model->count() < count) {
+        out << "  only " << model->count() << " of " << count << " entries joined\n";
+        return figures;
+    }
+    Korvo::MediaPlayerPrivate *d = Korvo::MediaPlayerPrivate::get(&player);
+    const int middle = count / 2;
+
+    // A drag by a few places in the middle of the list, there and back.
+    figures.moveUs = medianMicroseconds([&](int repeat) {
+        if (repeat % 2 == 0)
+            player.moveMedia(middle, middle + 5);
+        else
+            player.moveMedia(middle + 5, middle);
+    });
+    // An entry's reading ends with a new title, as the engine tells it.
+    figures.titleUs = medianMicroseconds([&](int repeat) {
+        const VLC::Media media = d->vlcMediaList->itemAtIndex(middle + repeat % 7);
+        libvlc_media_set_meta(media.get(), libvlc_meta_Title, QByteArray::number(repeat).constData());
+        model->entryRead(media);
+    });
+    // The user chooses another entry, back and forth.
+    figures.currentUs = medianMicroseconds([&](int repeat) { player.play(repeat % 2 == 0 ? middle + 1 : middle - 1); });
+    // For comparison: the whole list of titles, which a view bound to it
+    // reads again on each announcement of the playlist.
+    figures.titlesUs = medianMicroseconds([&](int) { (void)player.playlist(); });
+    player.stop();
+    return figures;
+}
+
+void runModelFigures(const QString &sound, QTextStream &out)
+{
+    out << "media item in this process, playlists of " << modelSmallCount << " and " << modelBigCount
+        << " entries (GUI thread, median of " << modelRepeats << "):\n";
+    out.flush();
+    const ModelFigures small = measureModel(sound, modelSmallCount, out);
+    const ModelFigures big = measureModel(sound, modelBigCount, out);
+    const auto us = [](double value) {
+        return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', 1) + QStringLiteral(" us");
+    };
+    const auto line = [&out](const QString &figure, const QString &few, const QString &many, const QString &times) {
+        out << "  " << figure.leftJustified(44) << few.leftJustified(12) << many.leftJustified(12) << times << "\n";
+    };
+    line(QStringLiteral("figure"), QString::number(modelSmallCount), QString::number(modelBigCount),
+         QStringLiteral("ratio"));
+    line(QStringLiteral("move of one entry by 5 places"), us(small.moveUs), us(big.moveUs), ratio(big.moveUs, small.moveUs));
+    line(QStringLiteral("title read of one entry"), us(small.titleUs), us(big.titleUs), ratio(big.titleUs, small.titleUs));
+    line(QStringLiteral("playing entry changed (play(index))"), us(small.currentUs), us(big.currentUs),
+         ratio(big.currentUs, small.currentUs));
+    line(QStringLiteral("whole title list read (playlist), reference"), us(small.titlesUs), us(big.titlesUs),
+         ratio(big.titlesUs, small.titlesUs));
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // The media item is a Qt Quick item.
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
 
     const QString sound = TestMedia::ensure(
@@ -310,6 +418,9 @@ int main(int argc, char *argv[])
         out << "could not make the sound\n";
         return 1;
     }
+    runModelFigures(sound, out);
+    if (application.arguments().contains(QStringLiteral("--model")))
+        return 0;
     // Short names, so that the command lines stay short.
     QTemporaryDir media(QStringLiteral("/tmp/bp-XXXXXX"));
     const QString smallList = playlistFile(media.path(), sound, smallCount);

@@ -55,7 +55,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     if (!m_player)
         return;
     const auto update = [this](int properties) { return [this, properties] { scheduleUpdate(properties); }; };
-    connect(m_player, &MediaPlayer::playlistChanged, this, [this] {
+    connect(m_player->playlistModel(), &PlaylistModel::countChanged, this, [this] {
         updatePlaylistCount();
         scheduleUpdate(PlaylistProperties);
     });
@@ -76,7 +76,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
         scheduleUpdate(RateProperty);
     });
     connect(m_player, &MediaPlayer::playbackModeChanged, this, update(LoopStatusProperty));
-    connect(m_player, &MediaPlayer::shuffleChanged, this, update(ShuffleProperty));
+    connect(m_player->order(), &PlaybackOrder::shuffleChanged, this, update(ShuffleProperty));
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
         m_lastTime = m_player->time();
@@ -229,13 +229,13 @@ void MediaControls::setLoopStatus(const QString &status)
 
 bool MediaControls::shuffle() const
 {
-    return m_player && m_player->shuffle();
+    return m_player && m_player->order()->shuffle();
 }
 
 void MediaControls::setShuffle(bool shuffle)
 {
     if (m_player)
-        m_player->setShuffle(shuffle);
+        m_player->order()->setShuffle(shuffle);
 }
 
 QString MediaControls::trackId() const
@@ -322,7 +322,7 @@ bool MediaControls::canGoNext() const
 
 void MediaControls::updatePlaylistCount()
 {
-    m_playlistCount = m_player ? m_player->playlistCount() : 0;
+    m_playlistCount = m_player ? m_player->playlistModel()->count() : 0;
 }
 
 bool MediaControls::canGoPrevious() const

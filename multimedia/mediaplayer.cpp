@@ -83,8 +83,7 @@ bool MediaPlayerPrivate::sameSource(const QString &text, const QString &current)
 // MediaPlayerPrivate
 
 MediaPlayerPrivate::MediaPlayerPrivate()
-    : currentPlaybackMode(MediaPlayer::Loop)
-    , eventManager(nullptr)
+    : eventManager(nullptr)
     , renderer(nullptr)
     , vlcInstance(nullptr)
     , vlcMediaPlayer(nullptr)
@@ -111,6 +110,8 @@ void MediaPlayerPrivate::initialize()
     video = new VideoControl(q);
     audioTracks = new TrackModel(TrackModel::Audio, q);
     subtitleTracks = new TrackModel(TrackModel::Subtitle, q);
+    playlistModel = new PlaylistModel(q);
+    order = new PlaybackOrder(q);
 
     static const std::string deinterlaceArgument = std::string("--deinterlace-mode=") + deinterlaceMethod;
     static const char *const arguments[] = {
@@ -152,8 +153,6 @@ void MediaPlayerPrivate::initialize()
 
     vlcMediaList = new VLC::MediaList(*vlcInstance);
     eventManager->attachVlcMediaList(vlcMediaList);
-
-    currentPlaybackMode = MediaPlayer::Loop;
 }
 
 void MediaPlayerPrivate::terminate()
@@ -205,13 +204,11 @@ void MediaPlayerPrivate::play()
     forgetCue();
     // Resumes or starts again what is current; after the end of the list,
     // or without a current entry, the list starts over.
-    if (currentMedia.isValid() && !playlistFinished) {
+    if (currentMedia.isValid() && !order->isFinished()) {
         resumeMedia();
         return;
     }
-    if (shuffleOn && playlistFinished)
-        shuffleOrder.startNextRound(vlcMediaList->count(), currentIndex());
-    playIndex(followingIndex(-1, false));
+    playIndex(order->follow(PlaybackOrder::Start, currentIndex(), playlistCount()));
 }
 
 void MediaPlayerPrivate::play(int index)
@@ -238,9 +235,7 @@ void MediaPlayerPrivate::play(const QString &source)
     const int count = vlcMediaList->count();
     vlcMediaList->unlock();
     insertEntry(media, count);
-    vlcMediaList->lock();
-    const int index = vlcMediaList->indexOfItem(media);
-    vlcMediaList->unlock();
+    const int index = playlistModel->indexOf(media);
     if (index >= 0)
         choose(index);
 }
@@ -270,11 +265,7 @@ bool MediaPlayerPrivate::next()
     pausedSeekTime = -1;
     if (!vlcMediaPlayer || !vlcMediaList)
         return false;
-    // Repeating, the current entry plays again.
-    const int current = currentIndex();
-    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
-        return playIndex(current);
-    return playIndex(followingIndex(current, modeInForce() != MediaPlayer::Sequential));
+    return playIndex(order->follow(PlaybackOrder::Next, currentIndex(), playlistCount()));
 }
 
 bool MediaPlayerPrivate::previous()
@@ -282,12 +273,7 @@ bool MediaPlayerPrivate::previous()
     pausedSeekTime = -1;
     if (!vlcMediaPlayer || !vlcMediaList)
         return false;
-    const int current = currentIndex();
-    if (modeInForce() == MediaPlayer::Repeat && current >= 0)
-        return playIndex(current);
-    if (current < 0)
-        return playIndex(followingIndex(-1, false));
-    return playIndex(precedingIndex(current, modeInForce() != MediaPlayer::Sequential));
+    return playIndex(order->follow(PlaybackOrder::Previous, currentIndex(), playlistCount()));
 }
 
 qint64 MediaPlayerPrivate::time() const
@@ -355,26 +341,14 @@ bool MediaPlayerPrivate::isPlaying() const
 
 MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::playbackMode() const
 {
-    return currentPlaybackMode;
-}
-
-MediaPlayer::MediaPlaybackMode MediaPlayerPrivate::modeInForce() const
-{
-    switch (currentPlaybackMode) {
-    case MediaPlayer::Loop:
-    case MediaPlayer::Repeat:
-    case MediaPlayer::Sequential:
-        return currentPlaybackMode;
-    }
-    return MediaPlayer::Repeat;
+    return order ? MediaPlayer::MediaPlaybackMode(order->mode()) : MediaPlayer::Loop;
 }
 
 bool MediaPlayerPrivate::setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode)
 {
-    if (!vlcMediaPlayer || mode == currentPlaybackMode)
+    if (!vlcMediaPlayer || !order)
         return false;
-    currentPlaybackMode = mode;
-    return true;
+    return order->setMode(mode);
 }
 
 QString MediaPlayerPrivate::title() const
@@ -610,10 +584,8 @@ void MediaPlayer::stop()
 void MediaPlayer::cleanup()
 {
     Q_D(MediaPlayer);
-    const int index = d->currentIndex();
     d->forgetCue();
     d->clearMedia();
-    d->postCurrentIndexChange(index);
 
     d->postNotification(&MediaPlayer::sourceChanged);
     d->postNotification(&MediaPlayer::titleChanged);

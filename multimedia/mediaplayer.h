@@ -7,6 +7,8 @@
 
 #include "chapters/chaptercontrol.h"
 #include "playback/playbackcontrol.h"
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
 
 namespace Korvo {
 
@@ -34,14 +36,13 @@ class MediaPlayer : public QQuickPaintedItem
     Q_PROPERTY(QString artist READ artist NOTIFY artistChanged)
     Q_PROPERTY(QString album READ album NOTIFY albumChanged)
     Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY artworkUrlChanged)
-    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
-    Q_PROPERTY(bool shuffle READ shuffle WRITE setShuffle NOTIFY shuffleChanged)
-    Q_PROPERTY(QStringList playlistNameFilters READ playlistNameFilters CONSTANT)
     Q_PROPERTY(Korvo::ChapterControl *chapters READ chapters CONSTANT)
     Q_PROPERTY(Korvo::PlaybackControl *playback READ playback CONSTANT)
     Q_PROPERTY(Korvo::VideoControl *video READ video CONSTANT)
     Q_PROPERTY(Korvo::TrackModel *audioTracks READ audioTracks CONSTANT)
     Q_PROPERTY(Korvo::TrackModel *subtitleTracks READ subtitleTracks CONSTANT)
+    Q_PROPERTY(Korvo::PlaylistModel *playlistModel READ playlistModel CONSTANT)
+    Q_PROPERTY(Korvo::PlaybackOrder *order READ order CONSTANT)
 
 public:
     enum MediaPlaybackMode : quint8 {
@@ -55,8 +56,10 @@ public:
     ~MediaPlayer() override;
 
     QStringList playlist() const;
-    // How many entries the playlist holds, without reading their titles.
-    int playlistCount() const;
+    // The playlist's entries, the one that plays among them.
+    PlaylistModel *playlistModel() const;
+    // Which entry follows which.
+    PlaybackOrder *order() const;
 
     QString source() const;
     void setSource(const QString &value);
@@ -102,26 +105,12 @@ public:
     // Speed, delays, the wait for an address and the A-B loop.
     PlaybackControl *playback() const;
 
-
-
     // The picture of the current entry and its controls.
     VideoControl *video() const;
     // The current entry's audio and subtitle tracks; the track properties
     // above are theirs.
     TrackModel *audioTracks() const;
     TrackModel *subtitleTracks() const;
-
-    // The position of the current entry in the playlist; -1 without one.
-    int currentIndex() const;
-
-    // Every entry once per round, in a random order; next() and previous()
-    // follow it, and the Loop mode starts a new order for each round. Off,
-    // playback goes on in list order from the current entry.
-    bool shuffle() const;
-    void setShuffle(bool shuffle);
-
-    // File dialog patterns of the playlist files the player opens.
-    QStringList playlistNameFilters() const;
 
     Q_INVOKABLE void addAudioTrack(const QString &filePath, bool select = false);
     Q_INVOKABLE void addSubtitles(const QString &filePath, bool select = false);
@@ -157,10 +146,6 @@ public:
     // Whether a file URL or path names a subtitle file.
     Q_INVOKABLE bool isSubtitleFile(const QString &source) const;
 
-
-
-
-
     void paint(QPainter *painter) override;
 
 protected:
@@ -189,8 +174,6 @@ Q_SIGNALS:
     void artistChanged();
     void albumChanged();
     void artworkUrlChanged();
-    void currentIndexChanged();
-    void shuffleChanged();
     // `path` could not be written; `reason` is the system's.
     void playlistSaveFailed(const QString &path, const QString &reason);
     // No sound output works: media plays on without sound. Once, until one

@@ -17,7 +17,6 @@
 #include <QtGui/QImage>
 #include <QtQuick/private/qquickpainteditem_p.h>
 
-#include "playlist/shuffleorder.h"
 #include "subtitles/subtitletrackfiles.h"
 #include "video/videoframe.h"
 #include "vlc/media.h"
@@ -41,6 +40,8 @@ namespace Korvo {
 
 class CurrentEntry;
 class EngineThread;
+class PlaybackOrder;
+class PlaylistModel;
 class PlaylistReader;
 class PostTarget;
 class TrackModel;
@@ -93,10 +94,8 @@ public:
     bool isMuted() const;
     void setMuted(bool muted);
 
+    // Kept by the order, which every road to the next entry asks.
     MediaPlayer::MediaPlaybackMode playbackMode() const;
-    // What the mode plays as: Loop, Repeat or Sequential, and any other value
-    // as Repeat. Every road to the next entry asks this.
-    MediaPlayer::MediaPlaybackMode modeInForce() const;
     bool setPlaybackMode(const MediaPlayer::MediaPlaybackMode &mode);
 
     QStringList playlist() const;
@@ -122,6 +121,7 @@ public:
     void handlePlaybackFailures();
     void forgetFailures();
     bool hasFailed(const VLC::Media &media) const;
+    void markFailed(const VLC::Media &media);
     int nextPlayableIndex(int failedIndex);
     // An entry that turned out to be a playlist (an address of one, read
     // by the engine as it opened it) is replaced by its entries, the first
@@ -225,12 +225,9 @@ public:
     Request lastRequest = Request::None;
     // Changes asked for and not yet taken in (GUI thread).
     int changesUnderway = 0;
-    // Where the current entry was last found in the list.
-    mutable int currentIndexHint = -1;
 
     // The newest picture the GUI thread took; what the item shows.
     QSharedPointer<VideoFrame> currentFrame;
-    MediaPlayer::MediaPlaybackMode currentPlaybackMode;
     EventManager *eventManager;
     // Tells the item's parts of the change of entry.
     CurrentEntry *currentEntry = nullptr;
@@ -245,6 +242,10 @@ public:
     // the engine's list player would lose its place when entries move, and
     // knows no shuffle.
     VLC::MediaList *vlcMediaList;
+    // What the window is shown of the list, told of each change made to it
+    // (both the item's children).
+    PlaylistModel *playlistModel = nullptr;
+    PlaybackOrder *order = nullptr;
 
     // The current video's size at its display aspect (sample aspect ratio
     // applied); invalid while no picture is shown. The picture is fitted to
@@ -303,26 +304,17 @@ public:
     int currentIndex() const;
     // Plays entry `index` from its start; false when there is none.
     bool playIndex(int index);
-    // The entry after or before `index` (-1: before the first) in the
-    // order that plays, list or shuffled; -1 for none. With `wrap` the
-    // order goes round: past the end of a shuffled round comes a new one.
-    int followingIndex(int index, bool wrap);
-    int precedingIndex(int index, bool wrap) const;
+    int playlistCount() const;
     // The user chose entry `index`.
     void choose(int index);
     // An entry that played came to its end.
     void handleEndReached(const VLC::Media &ended);
-    bool setShuffle(bool on);
     // Entry `index` (or, when `source` is given and the entry there is
     // another, the nearest entry of that source) becomes current, paused at
     // `position`.
     void cue(int index, qint64 position, const QString &source = QString());
     void forgetCue();
 
-    bool shuffleOn = false;
-    ShuffleOrder shuffleOrder;
-    // The list played to its end: playing again starts it over.
-    bool playlistFinished = false;
     // The entry cued, and where: the engine reads no time before it plays.
     VLC::Media cuedMedia;
     qint64 cuedTime = 0;
@@ -356,7 +348,6 @@ public:
     bool sliceOpen = false;
     bool waitingChangesScheduled = false;
     bool runningWaitingChanges = false;
-    void postCurrentIndexChange(int before);
 
     PlaylistReader *playlistReader = nullptr;
     int playlistReadIndex = 0;

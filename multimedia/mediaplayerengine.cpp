@@ -168,7 +168,6 @@ void MediaPlayerPrivate::clearMedia()
     if (!engineThread || !vlcMediaPlayer)
         return;
     currentMedia = VLC::Media();
-    currentIndexHint = -1;
     lastRequest = Request::None;
     pauseWaiting = false;
     postChange([](VLC::MediaPlayer *player) {
@@ -265,7 +264,7 @@ void MediaPlayerPrivate::handleRefusedEntry(const VLC::Media &media, const QStri
     Q_Q(MediaPlayer);
     if (!vlcMediaList || media.get() != currentMedia.get() || hasFailed(media))
         return;
-    failedEntries.append(media);
+    markFailed(media);
     const QString name = sourceText(media);
     qDebug().noquote() << QStringLiteral("unable to play %1: %2").arg(name, reason);
     Q_EMIT q->unableToPlay(name);

@@ -456,8 +456,11 @@ void MediaPlayerPrivate::EventManager::readNextEntries()
         const VLC::Media media = entryReadings.front();
         entryReadings.pop_front();
         // Read already (the entry played, or joined twice).
-        if (libvlc_media_get_parsed_status(media.get()) != 0)
+        if (libvlc_media_get_parsed_status(media.get()) != 0) {
+            if (PlaylistModel *rows = MediaPlayerPrivate::get(item)->playlistModel)
+                rows->entryRead(media);
             continue;
+        }
         ++entryReadingsUnderway;
         ++entryReadingsStarted;
         nextEntryReadingAt = entryReadingClock.elapsed() + entryReadingPace;
@@ -469,7 +472,10 @@ void MediaPlayerPrivate::EventManager::readNextEntries()
         };
         // Its title shows from its joining on; only a new one is told.
         const std::string title = media.meta(libvlc_meta_Title);
-        const auto changed = [this, media, title] {
+        const auto changed = [this, item, media, title] {
+            // Its row shows what was read, whatever the list's length.
+            if (PlaylistModel *rows = MediaPlayerPrivate::get(item)->playlistModel)
+                rows->entryRead(media);
             if (playlistAnnouncementOwed || media.meta(libvlc_meta_Title) != title) {
                 playlistAnnouncementOwed = true;
                 if ((entryReadings.empty() && entryReadingsUnderway <= 1) || !playlistAnnouncement->isActive())

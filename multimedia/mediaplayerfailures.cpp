@@ -3,6 +3,8 @@
 #include "mediaplayereventmanager_p.h"
 
 #include "playlist/medialocation.h"
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
 
 #include "vlc/media.h"
 #include "vlc/medialist.h"
@@ -44,32 +46,28 @@ bool MediaPlayerPrivate::hasFailed(const VLC::Media &media) const
     return false;
 }
 
+void MediaPlayerPrivate::markFailed(const VLC::Media &media)
+{
+    failedEntries.append(media);
+    if (playlistModel)
+        playlistModel->setFailed(media, true);
+}
+
 void MediaPlayerPrivate::forgetFailures()
 {
+    // The failed ones only: a list of any length costs what they do.
+    for (const VLC::Media &media : qAsConst(failedEntries)) {
+        if (playlistModel)
+            playlistModel->setFailed(media, false);
+    }
     failedEntries.clear();
     retriedEntries.clear();
 }
 
 int MediaPlayerPrivate::nextPlayableIndex(int failedIndex)
 {
-    const int count = vlcMediaList->count();
-    if (failedIndex < 0 || failedIndex >= count)
-        return -1;
-    const auto playable = [this](int index) { return !hasFailed(vlcMediaList->itemAtIndex(index)); };
-    if (modeInForce() == MediaPlayer::Repeat)
-        return playable(failedIndex) ? failedIndex : -1;
-    // In the order that plays, going round once (a shuffled order may go on
-    // into its next round, which holds every entry again).
-    const bool wrap = modeInForce() == MediaPlayer::Loop;
-    int index = failedIndex;
-    for (int step = 0; step <= 2 * count; ++step) {
-        index = followingIndex(index, wrap);
-        if (index < 0)
-            return -1;
-        if (playable(index))
-            return index;
-    }
-    return -1;
+    return order->follow(PlaybackOrder::Failure, failedIndex, playlistCount(),
+                         [this](int index) { return playlistModel->isFailed(index); });
 }
 
 void MediaPlayerPrivate::handlePlaybackFailures()
@@ -78,8 +76,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     if (!eventManager || !vlcMediaPlayer || !vlcMediaList)
         return;
     if (eventManager->takePassRestart()) {
-        failedEntries.clear();
-        retriedEntries.clear();
+        forgetFailures();
         expansionsWithoutPlay = 0;
     }
     const QVector<EventManager::Failure> failures = eventManager->takeFailures();
@@ -110,7 +107,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
             if (index >= 0 && playIndex(index))
                 return;
         }
-        failedEntries.append(failure.media);
+        markFailed(failure.media);
         const QString name = sourceText(failure.media);
         qDebug().noquote() << QStringLiteral("unable to play %1").arg(name);
         Q_EMIT q->unableToPlay(name);
@@ -124,10 +121,7 @@ void MediaPlayerPrivate::handlePlaybackFailures()
     if (current.isValid() && current.get() != last.get() && !hasFailed(current) && isUnderway())
         return;
 
-    vlcMediaList->lock();
-    const int failedIndex = vlcMediaList->indexOfItem(last);
-    vlcMediaList->unlock();
-    const int next = nextPlayableIndex(failedIndex);
+    const int next = nextPlayableIndex(playlistModel->indexOf(last));
     if (next >= 0) {
         playIndex(next);
         return;

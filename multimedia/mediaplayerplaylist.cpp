@@ -3,6 +3,8 @@
 #include "mediaplayereventmanager_p.h"
 
 #include "playlist/medialocation.h"
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
 #include "playlist/playlistreader.h"
 #include "playlist/playlistwriter.h"
 
@@ -24,12 +26,10 @@ namespace Korvo {
 
 QStringList MediaPlayerPrivate::playlist() const
 {
-    QStringList titles;
-    if (!vlcMediaList)
-        return titles;
-    for (int index = 0; index < vlcMediaList->count(); ++index)
-        titles.append(entryTitle(vlcMediaList->itemAtIndex(index)));
-    return titles;
+    // As the model holds them: no entry is read again.
+    if (!vlcMediaList || !playlistModel)
+        return QStringList();
+    return playlistModel->titles();
 }
 
 QString MediaPlayerPrivate::entryTitle(const VLC::Media &media) const
@@ -71,7 +71,6 @@ void MediaPlayerPrivate::joinSource(const QString &source, int index)
 
 void MediaPlayerPrivate::insertEntry(const VLC::Media &media, int index)
 {
-    const int current = currentIndex();
     vlcMediaList->lock();
     // A position past the end appends: the engine's own insertion does not
     // check it.
@@ -80,15 +79,12 @@ void MediaPlayerPrivate::insertEntry(const VLC::Media &media, int index)
     vlcMediaList->unlock();
     if (!inserted)
         return;
-    if (current >= 0 && position <= current)
-        currentIndexHint = current + 1;
-    if (shuffleOn)
-        shuffleOrder.inserted(position, currentIndex());
+    playlistModel->entryInserted(position, media);
+    order->inserted(position, currentIndex(), playlistCount());
     if (eventManager) {
         eventManager->announcePlaylist();
         eventManager->readEntry(media);
     }
-    postCurrentIndexChange(current);
 }
 
 void MediaPlayerPrivate::appendMedia(const QString &source)
@@ -128,37 +124,22 @@ void MediaPlayerPrivate::removeMedia(QList<int> indexes)
     // that stays, in the order that plays, going round unless the mode plays
     // the list once.
     const int current = currentIndex();
-    const bool currentGoes = current >= 0 && indexes.contains(current);
-    int successor = -1;
-    if (currentGoes) {
-        const bool wrap = modeInForce() != MediaPlayer::Sequential;
-        int candidate = current;
-        for (int step = 0; step < count; ++step) {
-            candidate = shuffleOn ? shuffleOrder.after(candidate) : candidate + 1;
-            if (candidate < 0 || candidate >= count) {
-                if (!wrap)
-                    break;
-                candidate = shuffleOn ? shuffleOrder.first() : 0;
-            }
-            if (!indexes.contains(candidate)) {
-                successor = candidate;
-                break;
-            }
-        }
-    }
+    const bool currentGoes = current >= 0 && std::binary_search(indexes.cbegin(), indexes.cend(), current);
+    const auto removed = [&indexes](int index) { return std::binary_search(indexes.cbegin(), indexes.cend(), index); };
+    int successor = currentGoes ? order->follow(PlaybackOrder::Removal, current, count, removed) : -1;
     const bool wasPlaying = isUnderway();
 
     vlcMediaList->lock();
     for (int position = indexes.size() - 1; position >= 0; --position)
         vlcMediaList->removeIndex(indexes.at(position));
     vlcMediaList->unlock();
-    for (int position = indexes.size() - 1; shuffleOn && position >= 0; --position)
-        shuffleOrder.removed(indexes.at(position));
-
-    if (!currentGoes) {
-        postCurrentIndexChange(current);
-        return;
+    for (int position = indexes.size() - 1; position >= 0; --position) {
+        playlistModel->entryRemoved(indexes.at(position));
+        order->removed(indexes.at(position));
     }
+
+    if (!currentGoes)
+        return;
     if (successor >= 0) {
         successor -= int(std::count_if(indexes.cbegin(), indexes.cend(),
                                        [successor](int index) { return index < successor; }));
@@ -183,16 +164,16 @@ void MediaPlayerPrivate::moveMedia(int from, int to)
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
         return;
 
-    const int current = currentIndex();
     vlcMediaList->lock();
     // The same media object, so the engine player's current one stays the
     // current entry.
     const VLC::Media media = vlcMediaList->itemAtIndex(from);
     const bool moved = media.isValid() && vlcMediaList->removeIndex(from) && vlcMediaList->insertMedia(media, to);
     vlcMediaList->unlock();
-    if (moved && shuffleOn)
-        shuffleOrder.moved(from, to);
-    postCurrentIndexChange(current);
+    if (!moved)
+        return;
+    playlistModel->entryMoved(from, to);
+    order->moved(from, to);
 }
 
 void MediaPlayerPrivate::clearPlaylist()
@@ -207,22 +188,20 @@ void MediaPlayerPrivate::clearPlaylist()
     for (int index = vlcMediaList->count() - 1; index >= 0; --index)
         vlcMediaList->removeIndex(index);
     vlcMediaList->unlock();
-    shuffleOrder.reset(0);
-    playlistFinished = false;
+    playlistModel->entriesCleared();
+    order->cleared();
 }
 
 bool MediaPlayerPrivate::savePlaylist(const QString &path, QString *error)
 {
     QVector<PlaylistWriter::Entry> entries;
-    if (vlcMediaList) {
-        for (int index = 0; index < vlcMediaList->count(); ++index) {
-            const VLC::Media media = vlcMediaList->itemAtIndex(index);
-            const QUrl url(fromEngineText(media.mrl()));
-            // An address as it was given, with what it needs to play.
-            const QString location = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
-                                                       : url.toString(QUrl::FullyEncoded);
-            entries.append({location, entryTitle(media), media.duration()});
-        }
+    if (playlistModel) {
+        const QVector<PlaylistModel::Entry> rows = playlistModel->entries();
+        entries.reserve(rows.size());
+        // An address as it was given, with what it needs to play; a length
+        // not known yet as unknown.
+        for (const PlaylistModel::Entry &row : rows)
+            entries.append({row.location, row.title, row.length > 0 ? row.length : -1});
     }
     return PlaylistWriter::write(path, entries, error);
 }
@@ -327,9 +306,7 @@ bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
     const std::vector<VLC::Media> items = media.subitems();
     if (items.empty())
         return false;
-    vlcMediaList->lock();
-    int position = vlcMediaList->indexOfItem(media);
-    vlcMediaList->unlock();
+    int position = playlistModel->indexOf(media);
     if (position < 0)
         return false;
 
@@ -341,10 +318,12 @@ bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
     }
     const int first = position;
     vlcMediaList->lock();
-    vlcMediaList->removeIndex(position);
+    const bool removed = vlcMediaList->removeIndex(position);
     vlcMediaList->unlock();
-    if (shuffleOn)
-        shuffleOrder.removed(position);
+    if (removed) {
+        playlistModel->entryRemoved(position);
+        order->removed(position);
+    }
     const std::string self = media.mrl();
     for (const VLC::Media &item : items) {
         PlaylistReader::Entry entry;
@@ -363,24 +342,12 @@ bool MediaPlayerPrivate::expandEntry(const VLC::Media &media)
     return true;
 }
 
-void MediaPlayerPrivate::postCurrentIndexChange(int before)
-{
-    if (currentIndex() != before)
-        postNotification(&MediaPlayer::currentIndexChanged);
-}
-
 // MediaPlayer
 
 QStringList MediaPlayer::playlist() const
 {
     Q_D(const MediaPlayer);
     return d->playlist();
-}
-
-int MediaPlayer::playlistCount() const
-{
-    Q_D(const MediaPlayer);
-    return d->vlcMediaList ? d->vlcMediaList->count() : 0;
 }
 
 QString MediaPlayer::source() const
@@ -457,11 +424,6 @@ bool MediaPlayer::savePlaylist(const QString &target)
 QString MediaPlayer::locationFromText(const QString &text) const
 {
     return MediaLocation::fromUserText(text);
-}
-
-QStringList MediaPlayer::playlistNameFilters() const
-{
-    return MediaLocation::playlistNameFilters();
 }
 
 } // namespace Korvo

@@ -1,6 +1,9 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
+
 #include "vlc/media.h"
 #include "vlc/medialist.h"
 #include "vlc/mediaplayer.h"
@@ -13,13 +16,14 @@ namespace Korvo {
 
 int MediaPlayerPrivate::currentIndex() const
 {
-    if (!vlcMediaPlayer || !vlcMediaList || !currentMedia.isValid())
+    if (!vlcMediaPlayer || !playlistModel || !currentMedia.isValid())
         return -1;
-    // Looked up once, not at every call: a list of any length.
-    if (currentIndexHint >= 0 && vlcMediaList->itemAtIndex(currentIndexHint).get() == currentMedia.get())
-        return currentIndexHint;
-    currentIndexHint = vlcMediaList->indexOfItem(currentMedia);
-    return currentIndexHint;
+    return playlistModel->currentIndex();
+}
+
+int MediaPlayerPrivate::playlistCount() const
+{
+    return playlistModel ? playlistModel->count() : 0;
 }
 
 bool MediaPlayerPrivate::playIndex(int index)
@@ -29,59 +33,19 @@ bool MediaPlayerPrivate::playIndex(int index)
     const VLC::Media media = vlcMediaList->itemAtIndex(index);
     if (!media.isValid())
         return false;
-    const int before = currentIndex();
     pausedSeekTime = -1;
     forgetCue();
-    playlistFinished = false;
+    order->setFinished(false);
     startMedia(media, Request::Play);
-    currentIndexHint = index;
-    postCurrentIndexChange(before);
+    playlistModel->setCurrentMedia(media);
     return true;
-}
-
-int MediaPlayerPrivate::followingIndex(int index, bool wrap)
-{
-    const int count = vlcMediaList ? vlcMediaList->count() : 0;
-    if (count == 0)
-        return -1;
-    if (!shuffleOn) {
-        if (index + 1 < count)
-            return qMax(0, index + 1);
-        return wrap ? 0 : -1;
-    }
-    if (shuffleOrder.count() != count)
-        shuffleOrder.reset(count, index);
-    if (index < 0)
-        return shuffleOrder.first();
-    const int next = shuffleOrder.after(index);
-    if (next >= 0 || !wrap)
-        return next;
-    shuffleOrder.startNextRound(count, index);
-    return shuffleOrder.first();
-}
-
-int MediaPlayerPrivate::precedingIndex(int index, bool wrap) const
-{
-    const int count = vlcMediaList ? vlcMediaList->count() : 0;
-    if (count == 0 || index < 0)
-        return -1;
-    if (!shuffleOn) {
-        if (index > 0)
-            return qMin(index, count) - 1;
-        return wrap ? count - 1 : -1;
-    }
-    const int previous = shuffleOrder.before(index);
-    if (previous >= 0 || !wrap)
-        return previous;
-    return shuffleOrder.last();
 }
 
 void MediaPlayerPrivate::choose(int index)
 {
-    if (!vlcMediaList || index < 0 || index >= vlcMediaList->count())
+    if (!vlcMediaList || index < 0 || index >= playlistCount())
         return;
-    if (shuffleOn)
-        shuffleOrder.playNext(index, currentIndex());
+    order->chosen(index, currentIndex(), playlistCount());
     playIndex(index);
 }
 
@@ -102,33 +66,10 @@ void MediaPlayerPrivate::handleEndReached(const VLC::Media &ended)
     const int current = currentIndex();
     if (current < 0)
         return;
-    switch (modeInForce()) {
-    case MediaPlayer::Repeat:
-        playIndex(current);
-        return;
-    case MediaPlayer::Loop:
-        playIndex(followingIndex(current, true));
-        return;
-    case MediaPlayer::Sequential:
-        break;
-    }
-    const int next = followingIndex(current, false);
+    // Nothing to follow leaves the list finished.
+    const int next = order->follow(PlaybackOrder::EndOfEntry, current, playlistCount());
     if (next >= 0)
         playIndex(next);
-    else
-        playlistFinished = true;
-}
-
-bool MediaPlayerPrivate::setShuffle(bool on)
-{
-    if (on == shuffleOn)
-        return false;
-    shuffleOn = on;
-    // A round starts with what plays; turned off, the list goes on in its
-    // own order from there.
-    if (on)
-        shuffleOrder.reset(vlcMediaList ? vlcMediaList->count() : 0, currentIndex());
-    return true;
 }
 
 void MediaPlayerPrivate::cue(int index, qint64 position, const QString &source)
@@ -142,10 +83,10 @@ void MediaPlayerPrivate::cue(int index, qint64 position, const QString &source)
         return;
     index = qMin(index, count - 1);
     // Entries that could not join put the one sought elsewhere.
-    if (!source.isEmpty() && sourceText(vlcMediaList->itemAtIndex(index)) != source) {
+    if (!source.isEmpty() && playlistModel->entry(index).source != source) {
         int nearest = -1;
         for (int candidate = 0; candidate < count; ++candidate) {
-            if (sourceText(vlcMediaList->itemAtIndex(candidate)) == source
+            if (playlistModel->entry(candidate).source == source
                 && (nearest < 0 || std::abs(candidate - index) < std::abs(nearest - index)))
                 nearest = candidate;
         }
@@ -156,16 +97,13 @@ void MediaPlayerPrivate::cue(int index, qint64 position, const QString &source)
     const VLC::Media media = vlcMediaList->itemAtIndex(index);
     if (!media.isValid())
         return;
-    const int before = currentIndex();
-    if (shuffleOn)
-        shuffleOrder.playNext(index, before);
+    order->chosen(index, currentIndex(), count);
     pausedSeekTime = -1;
-    playlistFinished = false;
+    order->setFinished(false);
     cuedMedia = media;
     cuedTime = qMax<qint64>(0, position);
     startMedia(media, Request::Cue, cuedTime);
-    currentIndexHint = index;
-    postCurrentIndexChange(before);
+    playlistModel->setCurrentMedia(media);
 }
 
 void MediaPlayerPrivate::forgetCue()
@@ -176,23 +114,16 @@ void MediaPlayerPrivate::forgetCue()
 
 // MediaPlayer
 
-int MediaPlayer::currentIndex() const
+PlaylistModel *MediaPlayer::playlistModel() const
 {
     Q_D(const MediaPlayer);
-    return d->currentIndex();
+    return d->playlistModel;
 }
 
-bool MediaPlayer::shuffle() const
+PlaybackOrder *MediaPlayer::order() const
 {
     Q_D(const MediaPlayer);
-    return d->shuffleOn;
-}
-
-void MediaPlayer::setShuffle(bool shuffle)
-{
-    Q_D(MediaPlayer);
-    if (d->setShuffle(shuffle))
-        Q_EMIT shuffleChanged();
+    return d->order;
 }
 
 void MediaPlayer::cue(int index, qint64 position)

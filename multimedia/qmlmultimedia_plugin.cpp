@@ -8,6 +8,8 @@
 #include "playback/loopcontrol.h"
 #include "playback/playbackcontrol.h"
 #include "playlist/folderreader.h"
+#include "playlist/playbackorder.h"
+#include "playlist/playlistmodel.h"
 #include "preview/seekpreview.h"
 #include "tracks/trackmodel.h"
 #include "video/videocontrol.h"
@@ -79,6 +81,10 @@ void initialize()
     }
 
     qmlRegisterType<MediaPlayer>("Korvo.Multimedia", 1, 0, "MediaPlayer");
+    qmlRegisterUncreatableType<PlaylistModel>("Korvo.Multimedia", 1, 0, "PlaylistModel",
+                                              QStringLiteral("The playlist belongs to its MediaPlayer"));
+    qmlRegisterUncreatableType<PlaybackOrder>("Korvo.Multimedia", 1, 0, "PlaybackOrder",
+                                              QStringLiteral("The playback order belongs to its MediaPlayer"));
     qmlRegisterType<SeekPreview>("Korvo.Multimedia", 1, 0, "SeekPreview");
     qRegisterMetaType<MediaPlayer::MediaPlaybackMode>("MediaPlayer::MediaPlaybackMode");
     const QString owned = QStringLiteral("Made by the MediaPlayer item");

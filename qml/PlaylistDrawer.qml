@@ -14,8 +14,9 @@ import QtQuick.Layouts 1.12
 Drawer {
     id: drawer
 
-    // The entries' titles, in order.
-    property var entries: []
+    // The playlist's entries, in order: a model with the roles "title" and
+    // "current" (the entry that plays).
+    property var model: null
     // The position of the entry that plays; -1 for none.
     property int currentIndex: -1
     property bool shuffle: false
@@ -60,7 +61,7 @@ Drawer {
     // Up or Down: the next entry that way is selected, or, with Shift, the
     // run from the anchor to it. The first step starts at the entry that plays.
     function step(direction, modifiers) {
-        var count = drawer.entries.length
+        var count = drawerView.count
         if (count < 1)
             return
         var from = drawer.cursor >= 0 ? drawer.cursor : drawer.currentIndex
@@ -83,7 +84,7 @@ Drawer {
         if (drawer.dragFrom < 0)
             return
         drawerAutoScroll.pointerY = y
-        var count = drawer.entries.length
+        var count = drawerView.count
         var row = drawerView.indexAt(drawerView.width / 2, y + drawerView.contentY)
         if (row < 0)
             row = y < drawerView.height / 2 ? 0 : count - 1
@@ -121,7 +122,7 @@ Drawer {
     PlaylistSelection {
         id: drawerSelection
 
-        count: drawer.entries.length
+        count: drawerView.count
         onIndexesChanged: drawer.selectionMarked = true
         onRemoveRequested: drawer.entriesRemoved(indexes)
         onMoveRequested: {
@@ -193,9 +194,9 @@ Drawer {
             Layout.fillWidth: true
             Layout.fillHeight: true
             orientation: ListView.Vertical
-            // By count, with the titles read by position: an entry moved
-            // leaves the count as it was, so the list keeps its place.
-            model: drawer.entries.length
+            // Told of each entry that joins, leaves or moves: the list keeps
+            // its place, and rows it does not show cost nothing.
+            model: drawer.model
             cacheBuffer: drawerView.height
             clip: true
             focus: true
@@ -224,8 +225,8 @@ Drawer {
             delegate: ItemDelegate {
                 id: playlistEntry
 
-                readonly property bool current: index === drawer.currentIndex
-                readonly property string title: index < drawer.entries.length ? String(drawer.entries[index]) : ""
+                readonly property bool current: model.current === true
+                readonly property string title: model.title ? String(model.title) : ""
 
                 width: parent ? parent.width : 0
                 height: 24
@@ -400,7 +401,7 @@ Drawer {
                 Layout.fillWidth: true
                 flat: true
                 focusPolicy: Qt.NoFocus
-                enabled: drawer.entries.length > 0
+                enabled: drawerView.count > 0
                 font.capitalization: Font.MixedCase
                 text: qsTr("Save playlist...")
                 onClicked: drawer.saveRequested()
@@ -410,7 +411,7 @@ Drawer {
                 Layout.fillWidth: true
                 flat: true
                 focusPolicy: Qt.NoFocus
-                enabled: drawer.entries.length > 0
+                enabled: drawerView.count > 0
                 font.capitalization: Font.MixedCase
                 text: qsTr("Clear")
                 onClicked: {

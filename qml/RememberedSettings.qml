@@ -62,7 +62,7 @@ QtObject {
         // Automatic (1) unless off (0) or on (2).
         remembered.mediaPlayer.video.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
-        remembered.mediaPlayer.shuffle = remembered.storedBoolean("shuffle", false)
+        remembered.mediaPlayer.order.shuffle = remembered.storedBoolean("shuffle", false)
         var lastPlaylist = remembered.storedBoolean("restoreLastPlaylist", null)
         remembered.restoreLastPlaylistKnown = lastPlaylist !== null
         remembered.restoreLastPlaylist = lastPlaylist === true
@@ -113,8 +113,8 @@ QtObject {
         remembered.mediaPlayer.playbackModeChanged.connect(function() {
             remembered.store.setValue("playbackMode", Number(remembered.mediaPlayer.playbackMode))
         })
-        remembered.mediaPlayer.shuffleChanged.connect(function() {
-            remembered.store.setValue("shuffle", remembered.mediaPlayer.shuffle)
+        remembered.mediaPlayer.order.shuffleChanged.connect(function() {
+            remembered.store.setValue("shuffle", remembered.mediaPlayer.order.shuffle)
         })
         remembered.mediaPlayer.video.deinterlacingChanged.connect(function() {
             remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.video.deinterlacing))

@@ -85,7 +85,7 @@ ApplicationWindow {
     // Appends every source (paths or file URLs) and returns the position of
     // the first: the playlist's length before the appends.
     function appendToPlaylist(sources) {
-        var position = player.playlist.length
+        var position = player.playlistModel.count
         for (var i = 0; i < sources.length; ++i)
             player.appendMedia(String(sources[i]))
         return position
@@ -539,17 +539,15 @@ ApplicationWindow {
 
         sourceComponent: PlaylistDrawer {
             height: root.height
-            // Read only while the drawer shows: each change of the playlist
-            // makes the list anew, which a closed drawer need not pay for.
-            entries: visible ? player.playlist : []
-            currentIndex: visible ? player.currentIndex : -1
-            shuffle: player.shuffle
+            model: player.playlistModel
+            currentIndex: player.playlistModel.currentIndex
+            shuffle: player.order.shuffle
             restoreLastPlaylist: settings.remembered.restoreLastPlaylist
             onEntryChosen: player.play(index)
             onEntryRemoved: player.removeMediaAt(index)
             onEntriesRemoved: player.removeMedia(indexes)
             onEntryMoved: player.moveMedia(from, to)
-            onShuffleToggled: player.shuffle = on
+            onShuffleToggled: player.order.shuffle = on
             onRestoreLastPlaylistToggled: settings.remembered.restoreLastPlaylist = on
             onClearRequested: player.clearPlaylist()
             onSaveRequested: {
@@ -666,7 +664,7 @@ ApplicationWindow {
 
         sourceComponent: FileDialogs {
             subtitleNameFilters: player.subtitleTracks.nameFilters
-            playlistNameFilters: player.playlistNameFilters
+            playlistNameFilters: player.playlistModel.nameFilters
             mediaFileNameFilters: mediaPlayerFolderReader.nameFilters
             onMediaChosen: root.addSources(urls, true)
             onPlaylistFilesChosen: root.addSources(urls, false)

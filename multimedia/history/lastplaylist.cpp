@@ -5,10 +5,8 @@
 #include "mediaplayer.h"
 #include "mediaplayer_p.h"
 #include "playlist/medialocation.h"
+#include "playlist/playlistmodel.h"
 #include "playlist/playlistwriter.h"
-
-#include "vlc/media.h"
-#include "vlc/medialist.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -55,17 +53,17 @@ bool LastPlaylist::save(MediaPlayer *player)
     // is kept; it is not written to either.
     if (!player || m_fileName.isEmpty() || !SettingsFile::isReadable(m_fileName))
         return false;
-    MediaPlayerPrivate *d = MediaPlayerPrivate::get(player);
-    if (!d->vlcMediaList || d->vlcMediaList->count() == 0) {
+    const PlaylistModel *model = player->playlistModel();
+    const QVector<PlaylistModel::Entry> rows = model ? model->entries() : QVector<PlaylistModel::Entry>();
+    if (rows.isEmpty()) {
         clear();
         return true;
     }
 
     QVector<PlaylistWriter::Entry> entries;
-    for (int index = 0; index < d->vlcMediaList->count(); ++index) {
-        const VLC::Media media = d->vlcMediaList->itemAtIndex(index);
-        entries.append({MediaPlayerPrivate::sourceText(media), d->entryTitle(media), media.duration()});
-    }
+    entries.reserve(rows.size());
+    for (const PlaylistModel::Entry &row : rows)
+        entries.append({row.source, row.title, row.length > 0 ? row.length : -1});
     const QString path = playlistFileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
@@ -75,8 +73,8 @@ bool LastPlaylist::save(MediaPlayer *player)
         return false;
     }
     QSettings settings(m_fileName, QSettings::IniFormat);
-    settings.setValue(entryKey, qMax(0, d->currentIndex()));
-    settings.setValue(sourceKey, d->source());
+    settings.setValue(entryKey, qMax(0, model->currentIndex()));
+    settings.setValue(sourceKey, player->source());
     return true;
 }
 

@@ -121,9 +121,9 @@ void tst_MediaPlayer::interface()
         QStringLiteral("subtitles"), QStringLiteral("availableSubtitles"), QStringLiteral("volume"),
         QStringLiteral("muted"), QStringLiteral("playbackMode"), QStringLiteral("playing"),
         QStringLiteral("artist"), QStringLiteral("album"), QStringLiteral("artworkUrl"),
-        QStringLiteral("currentIndex"), QStringLiteral("shuffle"),
-        QStringLiteral("playlistNameFilters"), QStringLiteral("chapters"), QStringLiteral("playback"),
-        QStringLiteral("video"), QStringLiteral("audioTracks"), QStringLiteral("subtitleTracks")};
+        QStringLiteral("chapters"), QStringLiteral("playback"), QStringLiteral("video"),
+        QStringLiteral("audioTracks"), QStringLiteral("subtitleTracks"), QStringLiteral("playlistModel"),
+        QStringLiteral("order")};
     QStringList declared;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         declared.append(QLatin1String(meta.property(i).name()));
@@ -138,14 +138,11 @@ void tst_MediaPlayer::interface()
         else if (method.methodType() == QMetaMethod::Method)
             invokables.append(QString::fromLatin1(method.methodSignature()));
     }
-    QCOMPARE(signalNames.size(), 23);
+    QCOMPARE(signalNames.size(), 21);
     QCOMPARE(signalNames.first(), QStringLiteral("playlistChanged()"));
     QCOMPARE(signalNames.at(15), QStringLiteral("unableToPlay(QString)"));
-    QCOMPARE(signalNames.mid(19, 3), (QStringList{
-                                                  QStringLiteral("currentIndexChanged()"),
-                                                  QStringLiteral("shuffleChanged()"),
-                                                  QStringLiteral("playlistSaveFailed(QString,QString)")}));
-    QCOMPARE(signalNames.mid(22), (QStringList{QStringLiteral("soundOutputMissing()")}));
+    QCOMPARE(signalNames.mid(19), (QStringList{QStringLiteral("playlistSaveFailed(QString,QString)"),
+                                               QStringLiteral("soundOutputMissing()")}));
     QCOMPARE(invokables.size(), 23);
     QCOMPARE(invokables.first(), QStringLiteral("addAudioTrack(QString,bool)"));
     QCOMPARE(invokables.at(14), QStringLiteral("removeMediaAt(int)"));
@@ -156,7 +153,6 @@ void tst_MediaPlayer::interface()
                                               QStringLiteral("cue(int)"),
                                               QStringLiteral("savePlaylist(QString)"),
                                               QStringLiteral("locationFromText(QString)"),
-                                              QStringLiteral("isSubtitleFile(QString)"),
                                               QStringLiteral("isSubtitleFile(QString)")}));
     // The item's parts: one object each for its lifetime.
     for (const char *part : {"chapters", "playback", "video", "audioTracks", "subtitleTracks"})
@@ -372,12 +368,12 @@ void tst_MediaPlayer::otherModesPlayAsRepeat()
     player.play(0);
     QTRY_COMPARE(mediaChanges(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(mediaChanges() >= 2, 20000);
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
     player.next();
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
     player.previous();
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
 }
 
 void tst_MediaPlayer::appendMedia_data()

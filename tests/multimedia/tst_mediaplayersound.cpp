@@ -372,7 +372,7 @@ void tst_MediaPlayerSound::playsOnWithoutSoundOutput()
     QTRY_COMPARE_WITH_TIMEOUT(missing.count(), 1, 20000);
     QElapsedTimer timer;
     timer.start();
-    QTRY_COMPARE_WITH_TIMEOUT(player.currentIndex(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(player.playlistModel()->currentIndex(), 3, 30000);
     // Three one-second entries took about their time, not none.
     QVERIFY2(timer.elapsed() > 1500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(unable.count(), 0);
@@ -423,10 +423,10 @@ void tst_MediaPlayerSound::muteHoldsThroughAnAlbum()
     double loudest = 0;
     QElapsedTimer timer;
     timer.start();
-    while (player.currentIndex() < entries - 1 && timer.elapsed() < 90000)
+    while (player.playlistModel()->currentIndex() < entries - 1 && timer.elapsed() < 90000)
         loudest = qMax(loudest, recorder.level(1000));
     watch.stop();
-    QVERIFY2(player.currentIndex() == entries - 1, qPrintable(QString::number(player.currentIndex())));
+    QVERIFY2(player.playlistModel()->currentIndex() == entries - 1, qPrintable(QString::number(player.playlistModel()->currentIndex())));
     QVERIFY2(loudest < 50, qPrintable(QString::number(loudest)));
     QCOMPARE(unable.count(), 0);
     QVERIFY2(watch.worstGap() < 100, qPrintable(QString::number(watch.worstGap())));

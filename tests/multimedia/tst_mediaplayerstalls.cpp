@@ -112,13 +112,13 @@ void tst_MediaPlayerStalls::answersWhileTheEngineWaits()
     call.start();
     player->next();
     const qint64 next = call.elapsed();
-    QCOMPARE(player->currentIndex(), 1);
+    QCOMPARE(player->playlistModel()->currentIndex(), 1);
     QCOMPARE(player->source(), TestMedia::tone());
     // Back to the silent one, then stopped.
     call.start();
     player->previous();
     const qint64 previous = call.elapsed();
-    QCOMPARE(player->currentIndex(), 0);
+    QCOMPARE(player->playlistModel()->currentIndex(), 0);
     QTest::qWait(500);
     call.start();
     player->stop();

@@ -1205,7 +1205,8 @@ void TestMainWindow::playlistDrawer()
                                 .arg(jsString(QUrl::fromLocalFile(shortClip(QLatin1String(name))).toString())));
     }
     QTRY_COMPARE(view->property("count").toInt(), 3);
-    QVERIFY(!emptyLabel->isVisible());
+    // Gone as the list lays its new rows out.
+    QTRY_VERIFY(!emptyLabel->isVisible());
 
     auto row = [&](int index) {
         QQuickItem *entry = nullptr;
@@ -1246,8 +1247,9 @@ void TestMainWindow::playlistDrawer()
                  (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip C")}));
     QVERIFY(drawer->property("visible").toBool());
 
-    // Clicking a row plays that entry and closes the drawer.
-    QTRY_VERIFY(row(1));
+    // Clicking a row plays that entry and closes the drawer: the second
+    // row, once the list has laid out what is left.
+    QTRY_VERIFY(row(1) && row(1)->property("title").toString() == QLatin1String("Clip C"));
     QTest::mouseClick(m_document.window(), Qt::LeftButton, Qt::NoModifier,
                       m_document.centreOf(row(1)) - QPoint(100, 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_document.evaluate(QStringLiteral("player.source")).toString(),

@@ -1,4 +1,5 @@
 #include "mediaplayer.h"
+#include "playlistentries.h"
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
@@ -346,7 +347,7 @@ QObject *tst_PlaylistComponents::openDrawer(int count, int currentIndex)
     window()->requestActivate();
     if (!QTest::qWaitForWindowActive(window()))
         return nullptr;
-    drawer->setProperty("entries", entries);
+    drawer->setProperty("model", QVariant::fromValue<QObject *>(new PlaylistEntries(entries, currentIndex, drawer)));
     drawer->setProperty("currentIndex", currentIndex);
     QMetaObject::invokeMethod(drawer, "open");
     if (!QTest::qWaitFor([drawer] { return drawer->property("position").toReal() >= 1.0; }))
@@ -404,9 +405,13 @@ void tst_PlaylistComponents::drawerMarksAndSelects()
         return rows;
     };
     QCOMPARE(marked(), QList<int>{2});
-    drawer->setProperty("currentIndex", 4);
+    const auto setCurrent = [drawer](int index) {
+        static_cast<PlaylistEntries *>(drawer->property("model").value<QObject *>())->setCurrent(index);
+        drawer->setProperty("currentIndex", index);
+    };
+    setCurrent(4);
     QCOMPARE(marked(), QList<int>{4});
-    drawer->setProperty("currentIndex", -1);
+    setCurrent(-1);
     QCOMPARE(marked(), QList<int>());
 
     // Ctrl and Shift with a click select, and choose nothing; the rows
@@ -591,7 +596,8 @@ void tst_PlaylistComponents::drawerShuffleSaveClearAndRestore()
 
     // Nothing to save or clear in an empty playlist.
     QVERIFY(!save->isEnabled() && !clear->isEnabled());
-    drawer->setProperty("entries", QStringList{QStringLiteral("One"), QStringLiteral("Two")});
+    drawer->setProperty("model", QVariant::fromValue<QObject *>(
+                                     new PlaylistEntries({QStringLiteral("One"), QStringLiteral("Two")}, -1, drawer)));
     QVERIFY(save->isEnabled() && clear->isEnabled());
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(save));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centreOf(clear));

@@ -1,4 +1,5 @@
 #include "documentfixture.h"
+#include "playlistentries.h"
 
 #include "applicationdelegate.h"
 #include "qmlmultimedia_plugin.h"
@@ -284,7 +285,8 @@ void tst_WindowComponents::playlistDrawer()
     // title is shortened in the middle.
     const QString longTitle = QStringLiteral("A title far too long for the drawer, which is 400 wide, "
                                              "and goes on and on to its very end");
-    drawer->setProperty("entries", QStringList{QStringLiteral("Clip A"), QString(), longTitle});
+    drawer->setProperty("model", QVariant::fromValue<QObject *>(
+                                     new PlaylistEntries({QStringLiteral("Clip A"), QString(), longTitle}, -1, drawer)));
     QTRY_COMPARE(view->property("count").toInt(), 3);
     QVERIFY(!emptyLabel->isVisible());
     const auto row = [view](int index) {

@@ -335,7 +335,7 @@ void tst_WindowMenus::playlistDragLeavesNothing()
         QTest::mouseMove(window, from + (to - from) * step / 8);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
     QTRY_COMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.dragFrom")).toInt(), -1);
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 0);
     moveAway();
     const auto saveGrabs = qScopeGuard([&] {
         if (QTest::currentTestFailed()) {

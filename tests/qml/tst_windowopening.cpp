@@ -320,7 +320,7 @@ void tst_WindowOpening::folderByEveryRoad()
     QTRY_COMPARE_WITH_TIMEOUT(playlist(), before + titles, 20000);
     // The first that joined plays.
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool()
-                                 && eval(QStringLiteral("player.currentIndex")).toInt() == before.size(),
+                                 && eval(QStringLiteral("player.playlistModel.currentIndex")).toInt() == before.size(),
                              20000);
     QCOMPARE(playingFile(), road == QLatin1String("drop among files")
                                 ? elsewhere

@@ -78,6 +78,15 @@ private Q_SLOTS:
 private:
     QVariant eval(const QString &code) const { return m_document.evaluate(code); }
     QStringList playlist() const { return eval(QStringLiteral("player.playlist")).toStringList(); }
+    // The titles the open drawer's rows show, top to bottom.
+    QStringList drawerTitles() const
+    {
+        return eval(QStringLiteral("(function() { var view = mediaPlayerPlaylistDrawer.view, titles = [];"
+                                   " for (var i = 0; i < view.count; ++i) {"
+                                   " var row = view.itemAtIndex(i); titles.push(row ? row.title : '?') }"
+                                   " return titles })()"))
+            .toStringList();
+    }
     QString source() const { return eval(QStringLiteral("player.source")).toString(); }
     // The path of the file that plays, whichever form the source has.
     QString playingFile() const
@@ -323,7 +332,7 @@ void tst_WindowPlaylists::playlistFileByEveryRoad()
     else
         QVERIFY2(notice.isEmpty(), qPrintable(notice));
     QVERIFY(openDrawer());
-    QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.entries")).toStringList(), titles);
+    QCOMPARE(drawerTitles(), titles);
     QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.view.count")).toInt(), 3);
     if (road == QLatin1String("add dialog")) {
         // Added, not played.
@@ -333,7 +342,7 @@ void tst_WindowPlaylists::playlistFileByEveryRoad()
     }
     // The first entry plays, and the drawer marks it.
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 0);
     QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.currentIndex")).toInt(), 0);
     QCOMPARE(playingFile(), m_folder.filePath(QString::fromUtf8("songs/A ü.ogg")));
 }
@@ -408,7 +417,7 @@ void tst_WindowPlaylists::shuffleFromTheWindow()
     QVERIFY(openDrawer());
     QQuickItem *shuffle = drawerButton("icon.name", QStringLiteral("shuffle"));
     click(shuffle);
-    QTRY_VERIFY(eval(QStringLiteral("player.shuffle")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("player.order.shuffle")).toBool());
     QVERIFY(shuffle->property("checked").toBool());
     QTRY_VERIFY(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Player/shuffle")).toBool());
     eval(QStringLiteral("mediaPlayerPlaylistDrawer.close()"));
@@ -440,12 +449,12 @@ void tst_WindowPlaylists::shuffleFromTheWindow()
     // Off: on in list order from the entry that plays.
     QVERIFY(openDrawer());
     click(shuffle);
-    QTRY_VERIFY(!eval(QStringLiteral("player.shuffle")).toBool());
+    QTRY_VERIFY(!eval(QStringLiteral("player.order.shuffle")).toBool());
     eval(QStringLiteral("mediaPlayerPlaylistDrawer.close()"));
     QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerPlaylistDrawer.visible")).toBool());
-    const int current = eval(QStringLiteral("player.currentIndex")).toInt();
+    const int current = eval(QStringLiteral("player.playlistModel.currentIndex")).toInt();
     QVERIFY(next(Qt::Key_N));
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), (current + 1) % 4);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), (current + 1) % 4);
     QTRY_VERIFY(!QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Player/shuffle")).toBool());
 }
 
@@ -466,8 +475,8 @@ void tst_WindowPlaylists::reorderAndRemoveWhilePlaying()
     const QStringList moved{QStringLiteral("Song A"), QStringLiteral("Song C"), QStringLiteral("Song D"),
                             QStringLiteral("Song B")};
     QTRY_COMPARE(playlist(), moved);
-    QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.entries")).toStringList(), moved);
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 3);
+    QCOMPARE(drawerTitles(), moved);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 3);
     QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.currentIndex")).toInt(), 3);
     QCOMPARE(playingFile(), song(QStringLiteral("B")));
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
@@ -475,12 +484,12 @@ void tst_WindowPlaylists::reorderAndRemoveWhilePlaying()
     // Ctrl+Up once, then two others selected with Shift and removed: it
     // plays on.
     key(Qt::Key_Up, Qt::ControlModifier);
-    QTRY_COMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 2);
+    QTRY_COMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 2);
     key(Qt::Key_Up);
     key(Qt::Key_Up, Qt::ShiftModifier);
     key(Qt::Key_Delete);
     QTRY_COMPARE(playlist(), (QStringList{QStringLiteral("Song B"), QStringLiteral("Song D")}));
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 0);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 0);
     QCOMPARE(playingFile(), song(QStringLiteral("B")));
     QVERIFY(eval(QStringLiteral("player.playing")).toBool());
 
@@ -518,7 +527,7 @@ void tst_WindowPlaylists::lastPlaylistKeptOnlyWhenWanted()
     const QStringList titles{QStringLiteral("Song A"), QStringLiteral("Song B"), QStringLiteral("Song C")};
     QTRY_COMPARE_WITH_TIMEOUT(playlist(), titles, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(playingFile(), song(QStringLiteral("B")), 20000);
-    QCOMPARE(eval(QStringLiteral("player.currentIndex")).toInt(), 1);
+    QCOMPARE(eval(QStringLiteral("player.playlistModel.currentIndex")).toInt(), 1);
     QTest::qWait(500);
     QVERIFY(!eval(QStringLiteral("player.playing")).toBool());
     QTRY_VERIFY(m_document.controlsReady());

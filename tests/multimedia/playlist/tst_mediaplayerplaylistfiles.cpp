@@ -200,11 +200,11 @@ void tst_MediaPlayerPlaylistFiles::playlistFiles()
     QTRY_COMPARE(player.playlist(), titles);
     QTRY_COMPARE(unable.count(), entry.notices);
     if (current >= 0) {
-        QTRY_COMPARE(player.currentIndex(), current);
+        QTRY_COMPARE(player.playlistModel()->currentIndex(), current);
         QTRY_COMPARE(player.source(), sources.at(current));
     } else {
         QTest::qWait(200);
-        QCOMPARE(player.currentIndex(), -1);
+        QCOMPARE(player.playlistModel()->currentIndex(), -1);
     }
     QCOMPARE(unable.count(), entry.notices);
 }
@@ -276,7 +276,7 @@ void tst_MediaPlayerPlaylistFiles::addressThatIsAPlaylist()
                               10000);
     QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("tone.ogg")));
     QTRY_VERIFY(player.time() > 0);
-    QCOMPARE(player.currentIndex(), 1);
+    QCOMPARE(player.playlistModel()->currentIndex(), 1);
     QCOMPARE(unable.count(), 1);
     QCOMPARE(unable.at(0).at(0).toString(), QStringLiteral("screen://"));
 }

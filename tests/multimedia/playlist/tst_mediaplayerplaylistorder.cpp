@@ -20,6 +20,8 @@ using Korvo::LastPlaylist;
 using Korvo::MediaHistory;
 using Korvo::MediaPlayer;
 using Korvo::MediaPlayerPrivate;
+using Korvo::PlaybackOrder;
+using Korvo::PlaylistModel;
 
 namespace {
 
@@ -36,7 +38,7 @@ public:
             if (source.isEmpty() || source == m_last)
                 return;
             m_last = source;
-            played.append(m_player->currentIndex());
+            played.append(m_player->playlistModel()->currentIndex());
         });
         m_timer.start();
     }
@@ -129,11 +131,11 @@ void tst_MediaPlayerPlaylistOrder::shuffledRoundsPlayEachEntryOnce()
         player.appendMedia(folder.fileUrl(name));
     }
     QVERIFY(PlaylistInspection::waitForEntries(player, count));
-    QSignalSpy shuffled(&player, &MediaPlayer::shuffleChanged);
-    player.setShuffle(true);
-    player.setShuffle(true);
+    QSignalSpy shuffled(player.order(), &PlaybackOrder::shuffleChanged);
+    player.order()->setShuffle(true);
+    player.order()->setShuffle(true);
     QCOMPARE(shuffled.count(), 1);
-    QVERIFY(player.shuffle());
+    QVERIFY(player.order()->shuffle());
 
     CurrentEntries entries(&player);
     player.play();
@@ -152,47 +154,47 @@ void tst_MediaPlayerPlaylistOrder::nextAndPreviousFollowTheShuffledOrder()
     Tones tones(folder, 6);
     QVERIFY(tones.ready);
     MediaPlayer &player = tones.player;
-    player.setShuffle(true);
+    player.order()->setShuffle(true);
     // Chosen, an entry leads what is left of the round.
     player.play(2);
-    QTRY_COMPARE(player.currentIndex(), 2);
-    const QVector<int> order = MediaPlayerPrivate::get(&player)->shuffleOrder.order();
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), 2);
+    const QVector<int> order = player.order()->shuffledOrder();
     QCOMPARE(order.constFirst(), 2);
 
     QVector<int> forward{2};
     for (int step = 1; step < 6; ++step) {
         player.next();
-        QTRY_VERIFY(player.currentIndex() != forward.constLast());
-        forward.append(player.currentIndex());
+        QTRY_VERIFY(player.playlistModel()->currentIndex() != forward.constLast());
+        forward.append(player.playlistModel()->currentIndex());
     }
     QCOMPARE(forward, order);
     QVERIFY(isRound(forward, 6));
 
     player.previous();
-    QTRY_COMPARE(player.currentIndex(), order.at(4));
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), order.at(4));
     player.previous();
-    QTRY_COMPARE(player.currentIndex(), order.at(3));
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), order.at(3));
 
     // Past the end of the round, with the whole list repeated, a new one.
     player.next();
-    QTRY_COMPARE(player.currentIndex(), order.at(4));
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), order.at(4));
     player.next();
-    QTRY_COMPARE(player.currentIndex(), order.at(5));
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), order.at(5));
     player.next();
-    QTRY_VERIFY(player.currentIndex() != order.at(5));
-    const QVector<int> next = MediaPlayerPrivate::get(&player)->shuffleOrder.order();
+    QTRY_VERIFY(player.playlistModel()->currentIndex() != order.at(5));
+    const QVector<int> next = player.order()->shuffledOrder();
     QVERIFY(isRound(next, 6));
-    QCOMPARE(player.currentIndex(), next.constFirst());
+    QCOMPARE(player.playlistModel()->currentIndex(), next.constFirst());
 
     // Played once, the list ends after its round.
     player.setPlaybackMode(MediaPlayer::Sequential);
     for (int step = 1; step < 6; ++step) {
         player.next();
-        QTRY_COMPARE(player.currentIndex(), next.at(step));
+        QTRY_COMPARE(player.playlistModel()->currentIndex(), next.at(step));
     }
     player.next();
     QTest::qWait(300);
-    QCOMPARE(player.currentIndex(), next.constLast());
+    QCOMPARE(player.playlistModel()->currentIndex(), next.constLast());
 }
 
 void tst_MediaPlayerPlaylistOrder::shuffleOffGoesOnInListOrder()
@@ -201,18 +203,18 @@ void tst_MediaPlayerPlaylistOrder::shuffleOffGoesOnInListOrder()
     Tones tones(folder, 5);
     QVERIFY(tones.ready);
     MediaPlayer &player = tones.player;
-    player.setShuffle(true);
+    player.order()->setShuffle(true);
     player.play(3);
-    QTRY_COMPARE(player.currentIndex(), 3);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), 3);
     player.next();
-    QTRY_VERIFY(player.currentIndex() != 3);
-    const int current = player.currentIndex();
-    player.setShuffle(false);
-    QVERIFY(!player.shuffle());
+    QTRY_VERIFY(player.playlistModel()->currentIndex() != 3);
+    const int current = player.playlistModel()->currentIndex();
+    player.order()->setShuffle(false);
+    QVERIFY(!player.order()->shuffle());
     player.next();
-    QTRY_COMPARE(player.currentIndex(), (current + 1) % 5);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), (current + 1) % 5);
     player.previous();
-    QTRY_COMPARE(player.currentIndex(), current);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), current);
 }
 
 void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
@@ -222,7 +224,7 @@ void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
     Tones tones(folder, 4);
     QVERIFY(tones.ready);
     MediaPlayer &player = tones.player;
-    QSignalSpy currentChanged(&player, &MediaPlayer::currentIndexChanged);
+    QSignalSpy currentChanged(player.playlistModel(), &PlaylistModel::currentIndexChanged);
     player.play(1);
     QTRY_VERIFY(player.isPlaying() && player.time() > 0);
     const QString playing = player.source();
@@ -231,13 +233,13 @@ void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
 
     // Dragged to the end, then an entry before it dragged after it.
     player.moveMedia(1, 3);
-    QCOMPARE(player.currentIndex(), 3);
+    QCOMPARE(player.playlistModel()->currentIndex(), 3);
     player.moveMedia(0, 3);
-    QCOMPARE(player.currentIndex(), 2);
+    QCOMPARE(player.playlistModel()->currentIndex(), 2);
     // Ctrl+Up, twice.
     player.moveMedia(2, 1);
     player.moveMedia(1, 0);
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
     QTRY_COMPARE(currentChanged.count(), 4);
     QCOMPARE(PlaylistInspection::sources(player),
              (QStringList{folder.filePath(QStringLiteral("1.ogg")), folder.filePath(QStringLiteral("2.ogg")),
@@ -248,7 +250,7 @@ void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
     player.moveMedia(0, 4);
     player.moveMedia(-1, 0);
     player.moveMedia(2, 2);
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
 
     const qint64 time = player.time();
     QTest::qWait(300);
@@ -259,7 +261,7 @@ void tst_MediaPlayerPlaylistOrder::movingKeepsTheCurrentEntryPlaying()
     // What follows is what follows in the list as it is now.
     player.next();
     QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("2.ogg")));
-    QCOMPARE(player.currentIndex(), 1);
+    QCOMPARE(player.playlistModel()->currentIndex(), 1);
 }
 
 void tst_MediaPlayerPlaylistOrder::removingEntries_data()
@@ -296,7 +298,7 @@ void tst_MediaPlayerPlaylistOrder::removingEntries()
     MediaPlayer &player = tones.player;
     player.setPlaybackMode(mode);
     player.play(current);
-    QTRY_VERIFY(player.isPlaying() && player.currentIndex() == current);
+    QTRY_VERIFY(player.isPlaying() && player.playlistModel()->currentIndex() == current);
 
     QStringList expected = PlaylistInspection::sources(player);
     QList<int> sorted = removed;
@@ -311,12 +313,12 @@ void tst_MediaPlayerPlaylistOrder::removingEntries()
     QTRY_COMPARE(player.playlist().size(), expected.size());
     if (next.isEmpty()) {
         QTRY_VERIFY(player.source().isEmpty());
-        QCOMPARE(player.currentIndex(), -1);
+        QCOMPARE(player.playlistModel()->currentIndex(), -1);
         QVERIFY(!player.isPlaying());
         return;
     }
     QTRY_COMPARE(player.source(), folder.filePath(next));
-    QCOMPARE(player.currentIndex(), nextIndex);
+    QCOMPARE(player.playlistModel()->currentIndex(), nextIndex);
     QTRY_VERIFY(player.isPlaying());
 }
 
@@ -338,7 +340,7 @@ void tst_MediaPlayerPlaylistOrder::removingThePausedEntryCuesTheNext()
     QVERIFY(!player.isPlaying());
     player.play();
     QTRY_VERIFY(player.isPlaying() && player.time() > 0);
-    QCOMPARE(player.currentIndex(), 0);
+    QCOMPARE(player.playlistModel()->currentIndex(), 0);
 }
 
 void tst_MediaPlayerPlaylistOrder::clearing()
@@ -347,7 +349,7 @@ void tst_MediaPlayerPlaylistOrder::clearing()
     Tones tones(folder, 3);
     QVERIFY(tones.ready);
     MediaPlayer &player = tones.player;
-    player.setShuffle(true);
+    player.order()->setShuffle(true);
     player.play(1);
     QTRY_VERIFY(player.isPlaying());
     QSignalSpy changed(&player, &MediaPlayer::playlistChanged);
@@ -355,7 +357,7 @@ void tst_MediaPlayerPlaylistOrder::clearing()
     QTRY_VERIFY(changed.count() > 0);
     QCOMPARE(player.playlist(), QStringList());
     QTRY_VERIFY(player.source().isEmpty());
-    QCOMPARE(player.currentIndex(), -1);
+    QCOMPARE(player.playlistModel()->currentIndex(), -1);
     QVERIFY(!player.isPlaying());
     // The list fills again from nothing.
     player.appendMedia(folder.fileUrl(QStringLiteral("2.ogg")));
@@ -406,7 +408,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
     QVERIFY(PlaylistInspection::waitForEntries(player, 3));
     QCOMPARE(PlaylistInspection::sources(player), sources);
     QTRY_COMPARE(player.playlist(), titles);
-    QTRY_COMPARE(player.currentIndex(), 1);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), 1);
     QTRY_VERIFY(player.isPaused());
     QCOMPARE(player.time(), qint64(61000));
     QTest::qWait(500);
@@ -417,9 +419,9 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
     player.play();
     QTRY_VERIFY(player.isPlaying() && player.time() >= 61000);
     player.next();
-    QTRY_COMPARE(player.currentIndex(), 2);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), 2);
     player.previous();
-    QTRY_COMPARE(player.currentIndex(), 1);
+    QTRY_COMPARE(player.playlistModel()->currentIndex(), 1);
     QTRY_VERIFY(player.isPlaying());
     QTRY_VERIFY(player.time() > 0);
     QVERIFY(player.time() < 2500);
@@ -427,7 +429,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistComesBack()
     // Without the history (resuming turned off) it waits at the start.
     MediaPlayer again;
     QVERIFY(last.restore(&again));
-    QTRY_COMPARE(again.currentIndex(), 1);
+    QTRY_COMPARE(again.playlistModel()->currentIndex(), 1);
     QTRY_VERIFY(again.isPaused());
     QCOMPARE(again.time(), qint64(0));
 }
@@ -444,7 +446,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
         QVERIFY(tones.ready);
         MediaPlayer &player = tones.player;
         player.play(2);
-        QTRY_COMPARE(player.currentIndex(), 2);
+        QTRY_COMPARE(player.playlistModel()->currentIndex(), 2);
         QVERIFY(last.save(&player));
     }
     // Gone since: the entry that was current is still the one that comes back.
@@ -454,7 +456,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
     QVERIFY(last.restore(&player));
     QVERIFY(PlaylistInspection::waitForEntries(player, 2));
     QTRY_COMPARE(player.source(), folder.filePath(QStringLiteral("2.ogg")));
-    QCOMPARE(player.currentIndex(), 1);
+    QCOMPARE(player.playlistModel()->currentIndex(), 1);
     QTRY_COMPARE(unable.count(), 1);
 
     // A stored entry that cannot be read counts as the first.
@@ -465,7 +467,7 @@ void tst_MediaPlayerPlaylistOrder::lastPlaylistWithoutItsFirstEntry()
     }
     MediaPlayer other;
     QVERIFY(last.restore(&other));
-    QTRY_COMPARE(other.currentIndex(), 0);
+    QTRY_COMPARE(other.playlistModel()->currentIndex(), 0);
 }
 
 void tst_MediaPlayerPlaylistOrder::lastPlaylistKeepsNoPassword()
