@@ -6,6 +6,14 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import Korvo.Multimedia 1.0
 import Korvo.Network 1.0
+import "common"
+import "controllers"
+import "dialogs"
+import "menus"
+import "notices"
+import "playlist"
+import "surface"
+import "toolbar"
 
 // The window: the media item, the controls around it and what ties them
 // together. The controls show what they are given and report what the user

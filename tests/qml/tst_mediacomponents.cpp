@@ -2,6 +2,7 @@
 // and zoom and deinterlacing, each loaded alone from the compiled document's
 // resources, given what it shows and driven as the window would drive it.
 
+#include "componentimports.h"
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QScopedPointer>
@@ -61,7 +62,7 @@ void tst_MediaComponents::initTestCase()
 QObject *tst_MediaComponents::create(const QByteArray &qml)
 {
     QQmlComponent component(&m_engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/qml/tst_mediacomponents.qml")));
+    component.setData(componentImports() + qml, QUrl(QStringLiteral("qrc:/qml/tst_mediacomponents.qml")));
     QObject *object = component.create();
     if (!object) {
         qWarning() << component.errors();

@@ -1,3 +1,4 @@
+#include "componentimports.h"
 #include "documentfixture.h"
 
 #include "applicationdelegate.h"
@@ -26,13 +27,14 @@ public:
         unload();
         const QString document = QStringLiteral("import QtQuick 2.12\n"
                                                 "import QtQuick.Controls 2.12\n"
+                                                "%2"
                                                 "ApplicationWindow {\n"
                                                 "    width: 1024\n"
                                                 "    height: 640\n"
                                                 "    visible: true\n"
                                                 "%1\n"
                                                 "}\n")
-                                     .arg(body);
+                                     .arg(body, QString::fromUtf8(componentImports()));
         m_engine.reset(new QQmlApplicationEngine);
         // Beside the window's documents, so their folder is the implicit import.
         m_engine->loadData(document.toUtf8(), QUrl(QStringLiteral("qrc:/qml/ComponentTest.qml")));

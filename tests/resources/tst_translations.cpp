@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
@@ -338,10 +339,13 @@ void tst_Translations::windowTextsAreCatalogued()
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     // The document and the components it is made of.
     QStringList arguments{QStringLiteral("-silent"), QStringLiteral(WINDOW_DOCUMENT)};
-    const QDir documentDirectory = QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).dir();
-    for (const QString &component : documentDirectory.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
-        if (component != QLatin1String("main.qml"))
-            arguments.append(documentDirectory.filePath(component));
+    // The components sit in the document's feature folders.
+    QDirIterator components(QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).absolutePath(), {QStringLiteral("*.qml")},
+                            QDir::Files, QDirIterator::Subdirectories);
+    while (components.hasNext()) {
+        const QString component = components.next();
+        if (component != QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).absoluteFilePath())
+            arguments.append(component);
     }
     arguments << QStringLiteral("-ts") << ts;
     lupdate.start(QStringLiteral(LUPDATE_PATH), arguments);
