@@ -34,6 +34,11 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     , m_player(player)
     , m_bus(bus)
 {
+    // The window's commands: what the desktop asks for is done as the
+    // window's keys and buttons do it, usage events and all.
+    if (m_window)
+        m_commands = m_window->findChild<QObject *>(QStringLiteral("mediaPlayerCommands"));
+
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
 
@@ -114,48 +119,54 @@ void MediaControls::raise()
 void MediaControls::quit()
 {
     // Queued, so that the caller has its answer before the window goes.
-    if (m_window)
-        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, "quit", Qt::QueuedConnection);
+}
+
+void MediaControls::command(const char *name)
+{
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, name);
+}
+
+void MediaControls::command(const char *name, const QVariant &argument)
+{
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, name, Q_ARG(QVariant, argument));
 }
 
 void MediaControls::play()
 {
-    if (m_player && !m_player->isPlaying())
-        m_player->play();
+    command("play");
 }
 
 void MediaControls::pause()
 {
-    if (m_player && m_player->isPlaying())
-        m_player->pause();
+    command("pause");
 }
 
+// Not the play/pause key's command: without media that one asks for a
+// file, which a media key on the desktop should not.
 void MediaControls::playPause()
 {
     if (!m_player)
         return;
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
-        m_player->play();
+    command(m_player->isPlaying() ? "pause" : "play");
 }
 
 void MediaControls::stop()
 {
-    if (m_player)
-        m_player->stop();
+    command("stop");
 }
 
 void MediaControls::next()
 {
-    if (m_player)
-        m_player->next();
+    command("playNext");
 }
 
 void MediaControls::previous()
 {
-    if (m_player)
-        m_player->previous();
+    command("playPrevious");
 }
 
 void MediaControls::seek(qint64 offset)
@@ -166,10 +177,10 @@ void MediaControls::seek(qint64 offset)
     // known yet bounds nothing.
     const qint64 target = m_player->time() + offset / 1000;
     if (m_player->duration() > 0 && target > m_player->duration()) {
-        m_player->next();
+        next();
         return;
     }
-    m_player->setTime(qMax<qint64>(0, target));
+    command("seek", qMax<qint64>(0, target));
 }
 
 void MediaControls::setPosition(const QString &trackId, qint64 position)
@@ -178,7 +189,7 @@ void MediaControls::setPosition(const QString &trackId, qint64 position)
         return;
     if (position < 0 || position / 1000 > m_player->duration())
         return;
-    m_player->setTime(position / 1000);
+    command("seek", position / 1000);
 }
 
 void MediaControls::openUri(const QString &uri)
@@ -220,11 +231,11 @@ void MediaControls::setLoopStatus(const QString &status)
     if (!m_player)
         return;
     if (status == QLatin1String("Track"))
-        m_player->setPlaybackMode(MediaPlayer::Repeat);
+        command("setPlaybackMode", int(MediaPlayer::Repeat));
     else if (status == QLatin1String("Playlist"))
-        m_player->setPlaybackMode(MediaPlayer::Loop);
+        command("setPlaybackMode", int(MediaPlayer::Loop));
     else if (status == QLatin1String("None"))
-        m_player->setPlaybackMode(MediaPlayer::Sequential);
+        command("setPlaybackMode", int(MediaPlayer::Sequential));
 }
 
 bool MediaControls::shuffle() const
@@ -234,8 +245,7 @@ bool MediaControls::shuffle() const
 
 void MediaControls::setShuffle(bool shuffle)
 {
-    if (m_player)
-        m_player->setShuffle(shuffle);
+    command("setShuffle", shuffle);
 }
 
 QString MediaControls::trackId() const
@@ -281,7 +291,7 @@ void MediaControls::setRate(double rate)
     if (qFuzzyIsNull(rate))
         pause();
     else if (rate >= minimumRate() && rate <= maximumRate())
-        m_player->setPlaybackRate(rate);
+        command("setRate", rate);
 }
 
 double MediaControls::minimumRate() const
@@ -301,8 +311,7 @@ double MediaControls::volume() const
 
 void MediaControls::setVolume(double volume)
 {
-    if (m_player)
-        m_player->setVolume(qRound(qBound(0.0, volume, 1.0) * 100));
+    command("setVolume", qRound(qBound(0.0, volume, 1.0) * 100));
 }
 
 qint64 MediaControls::position() const

@@ -1,10 +1,12 @@
 import QtQuick 2.12
 import QtQuick.Dialogs 1.3
 
-// The window's file dialogs; each reports what the user chose. The later
-// ones start in whatever folder the first one shows.
+// The window's file dialogs; each reports what the user chose. They start
+// in the folder the window gives them (home until it knows one), and report
+// each folder the first one comes to show.
 Item {
     id: dialogs
+    objectName: "mediaPlayerFileDialogs"
 
     // Patterns of the subtitle files the player reads.
     property var subtitleNameFilters: []
@@ -16,11 +18,8 @@ Item {
     readonly property var mediaNameFilters: [qsTr("All files (*)"),
                                              qsTr("Audio and video files (%1)").arg(dialogs.mediaFileNameFilters.join(" ")),
                                              qsTr("Playlists (%1)").arg(dialogs.playlistNameFilters.join(" "))]
-    readonly property alias mediaFinder: openMediaDialog
-    readonly property alias mediaFinder2: addMediaDialog
-    readonly property alias audioTrackFinder: addAudioTrackDialog
-    readonly property alias subtitlesFinder: addSubtitlesDialog
-    readonly property alias folderFinder: openFolderDialog
+    // The folder they show, as a file URL; empty for none known.
+    property url folder: ""
     // Whether one of them shows.
     readonly property bool showing: openMediaDialog.visible || addMediaDialog.visible
                                     || addAudioTrackDialog.visible || addSubtitlesDialog.visible
@@ -33,6 +32,15 @@ Item {
     signal subtitlesChosen(string url)
     // A folder to open and play, as a file URL.
     signal folderChosen(string url)
+    // The folder the dialogs show now.
+    signal folderShown(url folder)
+
+    // Given, not bound: the dialog moves on by itself, and the window hears
+    // of it.
+    function showFolder() {
+        if (String(dialogs.folder).length > 0 && String(openMediaDialog.folder) !== String(dialogs.folder))
+            openMediaDialog.folder = dialogs.folder
+    }
 
     function urls(dialog) {
         var list = []
@@ -67,8 +75,15 @@ Item {
             addSubtitlesDialog.open()
     }
 
+    onFolderChanged: dialogs.showFolder()
+    Component.onCompleted: {
+        dialogs.showFolder()
+        dialogs.folderShown(openMediaDialog.folder)
+    }
+
     FileDialog {
         id: openMediaDialog
+        objectName: "mediaFinder"
 
         title: qsTr("Open audio or video file(s)")
         folder: shortcuts.home
@@ -81,10 +96,15 @@ Item {
             if (openMediaDialog.fileUrls.length > 0)
                 dialogs.mediaChosen(dialogs.urls(openMediaDialog))
         }
+        onFolderChanged: {
+            if (String(openMediaDialog.folder) !== String(dialogs.folder))
+                dialogs.folderShown(openMediaDialog.folder)
+        }
     }
 
     FileDialog {
         id: addMediaDialog
+        objectName: "mediaFinder2"
 
         title: qsTr("Add audio or video file(s) to playlist")
         folder: openMediaDialog.folder
@@ -101,6 +121,7 @@ Item {
 
     FileDialog {
         id: addAudioTrackDialog
+        objectName: "audioTrackFinder"
 
         title: qsTr("Add audio track to current media")
         folder: openMediaDialog.folder
@@ -114,6 +135,7 @@ Item {
 
     FileDialog {
         id: addSubtitlesDialog
+        objectName: "subtitlesFinder"
 
         title: qsTr("Add subtitles to current media")
         folder: openMediaDialog.folder
@@ -127,6 +149,7 @@ Item {
 
     FileDialog {
         id: openFolderDialog
+        objectName: "folderFinder"
 
         title: qsTr("Open folder")
         folder: openMediaDialog.folder

@@ -13,6 +13,7 @@ import QtQuick.Layouts 1.12
 // the next start.
 Drawer {
     id: drawer
+    objectName: "mediaPlayerPlaylistDrawer"
 
     // The entries' titles, in order.
     property var entries: []
@@ -189,6 +190,7 @@ Drawer {
 
         ListView {
             id: drawerView
+            objectName: "mediaPlayerPlaylistView"
 
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -203,9 +203,10 @@ void tst_MediaComponents::videoMenuKeysCycle()
     QFETCH(QString, function);
     QFETCH(int, from);
     QFETCH(int, next);
-    QObject *menu = create("import QtQuick 2.12\nVideoMenu {}\n");
-    QVERIFY(menu);
-    QCOMPARE(evaluate(menu, QStringLiteral("%1(%2)").arg(function).arg(from)).toInt(), next);
+    // The keys' lists, which the video menu shows.
+    QObject *choices = create("import QtQuick 2.12\nVideoChoices {}\n");
+    QVERIFY(choices);
+    QCOMPARE(evaluate(choices, QStringLiteral("%1(%2)").arg(function).arg(from)).toInt(), next);
 }
 
 void tst_MediaComponents::deinterlacingMenu()
