@@ -46,42 +46,12 @@ ApplicationWindow {
         root.background.focus = true
     }
 
-    // Appends every source (paths or file URLs) and returns the position of
-    // the first: the playlist's length before the appends.
-    function appendToPlaylist(sources) {
-        var position = player.playlist.length
-        for (var i = 0; i < sources.length; ++i)
-            player.appendMedia(String(sources[i]))
-        return position
-    }
-
     // Opens every source, a folder as its media files, and plays the first
     // that joins.
     function openMedia(sources) {
         if (sources && sources.length > 0)
-            root.addSources(sources, true)
+            mediaPlayerIntake.add(sources, true)
         root.bringToFront()
-    }
-
-    // Folders among the sources stand for their media files, which are read
-    // off the GUI thread; then every source joins at once, and with `play`
-    // the first of them plays.
-    function addSources(sources, play) {
-        _m.folderReadings[mediaPlayerFolderReader.read(sources)] = play
-    }
-
-    // Subtitle files dropped while a video plays join that video, the last
-    // of them selected; returns the other sources.
-    function addDroppedSubtitles(sources) {
-        var others = []
-        for (var i = 0; i < sources.length; ++i) {
-            var source = String(sources[i])
-            if (player.hasVideo && player.isSubtitleFile(source))
-                player.addSubtitles(source, true)
-            else
-                others.push(source)
-        }
-        return others
     }
 
     // At start without files named, the playlist the window had when it
@@ -424,12 +394,12 @@ ApplicationWindow {
             shuffle: player.shuffle
             restoreLastPlaylist: settings.remembered.restoreLastPlaylist
             onEntryChosen: mediaPlayerCommands.playIndex(index)
-            onEntryRemoved: player.removeMediaAt(index)
-            onEntriesRemoved: player.removeMedia(indexes)
-            onEntryMoved: player.moveMedia(from, to)
+            onEntryRemoved: mediaPlayerCommands.removeEntry(index)
+            onEntriesRemoved: mediaPlayerCommands.removeEntries(indexes)
+            onEntryMoved: mediaPlayerCommands.moveEntry(from, to)
             onShuffleToggled: mediaPlayerCommands.setShuffle(on)
             onRestoreLastPlaylistToggled: settings.remembered.restoreLastPlaylist = on
-            onClearRequested: player.clearPlaylist()
+            onClearRequested: mediaPlayerCommands.clearPlaylist()
             onSaveRequested: {
                 if (savePlaylistDialogLoader.item)
                     savePlaylistDialogLoader.item.open()
@@ -531,9 +501,9 @@ ApplicationWindow {
                 return
             if (drop.urls.length < 1)
                 return
-            var sources = root.addDroppedSubtitles(drop.urls)
+            var sources = mediaPlayerIntake.addDroppedSubtitles(drop.urls)
             if (sources.length > 0)
-                root.addSources(sources, true)
+                mediaPlayerIntake.add(sources, true)
             root.bringToFront()
             drop.accept()
         }
@@ -545,27 +515,21 @@ ApplicationWindow {
         sourceComponent: FileDialogs {
             subtitleNameFilters: player.subtitleNameFilters
             playlistNameFilters: player.playlistNameFilters
-            mediaFileNameFilters: mediaPlayerFolderReader.nameFilters
+            mediaFileNameFilters: mediaPlayerIntake.nameFilters
             folder: settings.remembered.folder
             onFolderShown: settings.remembered.folder = folder
-            onMediaChosen: root.addSources(urls, true)
-            onPlaylistFilesChosen: root.addSources(urls, false)
-            onFolderChosen: root.addSources([url], true)
-            onAudioTrackChosen: player.addAudioTrack(url)
-            onSubtitlesChosen: player.addSubtitles(url)
+            onMediaChosen: mediaPlayerIntake.add(urls, true)
+            onPlaylistFilesChosen: mediaPlayerIntake.add(urls, false)
+            onFolderChosen: mediaPlayerIntake.add([url], true)
+            onAudioTrackChosen: mediaPlayerCommands.addAudioTrack(url)
+            onSubtitlesChosen: mediaPlayerCommands.addSubtitles(url)
         }
     }
 
-    FolderReader {
-        id: mediaPlayerFolderReader
+    MediaIntake {
+        id: mediaPlayerIntake
 
-        onFinished: {
-            var play = _m.folderReadings[request]
-            delete _m.folderReadings[request]
-            var position = root.appendToPlaylist(sources)
-            if (play && sources.length > 0)
-                player.play(position)
-        }
+        mediaPlayer: player
     }
 
     ControlLoader {
@@ -588,7 +552,7 @@ ApplicationWindow {
 
             anchors.fill: parent
             folder: settings.remembered.folder
-            onSaveRequested: player.savePlaylist(path)
+            onSaveRequested: mediaPlayerCommands.savePlaylist(path)
 
             Connections {
                 target: player
@@ -752,9 +716,6 @@ ApplicationWindow {
 
     QtObject {
         id: _m
-
-        // Whether each reading of the folder reader plays what it brings.
-        property var folderReadings: ({})
 
         readonly property bool keepCursorVisible: {
             if (root.visibility !== ApplicationWindow.FullScreen)

@@ -218,7 +218,36 @@ QtObject {
             commands.snapshotTaken(path)
     }
 
+    // The playlist.
+    function removeEntry(index) {
+        commands.mediaPlayer.removeMediaAt(index)
+    }
+
+    function removeEntries(indexes) {
+        commands.mediaPlayer.removeMedia(indexes)
+    }
+
+    function moveEntry(from, to) {
+        commands.mediaPlayer.moveMedia(from, to)
+    }
+
+    function clearPlaylist() {
+        commands.mediaPlayer.clearPlaylist()
+    }
+
+    function savePlaylist(path) {
+        commands.mediaPlayer.savePlaylist(path)
+    }
+
     // Tracks.
+    function addAudioTrack(url) {
+        commands.mediaPlayer.addAudioTrack(url)
+    }
+
+    function addSubtitles(url) {
+        commands.mediaPlayer.addSubtitles(url)
+    }
+
     function chooseAudioTrack(index) {
         commands.mediaPlayer.audioTrack = index
     }

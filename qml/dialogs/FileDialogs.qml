@@ -20,6 +20,8 @@ Item {
                                              qsTr("Playlists (%1)").arg(dialogs.playlistNameFilters.join(" "))]
     // The folder they show, as a file URL; empty for none known.
     property url folder: ""
+    // Set while the dialog is given the folder: that is no folder it came to.
+    property bool givingFolder: false
     // Whether one of them shows.
     readonly property bool showing: openMediaDialog.visible || addMediaDialog.visible
                                     || addAudioTrackDialog.visible || addSubtitlesDialog.visible
@@ -38,8 +40,12 @@ Item {
     // Given, not bound: the dialog moves on by itself, and the window hears
     // of it.
     function showFolder() {
-        if (String(dialogs.folder).length > 0 && String(openMediaDialog.folder) !== String(dialogs.folder))
-            openMediaDialog.folder = dialogs.folder
+        var folder = String(dialogs.folder).length > 0 ? dialogs.folder : openMediaDialog.shortcuts.home
+        if (String(openMediaDialog.folder) === String(folder))
+            return
+        dialogs.givingFolder = true
+        openMediaDialog.folder = folder
+        dialogs.givingFolder = false
     }
 
     function urls(dialog) {
@@ -76,9 +82,11 @@ Item {
     }
 
     onFolderChanged: dialogs.showFolder()
+    // Home, until the window knows a folder: it hears of that too.
     Component.onCompleted: {
         dialogs.showFolder()
-        dialogs.folderShown(openMediaDialog.folder)
+        if (String(dialogs.folder).length === 0)
+            dialogs.folderShown(openMediaDialog.folder)
     }
 
     FileDialog {
@@ -86,7 +94,6 @@ Item {
         objectName: "mediaFinder"
 
         title: qsTr("Open audio or video file(s)")
-        folder: shortcuts.home
         selectExisting: true
         selectFolder: false
         selectMultiple: true
@@ -97,7 +104,7 @@ Item {
                 dialogs.mediaChosen(dialogs.urls(openMediaDialog))
         }
         onFolderChanged: {
-            if (String(openMediaDialog.folder) !== String(dialogs.folder))
+            if (!dialogs.givingFolder && String(openMediaDialog.folder) !== String(dialogs.folder))
                 dialogs.folderShown(openMediaDialog.folder)
         }
     }

@@ -35,8 +35,6 @@ FittedMenu {
     property bool resumePlayback: true
     property bool alwaysOnTop: false
     property string version: ""
-    // The button it opens from, in its parent's coordinates.
-    property rect anchorArea: Qt.rect(0, 0, 0, 0)
     // Turns milliseconds into the chapters' start times shown.
     property var formatTime: function(ms) { return String(ms) }
     readonly property alias audioTracksMenu: settingsAudioTracksMenu

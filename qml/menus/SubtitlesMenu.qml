@@ -4,9 +4,6 @@ import QtQuick 2.12
 // opens above the button it is given the area of, right edges aligned.
 TrackMenu {
     objectName: "mediaPlayerSubtitlesContextMenu"
-    // The button it opens from, in its parent's coordinates.
-    property rect anchorArea: Qt.rect(0, 0, 0, 0)
-
     x: anchorArea.x + anchorArea.width - width
     y: anchorArea.y - height - 2
     minimumWidth: 200

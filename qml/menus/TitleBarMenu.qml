@@ -10,8 +10,6 @@ FittedMenu {
 
     // The recent files come from it.
     property var history: null
-    // The button it opens from, in its parent's coordinates.
-    property rect anchorArea: Qt.rect(0, 0, 0, 0)
     readonly property alias recentFilesMenu: titleBarRecentFilesMenu
 
     signal openRequested()

@@ -3,8 +3,8 @@ import QtQuick.Controls 2.12
 import Korvo.Multimedia 1.0
 import "../controllers"
 
-// The picture's aspect ratio and zoom, the ones in force marked; it reports
-// a choice and leaves it to the window.
+// The picture's aspect ratio and zoom, the ones in force marked. The aspect
+// and zoom keys step through the same lists.
 FittedMenu {
     id: videoMenu
 
@@ -16,7 +16,6 @@ FittedMenu {
     signal aspectChosen(int aspect)
     signal zoomChosen(int zoom)
 
-    // The lists, and their names, are the ones the keys step through.
     readonly property var aspects: videoChoices.aspects
     readonly property var zooms: videoChoices.zooms
     readonly property VideoChoices videoChoices: VideoChoices {}

@@ -181,7 +181,8 @@ QVariant DocumentFixture::evaluate(QObject *root, const QString &code, QObject *
         qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(function.error().toString()));
         return QVariant();
     }
-    const QJSValue result = run.call(parts << QJSValue(code));
+    // `this` is the scope, as in an expression of its own.
+    const QJSValue result = run.callWithInstance(engine->newQObject(scope ? scope : root), parts << QJSValue(code));
     if (result.isError()) {
         qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(result.toString()));
         return QVariant();
