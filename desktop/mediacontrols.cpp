@@ -34,6 +34,11 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     , m_player(player)
     , m_bus(bus)
 {
+    // The window's commands: what the desktop asks for is done as the
+    // window's keys and buttons do it, usage events and all.
+    if (m_window)
+        m_commands = m_window->findChild<QObject *>(QStringLiteral("mediaPlayerCommands"));
+
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
 
@@ -55,7 +60,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     if (!m_player)
         return;
     const auto update = [this](int properties) { return [this, properties] { scheduleUpdate(properties); }; };
-    connect(m_player->playlistModel(), &PlaylistModel::countChanged, this, [this] {
+    connect(m_player, &MediaPlayer::playlistChanged, this, [this] {
         updatePlaylistCount();
         scheduleUpdate(PlaylistProperties);
     });
@@ -69,14 +74,14 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     connect(m_player, &MediaPlayer::durationChanged, this, update(MetadataProperty));
     connect(m_player, &MediaPlayer::seekableChanged, this, update(CanSeekProperty));
     connect(m_player, &MediaPlayer::volumeChanged, this, update(VolumeProperty));
-    connect(m_player->playback(), &PlaybackControl::rateChanged, this, [this] {
+    connect(m_player, &MediaPlayer::playbackRateChanged, this, [this] {
         // Count playback at the new speed from here.
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
         scheduleUpdate(RateProperty);
     });
     connect(m_player, &MediaPlayer::playbackModeChanged, this, update(LoopStatusProperty));
-    connect(m_player->order(), &PlaybackOrder::shuffleChanged, this, update(ShuffleProperty));
+    connect(m_player, &MediaPlayer::shuffleChanged, this, update(ShuffleProperty));
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
         m_lastTime = m_player->time();
@@ -114,48 +119,54 @@ void MediaControls::raise()
 void MediaControls::quit()
 {
     // Queued, so that the caller has its answer before the window goes.
-    if (m_window)
-        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, "quit", Qt::QueuedConnection);
+}
+
+void MediaControls::command(const char *name)
+{
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, name);
+}
+
+void MediaControls::command(const char *name, const QVariant &argument)
+{
+    if (m_commands)
+        QMetaObject::invokeMethod(m_commands, name, Q_ARG(QVariant, argument));
 }
 
 void MediaControls::play()
 {
-    if (m_player && !m_player->isPlaying())
-        m_player->play();
+    command("play");
 }
 
 void MediaControls::pause()
 {
-    if (m_player && m_player->isPlaying())
-        m_player->pause();
+    command("pause");
 }
 
+// Not the play/pause key's command: without media that one asks for a
+// file, which a media key on the desktop should not.
 void MediaControls::playPause()
 {
     if (!m_player)
         return;
-    if (m_player->isPlaying())
-        m_player->pause();
-    else
-        m_player->play();
+    command(m_player->isPlaying() ? "pause" : "play");
 }
 
 void MediaControls::stop()
 {
-    if (m_player)
-        m_player->stop();
+    command("stop");
 }
 
 void MediaControls::next()
 {
-    if (m_player)
-        m_player->next();
+    command("playNext");
 }
 
 void MediaControls::previous()
 {
-    if (m_player)
-        m_player->previous();
+    command("playPrevious");
 }
 
 void MediaControls::seek(qint64 offset)
@@ -166,10 +177,10 @@ void MediaControls::seek(qint64 offset)
     // known yet bounds nothing.
     const qint64 target = m_player->time() + offset / 1000;
     if (m_player->duration() > 0 && target > m_player->duration()) {
-        m_player->next();
+        next();
         return;
     }
-    m_player->setTime(qMax<qint64>(0, target));
+    command("seek", qMax<qint64>(0, target));
 }
 
 void MediaControls::setPosition(const QString &trackId, qint64 position)
@@ -178,7 +189,7 @@ void MediaControls::setPosition(const QString &trackId, qint64 position)
         return;
     if (position < 0 || position / 1000 > m_player->duration())
         return;
-    m_player->setTime(position / 1000);
+    command("seek", position / 1000);
 }
 
 void MediaControls::openUri(const QString &uri)
@@ -220,22 +231,21 @@ void MediaControls::setLoopStatus(const QString &status)
     if (!m_player)
         return;
     if (status == QLatin1String("Track"))
-        m_player->setPlaybackMode(MediaPlayer::Repeat);
+        command("setPlaybackMode", int(MediaPlayer::Repeat));
     else if (status == QLatin1String("Playlist"))
-        m_player->setPlaybackMode(MediaPlayer::Loop);
+        command("setPlaybackMode", int(MediaPlayer::Loop));
     else if (status == QLatin1String("None"))
-        m_player->setPlaybackMode(MediaPlayer::Sequential);
+        command("setPlaybackMode", int(MediaPlayer::Sequential));
 }
 
 bool MediaControls::shuffle() const
 {
-    return m_player && m_player->order()->shuffle();
+    return m_player && m_player->shuffle();
 }
 
 void MediaControls::setShuffle(bool shuffle)
 {
-    if (m_player)
-        m_player->order()->setShuffle(shuffle);
+    command("setShuffle", shuffle);
 }
 
 QString MediaControls::trackId() const
@@ -269,7 +279,7 @@ QVariantMap MediaControls::metadata() const
 
 double MediaControls::rate() const
 {
-    return m_player ? m_player->playback()->rate() : 1.0;
+    return m_player ? m_player->playbackRate() : 1.0;
 }
 
 void MediaControls::setRate(double rate)
@@ -281,17 +291,17 @@ void MediaControls::setRate(double rate)
     if (qFuzzyIsNull(rate))
         pause();
     else if (rate >= minimumRate() && rate <= maximumRate())
-        m_player->playback()->setRate(rate);
+        command("setRate", rate);
 }
 
 double MediaControls::minimumRate() const
 {
-    return PlaybackControl::minimumRate;
+    return MediaPlayer::minimumPlaybackRate;
 }
 
 double MediaControls::maximumRate() const
 {
-    return PlaybackControl::maximumRate;
+    return MediaPlayer::maximumPlaybackRate;
 }
 
 double MediaControls::volume() const
@@ -301,8 +311,7 @@ double MediaControls::volume() const
 
 void MediaControls::setVolume(double volume)
 {
-    if (m_player)
-        m_player->setVolume(qRound(qBound(0.0, volume, 1.0) * 100));
+    command("setVolume", qRound(qBound(0.0, volume, 1.0) * 100));
 }
 
 qint64 MediaControls::position() const
@@ -322,7 +331,7 @@ bool MediaControls::canGoNext() const
 
 void MediaControls::updatePlaylistCount()
 {
-    m_playlistCount = m_player ? m_player->playlistModel()->count() : 0;
+    m_playlistCount = m_player ? m_player->playlistCount() : 0;
 }
 
 bool MediaControls::canGoPrevious() const
@@ -403,7 +412,7 @@ void MediaControls::followTime()
 {
     const qint64 now = m_player->time();
     const qint64 elapsed = m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0;
-    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playback()->rate());
+    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playbackRate());
     m_lastTime = now;
     m_sinceLastTime.restart();
     if (qAbs(now - expected) > seekThreshold)

@@ -19,7 +19,8 @@ class MediaControls : public QObject
     Q_OBJECT
 
 public:
-    // `window` is the window document's root; its `player` item is driven.
+    // `window` is the window document's root: its commands drive `player`,
+    // whose state the controls read.
     MediaControls(QObject *window, MediaPlayer *player, const QDBusConnection &bus, QObject *parent = nullptr);
     ~MediaControls() override;
 
@@ -77,6 +78,9 @@ private:
         AllProperties = 0xff
     };
 
+    // Calls the window's command `name`.
+    void command(const char *name);
+    void command(const char *name, const QVariant &argument);
     QString trackId() const;
     QVariantMap playerProperties(int properties) const;
     void scheduleUpdate(int properties);
@@ -85,6 +89,7 @@ private:
     void updatePlaylistCount();
 
     QPointer<QObject> m_window;
+    QPointer<QObject> m_commands;
     QPointer<MediaPlayer> m_player;
     QDBusConnection m_bus;
     QString m_serviceName;

@@ -6,10 +6,19 @@ import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import Korvo.Multimedia 1.0
 import Korvo.Network 1.0
+import "common"
+import "controllers"
+import "dialogs"
+import "menus"
+import "notices"
+import "playlist"
+import "surface"
+import "toolbar"
 
 // The window: the media item, the controls around it and what ties them
 // together. The controls show what they are given and report what the user
-// did; the window acts on the media item. The window, the media item and
+// did; the window hands that to its commands (controllers/PlayerCommands),
+// the one place that acts on the media item. The window, the media item and
 // what acts on the first playback (the settings, resuming, the command line)
 // are made first; the controls come right after, asynchronously, so that the
 // picture does not wait for them.
@@ -19,21 +28,6 @@ ApplicationWindow {
     readonly property int implicitWidth: 1024
     readonly property int implicitHeight: 640
 
-    // The controls, each null until it is in place.
-    readonly property TitleBar mediaPlayerTitleBar: titleBarLoader.item
-    readonly property StartScreen mediaPlayerStartScreen: startScreenLoader.item
-    readonly property PlayerToolBar mediaPlayerToolBar: toolBarLoader.item
-    readonly property SnapshotNotice mediaPlayerSnapshotNotice: snapshotNoticeLoader.item
-    readonly property LoopNotice mediaPlayerLoopNotice: loopNoticeLoader.item
-    readonly property PlaylistDrawer mediaPlayerPlaylistDrawer: playlistDrawerLoader.item
-    readonly property TitleBarMenu mediaPlayerTitleBarContextMenu: titleBarMenuLoader.item
-    readonly property SubtitlesMenu mediaPlayerSubtitlesContextMenu: subtitlesMenuLoader.item
-    readonly property SettingsMenu mediaPlayerSettingsContextMenu: settingsMenuLoader.item
-    readonly property FileDialogs mediaPlayerFileDialogs: fileDialogsLoader.item
-    readonly property UpdatePrompt updaterPopup: updatePromptLoader.item
-    readonly property OpenLocationDialog mediaPlayerOpenLocationDialog: openLocationDialogLoader.item
-    readonly property SavePlaylistDialog mediaPlayerSavePlaylistDialog: savePlaylistDialogLoader.item
-    readonly property BufferingIndicator mediaPlayerBufferingIndicator: bufferingIndicatorLoader.item
     // Whether every control is in place.
     readonly property bool controlsReady: titleBarLoader.ready && fullScreenHintLoader.ready
                                           && startScreenLoader.ready && toolBarLoader.ready
@@ -45,36 +39,6 @@ ApplicationWindow {
                                           && openLocationDialogLoader.ready && savePlaylistDialogLoader.ready
                                           && bufferingIndicatorLoader.ready
 
-    // Parts of the controls by the names the window has always given them,
-    // for whatever drives the window from outside.
-    readonly property Item mediaPlayerSeekSlider: mediaPlayerToolBar ? mediaPlayerToolBar.seekBar.slider : null
-    readonly property Item mediaPlayerSeekBarPreview: mediaPlayerToolBar ? mediaPlayerToolBar.seekBar.preview : null
-    readonly property Item mediaPlayerPlayPauseButton: mediaPlayerToolBar ? mediaPlayerToolBar.playPauseButton : null
-    readonly property Item mediaPlayerSubtitlesButton: mediaPlayerToolBar ? mediaPlayerToolBar.subtitlesButton : null
-    readonly property Item mediaPlayerSettingsButton: mediaPlayerToolBar ? mediaPlayerToolBar.settingsButton : null
-    readonly property Item mediaPlayerDropAreaButton: mediaPlayerStartScreen ? mediaPlayerStartScreen.dropButton : null
-    readonly property Item mediaPlayerPlaylistView: mediaPlayerPlaylistDrawer ? mediaPlayerPlaylistDrawer.view : null
-    readonly property QtObject mediaPlayerRecentFilesMenu: mediaPlayerTitleBarContextMenu
-                                                           ? mediaPlayerTitleBarContextMenu.recentFilesMenu : null
-    readonly property QtObject mediaPlayerAudioTracksContextMenu: mediaPlayerSettingsContextMenu
-                                                                  ? mediaPlayerSettingsContextMenu.audioTracksMenu
-                                                                  : null
-    readonly property QtObject mediaPlayerSpeedMenu: mediaPlayerSettingsContextMenu
-                                                     ? mediaPlayerSettingsContextMenu.speedMenu : null
-    readonly property QtObject mediaPlayerVideoMenu: mediaPlayerSettingsContextMenu
-                                                     ? mediaPlayerSettingsContextMenu.videoMenu : null
-    readonly property QtObject mediaPlayerChaptersMenu: mediaPlayerSettingsContextMenu
-                                                        ? mediaPlayerSettingsContextMenu.chaptersMenu : null
-    readonly property QtObject mediaPlayerDeinterlacingMenu: mediaPlayerSettingsContextMenu
-                                                             ? mediaPlayerSettingsContextMenu.deinterlacingMenu
-                                                             : null
-    readonly property QtObject mediaFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder : null
-    readonly property QtObject mediaFinder2: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.mediaFinder2 : null
-    readonly property QtObject audioTrackFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.audioTrackFinder : null
-    readonly property QtObject subtitlesFinder: mediaPlayerFileDialogs ? mediaPlayerFileDialogs.subtitlesFinder : null
-    readonly property Item updaterPopupContent: updaterPopup ? updaterPopup.content : null
-    readonly property Item updaterProgressBar: updaterPopup ? updaterPopup.progressBar : null
-
     function bringToFront() {
         root.show()
         root.raise()
@@ -82,116 +46,12 @@ ApplicationWindow {
         root.background.focus = true
     }
 
-    // Appends every source (paths or file URLs) and returns the position of
-    // the first: the playlist's length before the appends.
-    function appendToPlaylist(sources) {
-        var position = player.playlistModel.count
-        for (var i = 0; i < sources.length; ++i)
-            player.appendMedia(String(sources[i]))
-        return position
-    }
-
     // Opens every source, a folder as its media files, and plays the first
     // that joins.
     function openMedia(sources) {
         if (sources && sources.length > 0)
-            root.addSources(sources, true)
+            mediaPlayerIntake.add(sources, true)
         root.bringToFront()
-    }
-
-    // Folders among the sources stand for their media files, which are read
-    // off the GUI thread; then every source joins at once, and with `play`
-    // the first of them plays.
-    function addSources(sources, play) {
-        _m.folderReadings[mediaPlayerFolderReader.read(sources)] = play
-    }
-
-    // Subtitle files dropped while a video plays join that video, the last
-    // of them selected; returns the other sources.
-    function addDroppedSubtitles(sources) {
-        var others = []
-        for (var i = 0; i < sources.length; ++i) {
-            var source = String(sources[i])
-            if (player.video.hasVideo && player.isSubtitleFile(source))
-                player.addSubtitles(source, true)
-            else
-                others.push(source)
-        }
-        return others
-    }
-
-    function takeSnapshot() {
-        var path = player.video.takeSnapshot()
-        if (path.length > 0 && mediaPlayerSnapshotNotice)
-            mediaPlayerSnapshotNotice.show(path)
-    }
-
-    function toggleFullScreen() {
-        var fullScreen = root.visibility === ApplicationWindow.FullScreen
-        root[fullScreen ? "showNormal" : "showFullScreen"]()
-        if (!fullScreen)
-            ga.collect("player", "fullscreen", "click")
-    }
-
-    // What the tool bar's buttons do; the keys do the same.
-    function togglePlayback() {
-        if (player.source.length === 0)
-            root.openMediaFinder()
-        player[player.playing ? "pause" : "play"]()
-    }
-
-    function rewind() {
-        player.time = player.time - 10000
-        ga.collect("player", "rw", "click")
-    }
-
-    function fastForward() {
-        player.time = player.time + 10000
-        ga.collect("player", "ff", "click")
-    }
-
-    function playPrevious() {
-        player.previous()
-        ga.collect("player", "prev_file", "click")
-    }
-
-    function playNext() {
-        player.next()
-        ga.collect("player", "next_file", "click")
-    }
-
-    function toggleMute() {
-        player.muted = !player.muted
-    }
-
-    // The aspect and zoom keys step through the video menu's lists, for
-    // media with a picture, and a notice names what they chose.
-    function stepVideoAspect() {
-        if (!player.video.hasVideo || !mediaPlayerVideoMenu)
-            return
-        mediaPlayerVideoMenu.stepAspect()
-        mediaPlayerOptionsNotice.showAspect(mediaPlayerVideoMenu.aspectName(player.video.aspect))
-    }
-
-    function stepVideoZoom() {
-        if (!player.video.hasVideo || !mediaPlayerVideoMenu)
-            return
-        mediaPlayerVideoMenu.stepZoom()
-        mediaPlayerOptionsNotice.showZoom(mediaPlayerVideoMenu.zoomName(player.video.zoom))
-    }
-
-    function openMediaFinder() {
-        if (mediaPlayerFileDialogs)
-            mediaPlayerFileDialogs.openMedia()
-    }
-
-    function openFolderFinder() {
-        if (mediaPlayerFileDialogs)
-            mediaPlayerFileDialogs.openFolder()
-    }
-
-    function openLocationFinder() {
-        root.openPopup(mediaPlayerOpenLocationDialog)
     }
 
     // At start without files named, the playlist the window had when it
@@ -203,19 +63,14 @@ ApplicationWindow {
         settings.lastPlaylist.restore(player, settings.remembered.resumePlayback ? settings.history : null)
     }
 
-    // On the way out: the playlist is kept for the next start, or forgotten
-    // when the user turned that off.
-    function keepLastPlaylist() {
+    // On the way out: a file playing is left where it is, and the playlist
+    // kept for the next start, or forgotten when the user turned that off.
+    function leave() {
+        mediaPlayerResumeNotice.leave()
         if (settings.remembered.restoreLastPlaylist)
             settings.lastPlaylist.save(player)
         else if (settings.remembered.restoreLastPlaylistKnown && settings.lastPlaylist.isKept())
             settings.lastPlaylist.clear()
-    }
-
-    // Opens a popup unless it shows already.
-    function openPopup(popup) {
-        if (popup && !popup.visible)
-            popup.open()
     }
 
     width: root.implicitWidth
@@ -233,18 +88,13 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.accent: "#FFC107"
 
-    // A file playing when the window closes is left where it is, and the
-    // playlist kept.
-    onClosing: {
-        mediaPlayerResumeNotice.leave()
-        root.keepLastPlaylist()
-    }
+    // On the way out, closing the window or quitting without it (a
+    // termination signal, the end of the session).
+    onClosing: root.leave()
 
-    // Quitting without closing the window (a termination signal, the end of
-    // the session) keeps it as well.
     Connections {
         target: Qt.application
-        function onAboutToQuit() { root.keepLastPlaylist() }
+        function onAboutToQuit() { root.leave() }
     }
 
     background: Rectangle {
@@ -275,14 +125,14 @@ ApplicationWindow {
             // the volume, 5 per notch.
             property int wheelDelta: 0
 
-            onDoubleClicked: root.toggleFullScreen()
+            onDoubleClicked: mediaPlayerCommands.toggleFullScreen()
             onWheel: {
                 mediaPlayerBackgroundMouseArea.wheelDelta += wheel.angleDelta.y
                 var notches = Math.trunc(mediaPlayerBackgroundMouseArea.wheelDelta / 120)
                 if (notches === 0)
                     return
                 mediaPlayerBackgroundMouseArea.wheelDelta -= notches * 120
-                mediaPlayerShortcuts.changeVolume(notches * 5)
+                mediaPlayerCommands.changeVolume(notches)
             }
         }
 
@@ -350,7 +200,7 @@ ApplicationWindow {
             title: player.title
             mediaLoaded: player.source.length > 0
             backgroundColor: root.color
-            onMenuRequested: root.openPopup(mediaPlayerTitleBarContextMenu)
+            onMenuRequested: _m.openMenu(titleBarMenuLoader.item, area)
         }
     }
 
@@ -382,9 +232,9 @@ ApplicationWindow {
             recentFiles: settings.history.recentFiles
             missingFiles: settings.history.missingFiles
             bottomClearance: toolBarLoader.height
-            onOpenRequested: root.openMediaFinder()
-            onOpenFolderRequested: root.openFolderFinder()
-            onOpenLocationRequested: root.openLocationFinder()
+            onOpenRequested: mediaPlayerCommands.openMediaFinder()
+            onOpenFolderRequested: mediaPlayerCommands.openFolderFinder()
+            onOpenLocationRequested: mediaPlayerCommands.openLocationFinder()
             onFileChosen: root.openMedia([path])
             // Each time it shows, the recent files are looked for.
             onVisibleChanged: {
@@ -422,28 +272,25 @@ ApplicationWindow {
             repeat: player.playbackMode === MediaPlayer.Repeat
             live: player.playback.live
             fullScreen: root.visibility === ApplicationWindow.FullScreen
-            subtitlesMenuOpen: _m.isOpen(mediaPlayerSubtitlesContextMenu)
-            settingsMenuOpen: _m.isOpen(mediaPlayerSettingsContextMenu)
+            subtitlesMenuOpen: _m.isOpen(subtitlesMenuLoader.item)
+            settingsMenuOpen: _m.isOpen(settingsMenuLoader.item)
             backgroundColor: root.color
             formatTime: _m.convertMillisecondsToDigitalClock
             formatLength: _m.convertLengthToDigitalClock
 
-            onSeekRequested: player.time = time
-            onPlaylistRequested: root.openPopup(mediaPlayerPlaylistDrawer)
-            onRepeatToggled: player.playbackMode = on ? MediaPlayer.Repeat : MediaPlayer.Loop
-            onPreviousRequested: root.playPrevious()
-            onRewindRequested: root.rewind()
-            onPlayPauseRequested: root.togglePlayback()
-            onFastForwardRequested: root.fastForward()
-            onNextRequested: root.playNext()
-            onMuteRequested: root.toggleMute()
-            onVolumeMoved: {
-                player.muted = false
-                player.volume = volume
-            }
-            onSubtitlesMenuRequested: root.openPopup(mediaPlayerSubtitlesContextMenu)
-            onSettingsMenuRequested: root.openPopup(mediaPlayerSettingsContextMenu)
-            onFullScreenRequested: root.toggleFullScreen()
+            onSeekRequested: mediaPlayerCommands.seek(time)
+            onPlaylistRequested: mediaPlayerCommands.showPlaylist()
+            onRepeatToggled: mediaPlayerCommands.setRepeat(on)
+            onPreviousRequested: mediaPlayerCommands.playPrevious()
+            onRewindRequested: mediaPlayerCommands.rewind()
+            onPlayPauseRequested: mediaPlayerCommands.togglePlayback()
+            onFastForwardRequested: mediaPlayerCommands.fastForward()
+            onNextRequested: mediaPlayerCommands.playNext()
+            onMuteRequested: mediaPlayerCommands.toggleMute()
+            onVolumeMoved: mediaPlayerCommands.setVolume(volume)
+            onSubtitlesMenuRequested: _m.openMenu(subtitlesMenuLoader.item, area)
+            onSettingsMenuRequested: _m.openMenu(settingsMenuLoader.item, area)
+            onFullScreenRequested: mediaPlayerCommands.toggleFullScreen()
         }
     }
 
@@ -517,6 +364,7 @@ ApplicationWindow {
         history: settings.history
         active: settings.remembered.resumePlayback
         formatTime: _m.convertMillisecondsToDigitalClock
+        onSeekRequested: mediaPlayerCommands.seek(time)
     }
 
     PlaybackOptionsNotice {
@@ -543,37 +391,37 @@ ApplicationWindow {
             currentIndex: player.playlistModel.currentIndex
             shuffle: player.order.shuffle
             restoreLastPlaylist: settings.remembered.restoreLastPlaylist
-            onEntryChosen: player.play(index)
-            onEntryRemoved: player.removeMediaAt(index)
-            onEntriesRemoved: player.removeMedia(indexes)
-            onEntryMoved: player.moveMedia(from, to)
-            onShuffleToggled: player.order.shuffle = on
+            onEntryChosen: mediaPlayerCommands.playIndex(index)
+            onEntryRemoved: mediaPlayerCommands.removeEntry(index)
+            onEntriesRemoved: mediaPlayerCommands.removeEntries(indexes)
+            onEntryMoved: mediaPlayerCommands.moveEntry(from, to)
+            onShuffleToggled: mediaPlayerCommands.setShuffle(on)
             onRestoreLastPlaylistToggled: settings.remembered.restoreLastPlaylist = on
-            onClearRequested: player.clearPlaylist()
+            onClearRequested: mediaPlayerCommands.clearPlaylist()
             onSaveRequested: {
-                if (mediaPlayerSavePlaylistDialog)
-                    mediaPlayerSavePlaylistDialog.open()
+                if (savePlaylistDialogLoader.item)
+                    savePlaylistDialogLoader.item.open()
             }
             onAddRequested: {
-                if (mediaPlayerFileDialogs)
-                    mediaPlayerFileDialogs.addToPlaylist()
+                if (fileDialogsLoader.item)
+                    fileDialogsLoader.item.addToPlaylist()
             }
         }
     }
 
-    // The menus open from the buttons they belong to.
+    // The menus open from the buttons they belong to, over everything.
     ControlLoader {
         id: titleBarMenuLoader
 
         sourceComponent: TitleBarMenu {
-            parent: mediaPlayerTitleBar ? mediaPlayerTitleBar.menuButton : null
+            parent: Overlay.overlay
             maximumWidth: root.width - 16
             history: settings.history
-            onOpenRequested: root.openMediaFinder()
-            onOpenFolderRequested: root.openFolderFinder()
-            onOpenLocationRequested: root.openLocationFinder()
+            onOpenRequested: mediaPlayerCommands.openMediaFinder()
+            onOpenFolderRequested: mediaPlayerCommands.openFolderFinder()
+            onOpenLocationRequested: mediaPlayerCommands.openLocationFinder()
             onFileChosen: root.openMedia([path])
-            onCloseRequested: player.cleanup()
+            onCloseRequested: mediaPlayerCommands.closeMedia()
         }
     }
 
@@ -581,7 +429,7 @@ ApplicationWindow {
         id: subtitlesMenuLoader
 
         sourceComponent: SubtitlesMenu {
-            parent: mediaPlayerToolBar ? mediaPlayerToolBar.subtitlesButton : null
+            parent: Overlay.overlay
             maximumWidth: root.width - 16
             tracks: {
                 var names = []
@@ -591,10 +439,10 @@ ApplicationWindow {
             }
             currentTrack: player.subtitles
             canAdd: player.source.length > 0
-            onTrackChosen: player.subtitles = index
+            onTrackChosen: mediaPlayerCommands.chooseSubtitles(index)
             onAddRequested: {
-                if (mediaPlayerFileDialogs)
-                    mediaPlayerFileDialogs.addSubtitles()
+                if (fileDialogsLoader.item)
+                    fileDialogsLoader.item.addSubtitles()
             }
         }
     }
@@ -603,7 +451,7 @@ ApplicationWindow {
         id: settingsMenuLoader
 
         sourceComponent: SettingsMenu {
-            parent: mediaPlayerToolBar ? mediaPlayerToolBar.settingsButton : null
+            parent: Overlay.overlay
             maximumWidth: root.width - 16
             audioTracks: player.availableAudioTracks
             currentAudioTrack: player.audioTrack
@@ -622,17 +470,17 @@ ApplicationWindow {
             alwaysOnTop: settings.remembered.alwaysOnTop
             version: Qt.application.version
             formatTime: _m.convertMillisecondsToDigitalClock
-            onAudioTrackChosen: player.audioTrack = index
+            onAudioTrackChosen: mediaPlayerCommands.chooseAudioTrack(index)
             onAddAudioTrackRequested: {
-                if (mediaPlayerFileDialogs)
-                    mediaPlayerFileDialogs.addAudioTrack()
+                if (fileDialogsLoader.item)
+                    fileDialogsLoader.item.addAudioTrack()
             }
-            onPlaybackRateChosen: player.playback.rate = rate
-            onVideoAspectChosen: player.video.aspect = aspect
-            onVideoZoomChosen: player.video.zoom = zoom
-            onChapterChosen: player.chapters.current = index
-            onLoopPointRequested: player.playback.loop.mark()
-            onDeinterlacingChosen: player.video.deinterlacing = mode
+            onPlaybackRateChosen: mediaPlayerCommands.setRate(rate)
+            onVideoAspectChosen: mediaPlayerCommands.setAspect(aspect)
+            onVideoZoomChosen: mediaPlayerCommands.setZoom(zoom)
+            onChapterChosen: mediaPlayerCommands.chooseChapter(index)
+            onLoopPointRequested: mediaPlayerCommands.markLoopPoint()
+            onDeinterlacingChosen: mediaPlayerCommands.setDeinterlacing(mode)
             onResumePlaybackToggled: settings.remembered.resumePlayback = on
             onAlwaysOnTopToggled: settings.remembered.alwaysOnTop = on
             onHelpRequested: Qt.openUrlExternally("@ORVELLA_HELPDESK_BASE_URL@/helpdesk/tickets/new?header=Help%20me")
@@ -651,9 +499,9 @@ ApplicationWindow {
                 return
             if (drop.urls.length < 1)
                 return
-            var sources = root.addDroppedSubtitles(drop.urls)
+            var sources = mediaPlayerIntake.addDroppedSubtitles(drop.urls)
             if (sources.length > 0)
-                root.addSources(sources, true)
+                mediaPlayerIntake.add(sources, true)
             root.bringToFront()
             drop.accept()
         }
@@ -665,25 +513,21 @@ ApplicationWindow {
         sourceComponent: FileDialogs {
             subtitleNameFilters: player.subtitleTracks.nameFilters
             playlistNameFilters: player.playlistModel.nameFilters
-            mediaFileNameFilters: mediaPlayerFolderReader.nameFilters
-            onMediaChosen: root.addSources(urls, true)
-            onPlaylistFilesChosen: root.addSources(urls, false)
-            onFolderChosen: root.addSources([url], true)
-            onAudioTrackChosen: player.addAudioTrack(url)
-            onSubtitlesChosen: player.addSubtitles(url)
+            mediaFileNameFilters: mediaPlayerIntake.nameFilters
+            folder: settings.remembered.folder
+            onFolderShown: settings.remembered.folder = folder
+            onMediaChosen: mediaPlayerIntake.add(urls, true)
+            onPlaylistFilesChosen: mediaPlayerIntake.add(urls, false)
+            onFolderChosen: mediaPlayerIntake.add([url], true)
+            onAudioTrackChosen: mediaPlayerCommands.addAudioTrack(url)
+            onSubtitlesChosen: mediaPlayerCommands.addSubtitles(url)
         }
     }
 
-    FolderReader {
-        id: mediaPlayerFolderReader
+    MediaIntake {
+        id: mediaPlayerIntake
 
-        onFinished: {
-            var play = _m.folderReadings[request]
-            delete _m.folderReadings[request]
-            var position = root.appendToPlaylist(sources)
-            if (play && sources.length > 0)
-                player.play(position)
-        }
+        mediaPlayer: player
     }
 
     ControlLoader {
@@ -705,8 +549,8 @@ ApplicationWindow {
             id: savePlaylistDialog
 
             anchors.fill: parent
-            folder: mediaFinder ? mediaFinder.folder : ""
-            onSaveRequested: player.savePlaylist(path)
+            folder: settings.remembered.folder
+            onSaveRequested: mediaPlayerCommands.savePlaylist(path)
 
             Connections {
                 target: player
@@ -734,53 +578,42 @@ ApplicationWindow {
         sequence: "Esc"
         autoRepeat: false
         enabled: root.visibility == ApplicationWindow.FullScreen && mediaPlayerShortcuts.enabled
-        onActivated: root.toggleFullScreen()
+        onActivated: mediaPlayerCommands.toggleFullScreen()
     }
 
     PlayerShortcuts {
         id: mediaPlayerShortcuts
 
-        mediaPlayer: player
+        commands: mediaPlayerCommands
         // Inside a menu, the drawer or a dialog the keys keep their meaning.
-        enabled: !_m.isOpen(mediaPlayerTitleBarContextMenu) && !_m.isOpen(mediaPlayerSubtitlesContextMenu)
-                 && !_m.isOpen(mediaPlayerSettingsContextMenu) && !_m.isOpen(mediaPlayerPlaylistDrawer)
-                 && !_m.isOpen(updaterPopup) && !(mediaPlayerFileDialogs && mediaPlayerFileDialogs.showing)
-                 && !_m.isOpen(mediaPlayerOpenLocationDialog)
-                 && !(mediaPlayerSavePlaylistDialog && mediaPlayerSavePlaylistDialog.showing)
+        enabled: !_m.isOpen(titleBarMenuLoader.item) && !_m.isOpen(subtitlesMenuLoader.item)
+                 && !_m.isOpen(settingsMenuLoader.item) && !_m.isOpen(playlistDrawerLoader.item)
+                 && !_m.isOpen(updatePromptLoader.item) && !(fileDialogsLoader.item && fileDialogsLoader.item.showing)
+                 && !_m.isOpen(openLocationDialogLoader.item)
+                 && !(savePlaylistDialogLoader.item && savePlaylistDialogLoader.item.showing)
 
         onActivated: mediaPlayerActivityTimer.restart()
-        onPlayPauseRequested: root.togglePlayback()
-        onFullScreenRequested: root.toggleFullScreen()
-        onMuteRequested: root.toggleMute()
-        onRewindRequested: root.rewind()
-        onFastForwardRequested: root.fastForward()
-        onSnapshotRequested: root.takeSnapshot()
-        onNextRequested: root.playNext()
-        onPreviousRequested: root.playPrevious()
-        onOpenRequested: root.openMediaFinder()
-        onOpenLocationRequested: root.openLocationFinder()
-        onQuitRequested: root.close()
-        // The speeds are the speed menu's.
-        onSlowerRequested: {
-            if (mediaPlayerSpeedMenu)
-                mediaPlayerSpeedMenu.step(-1)
+    }
+
+    PlayerCommands {
+        id: mediaPlayerCommands
+
+        objectName: "mediaPlayerCommands"
+        mediaPlayer: player
+        analytics: ga
+        window: root
+        fileDialogs: fileDialogsLoader.item
+        openLocationDialog: openLocationDialogLoader.item
+        playlistDrawer: playlistDrawerLoader.item
+
+        onSnapshotTaken: {
+            if (snapshotNoticeLoader.item)
+                snapshotNoticeLoader.item.show(path)
         }
-        onFasterRequested: {
-            if (mediaPlayerSpeedMenu)
-                mediaPlayerSpeedMenu.step(1)
-        }
-        onNormalSpeedRequested: {
-            if (mediaPlayerSpeedMenu)
-                mediaPlayerSpeedMenu.reset()
-        }
-        onSubtitleDelayRequested: mediaPlayerOptionsNotice.moveSubtitleDelay(steps)
-        onAudioDelayRequested: mediaPlayerOptionsNotice.moveAudioDelay(steps)
-        onNextChapterRequested: player.chapters.next()
-        onPreviousChapterRequested: player.chapters.previous()
-        onLoopPointRequested: player.playback.loop.mark()
-        onFrameStepRequested: player.video.stepForward()
-        onAspectStepRequested: root.stepVideoAspect()
-        onZoomStepRequested: root.stepVideoZoom()
+        onAspectStepped: mediaPlayerOptionsNotice.showAspect(aspect)
+        onZoomStepped: mediaPlayerOptionsNotice.showZoom(zoom)
+        onSubtitleDelayMoved: mediaPlayerOptionsNotice.showSubtitleDelay(delay)
+        onAudioDelayMoved: mediaPlayerOptionsNotice.showAudioDelay(delay)
     }
 
     QtObject {
@@ -832,7 +665,6 @@ ApplicationWindow {
         readonly property RememberedSettings remembered: RememberedSettings {
             fileName: settings.fileName
             mediaPlayer: player
-            fileDialog: mediaFinder
             // The window has started on its command line by now (its own
             // completion comes first); the stored choices are in.
             onRestoredChanged: {
@@ -871,20 +703,17 @@ ApplicationWindow {
     SilentUpdater {
         id: updater
 
-        onUpdateAvailable: updaterPopup.offer(currentVersion, newVersion)
-        onUpdateDownloadProgress: updaterPopup.showProgress(bytesReceived, bytesTotal)
+        onUpdateAvailable: updatePromptLoader.item.offer(currentVersion, newVersion)
+        onUpdateDownloadProgress: updatePromptLoader.item.showProgress(bytesReceived, bytesTotal)
         onUpdateDownloaded: {
-            updaterPopup.close()
+            updatePromptLoader.item.close()
             updater.update()
         }
-        onUpdateFailed: updaterPopup.close()
+        onUpdateFailed: updatePromptLoader.item.close()
     }
 
     QtObject {
         id: _m
-
-        // Whether each reading of the folder reader plays what it brings.
-        property var folderReadings: ({})
 
         readonly property bool keepCursorVisible: {
             if (root.visibility !== ApplicationWindow.FullScreen)
@@ -902,16 +731,24 @@ ApplicationWindow {
             if (!player.playing)
                 return true
             // Read all six, so each is a dependency of the binding.
-            var titleBarHovered = _m.isHovered(mediaPlayerTitleBar)
-            var toolBarHovered = _m.isHovered(mediaPlayerToolBar)
-            var titleBarMenuOpen = _m.isOpen(mediaPlayerTitleBarContextMenu)
-            var subtitlesMenuOpen = _m.isOpen(mediaPlayerSubtitlesContextMenu)
-            var settingsMenuOpen = _m.isOpen(mediaPlayerSettingsContextMenu)
-            var playlistOpen = _m.isOpen(mediaPlayerPlaylistDrawer)
+            var titleBarHovered = _m.isHovered(titleBarLoader.item)
+            var toolBarHovered = _m.isHovered(toolBarLoader.item)
+            var titleBarMenuOpen = _m.isOpen(titleBarMenuLoader.item)
+            var subtitlesMenuOpen = _m.isOpen(subtitlesMenuLoader.item)
+            var settingsMenuOpen = _m.isOpen(settingsMenuLoader.item)
+            var playlistOpen = _m.isOpen(playlistDrawerLoader.item)
             if (titleBarHovered || toolBarHovered || titleBarMenuOpen
                     || subtitlesMenuOpen || settingsMenuOpen || playlistOpen)
                 return true
             return mediaPlayerBackgroundMouseArea.containsActiveMouse
+        }
+
+        // Opens `menu` from the button at `area`, in the window.
+        function openMenu(menu, area) {
+            if (!menu)
+                return
+            menu.anchorArea = area
+            mediaPlayerCommands.openPopup(menu)
         }
 
         // A control that is not there yet is neither open nor hovered.

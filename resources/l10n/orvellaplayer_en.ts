@@ -514,13 +514,9 @@
     </message>
 </context>
 <context>
-    <name>VideoMenu</name>
+    <name>VideoChoices</name>
     <message>
         <source>1:1 (square pixels)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Aspect ratio</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -533,6 +529,13 @@
     </message>
     <message>
         <source>Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenu</name>
+    <message>
+        <source>Aspect ratio</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

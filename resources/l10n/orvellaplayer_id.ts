@@ -514,14 +514,10 @@
     </message>
 </context>
 <context>
-    <name>VideoMenu</name>
+    <name>VideoChoices</name>
     <message>
         <source>1:1 (square pixels)</source>
         <translation>1:1 (piksel persegi)</translation>
-    </message>
-    <message>
-        <source>Aspect ratio</source>
-        <translation>Rasio aspek</translation>
     </message>
     <message>
         <source>Automatic</source>
@@ -534,6 +530,13 @@
     <message>
         <source>Fit</source>
         <translation>Sesuaikan</translation>
+    </message>
+</context>
+<context>
+    <name>VideoMenu</name>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Rasio aspek</translation>
     </message>
     <message>
         <source>Video</source>

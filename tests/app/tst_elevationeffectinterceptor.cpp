@@ -101,7 +101,7 @@ void tst_ElevationEffectInterceptor::otherFilesPassThrough()
 {
     ElevationEffectInterceptor interceptor;
     const QUrl effect(QStringLiteral("file:///usr/lib/qt5/qml/QtQuick/Controls.2/Material/ElevationEffect.qml"));
-    const QUrl flat(QStringLiteral("qrc:/qml/FlatElevationEffect.qml"));
+    const QUrl flat(QStringLiteral("qrc:/qml/common/FlatElevationEffect.qml"));
     QCOMPARE(interceptor.intercept(effect, QQmlAbstractUrlInterceptor::QmlFile), flat);
     QCOMPARE(interceptor.intercept(QUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Controls.2/"
                                                        "Material/ElevationEffect.qml")),

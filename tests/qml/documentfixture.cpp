@@ -9,8 +9,10 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlApplicationEngine>
 #include <QtQml/QQmlContext>
@@ -47,6 +49,22 @@ void collectMessage(QtMsgType type, const QMessageLogContext &context, const QSt
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fputc('\n', stderr);
     }
+}
+
+// Every object of the document under `root`. A loader's item that is not
+// an item itself (a popup, a dialog) is not its loader's child: it is
+// looked for inside the loader's item too.
+QList<QObject *> partsOf(QObject *root)
+{
+    QList<QObject *> parts = root->findChildren<QObject *>();
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts.at(i)->inherits("QQuickLoader"))
+            continue;
+        QObject *item = parts.at(i)->property("item").value<QObject *>();
+        if (item && !parts.contains(item))
+            parts << item << item->findChildren<QObject *>();
+    }
+    return parts;
 }
 
 } // namespace
@@ -138,10 +156,38 @@ QVariant DocumentFixture::evaluate(const QString &code, QObject *scope) const
 
 QVariant DocumentFixture::evaluate(QObject *root, const QString &code, QObject *scope)
 {
-    QQmlExpression expression(qmlContext(root), scope ? scope : root, code);
-    QVariant value = expression.evaluate();
-    if (expression.hasError())
-        qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(expression.error().toString()));
+    // The code sees the parts of the controls by their object names (each
+    // control names its parts inside itself), besides the document's ids and
+    // the scope's properties: it runs inside a function of the document that
+    // is given the parts by those names.
+    static const QRegularExpression identifier(QStringLiteral("^[a-z_][A-Za-z0-9_]*$"));
+    QStringList names;
+    QJSValueList parts;
+    QJSEngine *engine = qmlEngine(root);
+    for (QObject *object : partsOf(root)) {
+        const QString name = object->objectName();
+        if (name.isEmpty() || names.contains(name) || !identifier.match(name).hasMatch()
+            || name == QLatin1String("arguments") || name == QLatin1String("eval"))
+            continue;
+        names.append(name);
+        parts.append(engine->newQObject(object));
+    }
+    QQmlExpression function(qmlContext(root), scope ? scope : root,
+                            QStringLiteral("(function(%1) { return eval(arguments[%2]) })")
+                                .arg(names.join(QStringLiteral(", ")))
+                                .arg(names.size()));
+    QJSValue run = function.evaluate().value<QJSValue>();
+    if (function.hasError() || !run.isCallable()) {
+        qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(function.error().toString()));
+        return QVariant();
+    }
+    // `this` is the scope, as in an expression of its own.
+    const QJSValue result = run.callWithInstance(engine->newQObject(scope ? scope : root), parts << QJSValue(code));
+    if (result.isError()) {
+        qWarning("evaluate(%s): %s", qPrintable(code), qPrintable(result.toString()));
+        return QVariant();
+    }
+    QVariant value = result.toVariant();
     if (value.userType() == qMetaTypeId<QJSValue>())
         value = value.value<QJSValue>().toVariant();
     return value;
@@ -149,6 +195,13 @@ QVariant DocumentFixture::evaluate(QObject *root, const QString &code, QObject *
 
 QObject *DocumentFixture::object(const QString &id) const
 {
+    // A part by its object name, or what the document calls `id`.
+    if (m_root) {
+        for (QObject *part : partsOf(m_root)) {
+            if (part->objectName() == id)
+                return part;
+        }
+    }
     return evaluate(id).value<QObject *>();
 }
 
@@ -214,7 +267,7 @@ int DocumentFixture::markedEntry(QObject *menu)
 
 bool DocumentFixture::chooseInSettingsMenu(const QStringList &path)
 {
-    QQuickItem *button = item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
+    QQuickItem *button = item(QStringLiteral("mediaPlayerSettingsButton"));
     QObject *menu = object(QStringLiteral("mediaPlayerSettingsContextMenu"));
     if (!button || !menu)
         return false;

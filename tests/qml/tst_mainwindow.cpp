@@ -458,46 +458,49 @@ void TestMainWindow::commandLine()
 void TestMainWindow::partsKeepTheirNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("control");
 
-    const auto row = [](const char *name, const char *part) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(part);
+    const auto row = [](const char *name, const char *control) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(control);
     };
-    row("mediaPlayerSeekSlider", "mediaPlayerToolBar.seekBar.slider");
-    row("mediaPlayerSeekBarPreview", "mediaPlayerToolBar.seekBar.preview");
-    row("mediaPlayerPlayPauseButton", "mediaPlayerToolBar.playPauseButton");
-    row("mediaPlayerSubtitlesButton", "mediaPlayerToolBar.subtitlesButton");
-    row("mediaPlayerSettingsButton", "mediaPlayerToolBar.settingsButton");
-    row("mediaPlayerDropAreaButton", "mediaPlayerStartScreen.dropButton");
-    row("mediaPlayerPlaylistView", "mediaPlayerPlaylistDrawer.view");
-    row("mediaPlayerRecentFilesMenu", "mediaPlayerTitleBarContextMenu.recentFilesMenu");
-    row("mediaPlayerAudioTracksContextMenu", "mediaPlayerSettingsContextMenu.audioTracksMenu");
-    row("mediaPlayerSpeedMenu", "mediaPlayerSettingsContextMenu.speedMenu");
-    row("mediaFinder", "mediaPlayerFileDialogs.mediaFinder");
-    row("mediaFinder2", "mediaPlayerFileDialogs.mediaFinder2");
-    row("audioTrackFinder", "mediaPlayerFileDialogs.audioTrackFinder");
-    row("subtitlesFinder", "mediaPlayerFileDialogs.subtitlesFinder");
-    row("updaterPopupContent", "updaterPopup.content");
-    row("updaterProgressBar", "updaterPopup.progressBar");
+    row("mediaPlayerSeekSlider", "mediaPlayerToolBar");
+    row("mediaPlayerSeekBarPreview", "mediaPlayerToolBar");
+    row("mediaPlayerPlayPauseButton", "mediaPlayerToolBar");
+    row("mediaPlayerSubtitlesButton", "mediaPlayerToolBar");
+    row("mediaPlayerSettingsButton", "mediaPlayerToolBar");
+    row("mediaPlayerDropAreaButton", "mediaPlayerStartScreen");
+    row("mediaPlayerPlaylistView", "mediaPlayerPlaylistDrawer");
+    row("mediaPlayerRecentFilesMenu", "mediaPlayerTitleBarContextMenu");
+    row("mediaPlayerAudioTracksContextMenu", "mediaPlayerSettingsContextMenu");
+    row("mediaPlayerSpeedMenu", "mediaPlayerSettingsContextMenu");
+    row("mediaFinder", "mediaPlayerFileDialogs");
+    row("mediaFinder2", "mediaPlayerFileDialogs");
+    row("audioTrackFinder", "mediaPlayerFileDialogs");
+    row("subtitlesFinder", "mediaPlayerFileDialogs");
+    row("updaterPopupContent", "updaterPopup");
+    row("updaterProgressBar", "updaterPopup");
 }
 
 // Scripts and tests that drive the window from outside reach the parts of
-// its controls by the names the window has always given them.
+// its controls by the names the window has always given them: object names
+// inside the control they belong to.
 void TestMainWindow::partsKeepTheirNames()
 {
     QFETCH(QString, name);
-    QFETCH(QString, part);
-    QObject *byName = m_document.object(name);
-    QVERIFY(byName);
-    QCOMPARE(byName, m_document.object(part));
+    QFETCH(QString, control);
+    QObject *owner = m_document.object(control);
+    QVERIFY(owner);
+    QObject *part = owner->findChild<QObject *>(name);
+    QVERIFY(part);
+    QCOMPARE(m_document.object(name), part);
 }
 
 void TestMainWindow::noMediaScreen()
 {
-    QQuickItem *dropButton = m_document.item(QStringLiteral("mediaPlayerStartScreen.dropButton"));
+    QQuickItem *dropButton = m_document.item(QStringLiteral("mediaPlayerDropAreaButton"));
     QVERIFY(dropButton);
     QVERIFY(dropButton->isVisible());
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.text")).toString(),
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.text")).toString(),
              QStringLiteral("Drop audio or video file here..."));
     QCOMPARE(m_document.evaluate(QStringLiteral("player.fillColor")).value<QColor>().alpha(), 0);
 
@@ -511,7 +514,7 @@ void TestMainWindow::noMediaScreen()
              -m_document.item(QStringLiteral("mediaPlayerTitleBar"))->height());
 
     // The play button without media asks for a file.
-    QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton"));
+    QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
     QCOMPARE(m_document.evaluate(QStringLiteral("icon.name"), playButton).toString(), QStringLiteral("play_arrow"));
     clickItem(playButton);
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
@@ -624,7 +627,7 @@ void TestMainWindow::chromeStaysWhileMenusOpen()
 
     if (open == QLatin1String("tool bar")) {
         // An empty part of the button row, left of the play button.
-        QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton"));
+        QQuickItem *playButton = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
         pointerTo(QPoint(int(playButton->mapToScene(QPointF(0, 0)).x()) - 120, m_document.centreOf(playButton).y()));
         QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.containsMouse")).toBool());
     } else if (open == QLatin1String("title bar")) {
@@ -682,16 +685,16 @@ void TestMainWindow::chromeHidesAfterPointerRests()
 void TestMainWindow::chromeStaysWhilePaused()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
-    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.playPauseButton.icon.name")).toString(),
+    QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerPlayPauseButton.icon.name")).toString(),
                  QStringLiteral("play_arrow"));
     restPointer();
     QTest::qWait(200);
     QVERIFY(flag("keepToolBarVisible"));
     QVERIFY(flag("keepTitleBarVisible"));
 
-    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.playing")).toBool());
     restPointer();
     // Three seconds after the pointer came to rest, however loaded the machine.
@@ -710,7 +713,7 @@ void TestMainWindow::pointerHidesOnlyInFullScreen()
     QVERIFY(flag("keepCursorVisible"));
     QCOMPARE(mouseArea->property("cursorShape").toInt(), int(Qt::ArrowCursor));
 
-    m_document.evaluate(QStringLiteral("root.toggleFullScreen()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerCommands.toggleFullScreen()"));
     QTRY_COMPARE(m_document.window()->visibility(), QWindow::FullScreen);
     restPointer();
     QTRY_VERIFY(!flag("keepCursorVisible"));
@@ -720,7 +723,7 @@ void TestMainWindow::pointerHidesOnlyInFullScreen()
     QTRY_VERIFY(flag("keepCursorVisible"));
     QCOMPARE(mouseArea->property("cursorShape").toInt(), int(Qt::ArrowCursor));
 
-    m_document.evaluate(QStringLiteral("root.toggleFullScreen()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerCommands.toggleFullScreen()"));
     QTRY_COMPARE(m_document.window()->visibility(), QWindow::Windowed);
 }
 
@@ -745,7 +748,7 @@ void TestMainWindow::dropAppendsAndPlaysFirstDropped()
     QCoreApplication::sendEvent(window, &move);
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerDropArea.containsDrag")).toBool());
     // The drop button turns amber while files hover.
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.Material.foreground"))
+    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.Material.foreground"))
                  .value<QColor>(),
              QColor(QStringLiteral("#FFC107")));
 
@@ -759,7 +762,7 @@ void TestMainWindow::dropAppendsAndPlaysFirstDropped()
     // Titles fill in as the engine reads them.
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist")).toStringList().mid(2),
                  (QStringList{QStringLiteral("Clip A"), QStringLiteral("Clip B"), QStringLiteral("Clip C")}));
-    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.dropButton.visible")).toBool());
+    QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerDropAreaButton.visible")).toBool());
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("mediaPlayerTitleBar.contentItem.children[0].children[0].text")).toString(),
                  QStringLiteral("Clip A"));
 
@@ -823,7 +826,7 @@ void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.playlist.length")).toInt(), 1);
 
     // The drop button opens "Open audio or video file(s)" in the home folder.
-    clickItem(m_document.item(QStringLiteral("mediaPlayerStartScreen.dropButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerDropAreaButton")));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaFinder.visible")).toBool());
     QFileDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = shownFileDialog()));
@@ -865,14 +868,14 @@ void TestMainWindow::openDialogAppendsAndPlaysFirstChosen()
 void TestMainWindow::seekSliderThrottlesSeeks()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerToolBar.seekBar.slider.enabled")).toBool());
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSeekSlider.enabled")).toBool());
 
     // The seeks the tool bar asks for, and the window's answer to them.
     QObject *toolBar = m_document.object(QStringLiteral("mediaPlayerToolBar"));
-    QObject *seekBar = m_document.object(QStringLiteral("mediaPlayerToolBar.seekBar"));
-    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"));
+    QObject *seekBar = m_document.object(QStringLiteral("mediaPlayerSeekBar"));
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
     QVERIFY(toolBar && seekBar && slider);
     QSignalSpy seeks(toolBar, SIGNAL(seekRequested(double)));
     QVERIFY(seeks.isValid());
@@ -1017,7 +1020,7 @@ void TestMainWindow::repeatButtonRoundTrip()
 void TestMainWindow::skipAndSeekButtonsSendEvents()
 {
     playLongClip();
-    clickItem(m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton")));
+    clickItem(m_document.item(QStringLiteral("mediaPlayerPlayPauseButton")));
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("player.playing")).toBool());
     m_document.evaluate(QStringLiteral("player.time = 30000"));
     QVERIFY(timeNear(30000, 1000));
@@ -1064,10 +1067,10 @@ void TestMainWindow::trackAndSettingsMenus()
     // Reads the shown items; a closed menu's items read invisible, so the
     // audio-tracks sub-menu is opened (with its parent) for the reading.
     auto texts = [this](const QString &menuId) {
-        const bool subMenu = menuId == QLatin1String("mediaPlayerSettingsContextMenu.audioTracksMenu");
+        const bool subMenu = menuId == QLatin1String("mediaPlayerAudioTracksContextMenu");
         if (subMenu) {
             m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open();"
-                                               " mediaPlayerSettingsContextMenu.audioTracksMenu.open()"));
+                                               " mediaPlayerAudioTracksContextMenu.open()"));
             QTest::qWait(300);
         }
         QStringList result;
@@ -1083,7 +1086,7 @@ void TestMainWindow::trackAndSettingsMenus()
                                                 + QStringLiteral(".icon.name : ''")).toString());
         }
         if (subMenu) {
-            m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.close();"
+            m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.close();"
                                                " mediaPlayerSettingsContextMenu.close()"));
             QTest::qWait(300);
         }
@@ -1100,7 +1103,7 @@ void TestMainWindow::trackAndSettingsMenus()
     m_document.evaluate(QStringLiteral("mediaPlayerSubtitlesContextMenu.close()"));
     QTRY_VERIFY(!menu->property("visible").toBool());
 
-    QCOMPARE(texts(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu")),
+    QCOMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")),
              (QStringList{QStringLiteral("No audio tracks available|"), QStringLiteral("|"),
                           QStringLiteral("Add audio track...|add")}));
 
@@ -1118,12 +1121,12 @@ void TestMainWindow::trackAndSettingsMenus()
         }
         return expected << QStringLiteral("|") << QStringLiteral("Add audio track...|add");
     };
-    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu")), expectedMenu());
+    QTRY_COMPARE(texts(QStringLiteral("mediaPlayerAudioTracksContextMenu")), expectedMenu());
     const int selected = m_document.evaluate(QStringLiteral("player.audioTrack")).toInt();
 
     // Choosing another track moves the mark.
     const int other = selected == 0 ? 1 : 0;
-    const QString otherItem = QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.itemAt(%1)").arg(other);
+    const QString otherItem = QStringLiteral("mediaPlayerAudioTracksContextMenu.itemAt(%1)").arg(other);
     m_document.evaluate(otherItem + QStringLiteral(".clicked()"));
     QTRY_COMPARE(m_document.evaluate(QStringLiteral("player.audioTrack")).toInt(), other);
     QTRY_COMPARE(m_document.evaluate(otherItem + QStringLiteral(".icon.name")).toString(),
@@ -1134,7 +1137,8 @@ void TestMainWindow::trackAndSettingsMenus()
     // chapters), the A-B loop entry, the resume and always-on-top switches,
     // help, feedback and the version line.
     QObject *settingsMenu = m_document.object(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.open()"));
+    QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerSettingsButton"));
+    clickItem(settingsButton);
     QTRY_VERIFY(settingsMenu->property("visible").toBool());
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.video.hasVideo")).toBool());
     const auto entry = [this](int index, const char *property) {
@@ -1156,19 +1160,18 @@ void TestMainWindow::trackAndSettingsMenus()
     QCOMPARE(entry(9, "text").toString(), QStringLiteral("Help"));
     QCOMPARE(entry(10, "text").toString(), QStringLiteral("Send feedback"));
     QCOMPARE(entry(11, "text").toString(), QStringLiteral("Version <b>0.6.1</b>"));
-    // The menu opens above its button.
-    QQuickItem *settingsButton = m_document.item(QStringLiteral("mediaPlayerToolBar.settingsButton"));
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.y")).toReal(),
-             -m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.height")).toReal() + 4);
-    QCOMPARE(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.parent")).value<QObject *>(),
-             static_cast<QObject *>(settingsButton));
-    // Grown by its new entries, it still fits above the button in the window.
+    // The menu opens above its button, right edges aligned, overlapping the
+    // button's top by 4 pixels; grown by its new entries, it still fits in
+    // the window.
     const QRectF shown = m_document.evaluate(QStringLiteral(
         "(function(m) { var p = m.contentItem.mapToItem(null, 0, 0); "
         "return Qt.rect(p.x, p.y - m.topPadding, m.width, m.height) })(mediaPlayerSettingsContextMenu)")).toRectF();
-    const qreal buttonTop = settingsButton->mapToScene(QPointF(0, 0)).y();
-    QVERIFY2(shown.top() >= 0 && qAbs(shown.bottom() - (buttonTop + 4)) <= 1,
-             qPrintable(QStringLiteral("%1 to %2, the button at %3").arg(shown.top()).arg(shown.bottom()).arg(buttonTop)));
+    const QRectF button(settingsButton->mapToScene(QPointF(0, 0)), settingsButton->size());
+    QVERIFY2(shown.top() >= 0 && qAbs(shown.bottom() - (button.top() + 4)) <= 1
+                 && qAbs(shown.right() - button.right()) <= 1,
+             qPrintable(QStringLiteral("%1 to %2 (right %3), the button at %4 (right %5)")
+                            .arg(shown.top()).arg(shown.bottom()).arg(shown.right())
+                            .arg(button.top()).arg(button.right())));
 
     // Help and feedback go to the help desk, in the browser.
     UrlRecorder browser;
@@ -1186,7 +1189,7 @@ void TestMainWindow::trackAndSettingsMenus()
 void TestMainWindow::playlistDrawer()
 {
     QObject *drawer = m_document.object(QStringLiteral("mediaPlayerPlaylistDrawer"));
-    QQuickItem *view = m_document.item(QStringLiteral("mediaPlayerPlaylistDrawer.view"));
+    QQuickItem *view = m_document.item(QStringLiteral("mediaPlayerPlaylistView"));
     QVERIFY(drawer && view);
 
     // The tool bar's playlist button opens it; empty, it says so.
@@ -1514,7 +1517,7 @@ void TestMainWindow::updatePrompt()
 {
     QObject *updater = m_document.object(QStringLiteral("updater"));
     QObject *popup = m_document.object(QStringLiteral("updaterPopup"));
-    QObject *progress = m_document.object(QStringLiteral("updaterPopup.progressBar"));
+    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
     QVERIFY(updater && popup && progress);
     QVERIFY(!popup->property("visible").toBool());
     QSignalSpy cancels(updater, SIGNAL(cancelUpdate()));
@@ -1679,7 +1682,7 @@ void TestMainWindow::updateFromUpdateHost()
 
     // Download: the bar moves, the prompt closes when the transfer ends and
     // the refused installer leaves the player running.
-    QObject *progress = m_document.object(QStringLiteral("updaterPopup.progressBar"));
+    QObject *progress = m_document.object(QStringLiteral("updaterProgressBar"));
     QSignalSpy values(progress, SIGNAL(valueChanged()));
     QSignalSpy indeterminate(progress, SIGNAL(indeterminateChanged()));
     QSignalSpy failed(m_document.object(QStringLiteral("updater")), SIGNAL(updateFailed()));

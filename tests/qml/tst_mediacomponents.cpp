@@ -2,6 +2,7 @@
 // and zoom and deinterlacing, each loaded alone from the compiled document's
 // resources, given what it shows and driven as the window would drive it.
 
+#include "componentimports.h"
 #include "qmlmultimedia_plugin.h"
 
 #include <QtCore/QScopedPointer>
@@ -62,7 +63,7 @@ void tst_MediaComponents::initTestCase()
 QObject *tst_MediaComponents::create(const QByteArray &qml)
 {
     QQmlComponent component(&m_engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/qml/tst_mediacomponents.qml")));
+    component.setData(componentImports() + qml, QUrl(QStringLiteral("qrc:/qml/tst_mediacomponents.qml")));
     QObject *object = component.create();
     if (!object) {
         qWarning() << component.errors();
@@ -207,9 +208,10 @@ void tst_MediaComponents::videoMenuKeysCycle()
     QFETCH(QString, function);
     QFETCH(int, from);
     QFETCH(int, next);
-    QObject *menu = create("import QtQuick 2.12\nVideoMenu {}\n");
-    QVERIFY(menu);
-    QCOMPARE(evaluate(menu, QStringLiteral("%1(%2)").arg(function).arg(from)).toInt(), next);
+    // The keys' lists, which the video menu shows.
+    QObject *choices = create("import QtQuick 2.12\nVideoChoices {}\n");
+    QVERIFY(choices);
+    QCOMPARE(evaluate(choices, QStringLiteral("%1(%2)").arg(function).arg(from)).toInt(), next);
 }
 
 void tst_MediaComponents::deinterlacingMenu()

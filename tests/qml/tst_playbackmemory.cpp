@@ -152,7 +152,7 @@ void tst_PlaybackMemory::openRecentFilesMenu()
     QQuickItem *entry = buttonWithText(QStringLiteral("Recent files"));
     QVERIFY(entry);
     click(entry);
-    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.opened")).toBool(),
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("mediaPlayerRecentFilesMenu.opened")).toBool(),
                              20000);
 }
 
@@ -161,7 +161,7 @@ QStringList tst_PlaybackMemory::recentFilesMenuEntries() const
     QStringList entries;
     const int count = eval(QStringLiteral("settings.history.recentFiles.length")).toInt();
     for (int i = 0; i < count; ++i) {
-        const QString item = QStringLiteral("mediaPlayerTitleBarContextMenu.recentFilesMenu.itemAt(%1)").arg(i);
+        const QString item = QStringLiteral("mediaPlayerRecentFilesMenu.itemAt(%1)").arg(i);
         QString entry = eval(item + QStringLiteral(".text")).toString();
         if (!eval(item + QStringLiteral(".enabled")).toBool())
             entry += QStringLiteral(" (greyed out)");
@@ -307,7 +307,7 @@ void tst_PlaybackMemory::resumedAsTheToolBarTellsIt()
     eval(QStringLiteral("player.pause()"));
     QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
     eval(QStringLiteral("player.time = %1").arg(leftAt));
-    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar"));
+    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerSeekBar"));
     QVERIFY(seekBar);
     QQuickItem *timeLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("elapsedTime"));
     QVERIFY(timeLabel);
@@ -600,7 +600,7 @@ void tst_PlaybackMemory::speedMenu()
     QQuickItem *entry = buttonWithText(QStringLiteral("Playback speed"));
     QVERIFY(entry);
     click(entry);
-    const QString speedMenu = QStringLiteral("mediaPlayerSettingsContextMenu.speedMenu");
+    const QString speedMenu = QStringLiteral("mediaPlayerSpeedMenu");
     QTRY_VERIFY_WITH_TIMEOUT(eval(speedMenu + QStringLiteral(".opened")).toBool(), 20000);
     QStringList texts;
     for (int i = 0; i < eval(speedMenu + QStringLiteral(".count")).toInt(); ++i)

@@ -1,6 +1,7 @@
 #include "mediaplayer.h"
 #include "playlistentries.h"
 #include "qmlmultimedia_plugin.h"
+#include "componentimports.h"
 #include "testmedia.h"
 
 #include <QtCore/QDir>
@@ -103,7 +104,8 @@ void tst_PlaylistComponents::cleanup()
 QObject *tst_PlaylistComponents::load(const QByteArray &component)
 {
     QQmlComponent loader(&m_engine);
-    loader.setData("import QtQuick 2.12\nimport QtQuick.Window 2.12\nimport Korvo.Multimedia 1.0\nimport \"qrc:/qml\"\n"
+    loader.setData("import QtQuick 2.12\nimport QtQuick.Window 2.12\nimport Korvo.Multimedia 1.0\n"
+                   + componentImports() +
                    "Window { width: 800; height: 600; visible: true\n"
                    + component + "\n}\n",
                    QUrl(QStringLiteral("qrc:/tst_playlistcomponents.qml")));

@@ -154,8 +154,8 @@ void tst_TranslatedWindow::texts()
                                       Q_ARG(QString, QStringLiteral("0.7.0"))));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("updaterPopup.opened")).toBool());
     const QRectF content = m_document.evaluate(QStringLiteral(
-        "updaterPopup.content.mapToItem(updaterPopup.background, 0, 0, "
-        "updaterPopup.content.width, updaterPopup.content.height)")).toRectF();
+        "updaterPopupContent.mapToItem(updaterPopup.background, 0, 0, "
+        "updaterPopupContent.width, updaterPopupContent.height)")).toRectF();
     const QSizeF background(m_document.evaluate(QStringLiteral("updaterPopup.background.width")).toReal(),
                             m_document.evaluate(QStringLiteral("updaterPopup.background.height")).toReal());
     QVERIFY2(QRectF(QPointF(), background).contains(content),
@@ -270,9 +270,9 @@ void tst_TranslatedWindow::menusFitTheirEntries()
         open(menuId);
         check(menuId);
         if (menuId == QLatin1String("mediaPlayerSettingsContextMenu")) {
-            open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
-            check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
-            close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+            open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+            close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
         }
         close(menuId);
     }
@@ -284,20 +284,20 @@ void tst_TranslatedWindow::menusFitTheirEntries()
     check(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     close(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
-    check(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
-    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    check(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     // A narrow window caps them at its width.
     m_document.window()->setWidth(750);
     QTRY_COMPARE(m_document.window()->width(), 750);
     open(QStringLiteral("mediaPlayerSettingsContextMenu"));
-    open(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
-    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.opened")).toBool());
-    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu.width")).toReal()
+    open(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
+    QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.opened")).toBool());
+    QVERIFY(m_document.evaluate(QStringLiteral("mediaPlayerAudioTracksContextMenu.width")).toReal()
             <= 750);
-    close(QStringLiteral("mediaPlayerSettingsContextMenu.audioTracksMenu"));
+    close(QStringLiteral("mediaPlayerAudioTracksContextMenu"));
     close(QStringLiteral("mediaPlayerSettingsContextMenu"));
 
     QVERIFY2(DocumentFixture::documentWarnings().isEmpty(),
@@ -693,15 +693,15 @@ void tst_TranslatedWindow::everyTextInIndonesian()
     // Before any media: the start screen and the menus' placeholders.
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerStartScreen.visible")).toBool());
     readItems(QStringLiteral("start screen"));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBar.menuButton"),
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBarMenuButton"),
                       {QStringLiteral("mediaPlayerTitleBarContextMenu"), QStringLiteral("mediaPlayerRecentFilesMenu")}));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"),
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerSettingsButton"),
                       {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerAudioTracksContextMenu")}));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.subtitlesButton"),
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerSubtitlesButton"),
                       {QStringLiteral("mediaPlayerSubtitlesContextMenu")}));
 
     // The location dialog, with an address it does not take.
-    m_document.evaluate(QStringLiteral("root.openLocationFinder()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerCommands.openLocationFinder()"));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.opened")).toBool());
     readItems(QStringLiteral("open location"));
     m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.text = 'gopher://127.0.0.1/x'"));
@@ -710,9 +710,9 @@ void tst_TranslatedWindow::everyTextInIndonesian()
     QTRY_VERIFY(!m_document.evaluate(QStringLiteral("mediaPlayerOpenLocationDialog.visible")).toBool());
 
     // Qt's own file dialogs, for files and for a folder.
-    m_document.evaluate(QStringLiteral("root.openMediaFinder()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerCommands.openMediaFinder()"));
     QVERIFY(readFileDialog(QStringLiteral("open files dialog")));
-    m_document.evaluate(QStringLiteral("root.openFolderFinder()"));
+    m_document.evaluate(QStringLiteral("mediaPlayerCommands.openFolderFinder()"));
     QVERIFY(readFileDialog(QStringLiteral("open folder dialog")));
 
     // With the clip: every menu and sub-menu.
@@ -736,10 +736,10 @@ void tst_TranslatedWindow::everyTextInIndonesian()
         {QStringLiteral("mediaPlayerSettingsContextMenu"), QStringLiteral("mediaPlayerDeinterlacingMenu")},
     };
     for (const QStringList &path : settingsPaths)
-        QVERIFY2(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"), path), qPrintable(path.join(QLatin1Char(' '))));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.subtitlesButton"),
+        QVERIFY2(readMenus(QStringLiteral("mediaPlayerSettingsButton"), path), qPrintable(path.join(QLatin1Char(' '))));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerSubtitlesButton"),
                       {QStringLiteral("mediaPlayerSubtitlesContextMenu")}));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBar.menuButton"),
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerTitleBarMenuButton"),
                       {QStringLiteral("mediaPlayerTitleBarContextMenu"), QStringLiteral("mediaPlayerRecentFilesMenu")}));
 
     // The notices, each as the keys bring it up.
@@ -755,7 +755,7 @@ void tst_TranslatedWindow::everyTextInIndonesian()
     m_document.evaluate(QStringLiteral("player.time = 5000"));
     QTRY_VERIFY(m_document.evaluate(QStringLiteral("player.time >= 4000")).toBool());
     noticeAfter(Qt::Key_L, QStringLiteral("mediaPlayerLoopNotice"), QStringLiteral("loop notice"));
-    QVERIFY(readMenus(QStringLiteral("mediaPlayerToolBar.settingsButton"), {QStringLiteral("mediaPlayerSettingsContextMenu")}));
+    QVERIFY(readMenus(QStringLiteral("mediaPlayerSettingsButton"), {QStringLiteral("mediaPlayerSettingsContextMenu")}));
     noticeAfter(Qt::Key_L, QStringLiteral("mediaPlayerLoopNotice"), QStringLiteral("loop off notice"));
     noticeAfter(Qt::Key_S, QStringLiteral("mediaPlayerSnapshotNotice"), QStringLiteral("snapshot notice"));
     // What an address shows while it connects and fills its buffer.

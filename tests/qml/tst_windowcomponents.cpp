@@ -1,3 +1,4 @@
+#include "componentimports.h"
 #include "documentfixture.h"
 #include "playlistentries.h"
 
@@ -28,13 +29,14 @@ public:
         unload();
         const QString document = QStringLiteral("import QtQuick 2.12\n"
                                                 "import QtQuick.Controls 2.12\n"
+                                                "%2"
                                                 "ApplicationWindow {\n"
                                                 "    width: 1024\n"
                                                 "    height: 640\n"
                                                 "    visible: true\n"
                                                 "%1\n"
                                                 "}\n")
-                                     .arg(body);
+                                     .arg(body, QString::fromUtf8(componentImports()));
         m_engine.reset(new QQmlApplicationEngine);
         // Beside the window's documents, so their folder is the implicit import.
         m_engine->loadData(document.toUtf8(), QUrl(QStringLiteral("qrc:/qml/ComponentTest.qml")));
@@ -535,25 +537,37 @@ void tst_WindowComponents::speedMenuSteps()
     QFETCH(double, chosen);
     QFETCH(int, marked);
 
-    QVERIFY(m_window.load(QStringLiteral("PlaybackSpeedMenu { objectName: 'subject' }")));
-    QObject *speedMenu = m_window.subject();
-    speedMenu->setProperty("rate", rate);
-    QStringList marks;
-    for (int i = 0; i < 6; ++i)
-        marks.append(QStringLiteral("radio_button_unchecked"));
-    if (marked >= 0)
-        marks[marked] = QStringLiteral("radio_button_checked");
-    QCOMPARE(markedEntries(m_window), marks);
+    // The speed keys' commands on a stand-in media item, and the menu that
+    // shows its speed.
+    QVERIFY(m_window.load(QStringLiteral("QtObject { id: standIn; property real playbackRate: %1 }\n"
+                                         "PlayerCommands {\n"
+                                         "    objectName: 'commands'\n"
+                                         "    mediaPlayer: standIn\n"
+                                         "    analytics: null\n"
+                                         "    window: null\n"
+                                         "}\n"
+                                         "PlaybackSpeedMenu { objectName: 'subject'; rate: standIn.playbackRate }")
+                              .arg(rate)));
+    QObject *commands = m_window.window()->findChild<QObject *>(QStringLiteral("commands"));
+    QVERIFY(commands);
+    const auto marksAt = [](int marked) {
+        QStringList marks;
+        for (int i = 0; i < 6; ++i)
+            marks.append(QStringLiteral("radio_button_unchecked"));
+        if (marked >= 0)
+            marks[marked] = QStringLiteral("radio_button_checked");
+        return marks;
+    };
+    QCOMPARE(markedEntries(m_window), marksAt(marked));
 
-    QSignalSpy chosenRates(speedMenu, SIGNAL(rateChosen(double)));
     if (direction == 0)
-        QVERIFY(QMetaObject::invokeMethod(speedMenu, "reset"));
+        QVERIFY(QMetaObject::invokeMethod(commands, "normalSpeed"));
     else
-        QVERIFY(QMetaObject::invokeMethod(speedMenu, "step", Q_ARG(QVariant, direction)));
-    QCOMPARE(chosenRates.count(), 1);
-    QCOMPARE(chosenRates.constFirst().at(0).toDouble(), chosen);
-    // What it shows is what it is given, not what it chose.
-    QCOMPARE(markedEntries(m_window), marks);
+        QVERIFY(QMetaObject::invokeMethod(commands, "stepRate", Q_ARG(QVariant, direction)));
+    QCOMPARE(m_window.evaluate(QStringLiteral("rate")).toDouble(), chosen);
+    // The menu marks what the media item has now.
+    const QVariantList rates = m_window.evaluate(QStringLiteral("rates")).toList();
+    QCOMPARE(markedEntries(m_window), marksAt(rates.indexOf(chosen)));
 }
 
 void tst_WindowComponents::settingsMenuSwitches_data()

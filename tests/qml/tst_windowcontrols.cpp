@@ -2,16 +2,24 @@
 #include "localnetworktypes.h"
 
 #include "applicationdelegate.h"
+#include "mediacontrols.h"
+#include "mediaplayer.h"
 #include "qmlmultimedia_plugin.h"
 #include "testmedia.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QWheelEvent>
 #include <QtQuick/QQuickItem>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCall>
+#include <QtDBus/QDBusVariant>
 #include <QtQuick/QQuickWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -75,6 +83,8 @@ private Q_SLOTS:
     void keys();
     void spaceAfterClickingAButton_data();
     void spaceAfterClickingAButton();
+    void commandRoads_data();
+    void commandRoads();
     void keysInsideMenus_data();
     void keysInsideMenus();
     void keyShowsChrome();
@@ -210,6 +220,102 @@ void tst_WindowControls::keys()
         eval(QStringLiteral("mediaFinder.close()"));
     if (eval(QStringLiteral("root.visibility === ApplicationWindow.FullScreen")).toBool())
         eval(QStringLiteral("root.showNormal()"));
+}
+
+void tst_WindowControls::commandRoads_data()
+{
+    // How the user asks: "key" (the key's text), "button" (the tool bar
+    // button's icon), "menu" (the settings menu's entries, by "|") or
+    // "media controls" (a call of the desktop's MPRIS client, or a property
+    // it sets as "Name=value").
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("input");
+    // A script that is true once the command has had its effect.
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("usageAction");
+
+    // In the loop of two, the next and the previous entry of the first are
+    // both the second.
+    const QString otherPlays = QStringLiteral("player.source === %1").arg(jsString(clip(QStringLiteral("B"))));
+    QTest::newRow("next by key") << "key" << "n" << otherPlays << "next_file";
+    QTest::newRow("next by button") << "button" << "skip_next" << otherPlays << "next_file";
+    QTest::newRow("next by media controls") << "media controls" << "Next" << otherPlays << "next_file";
+    QTest::newRow("previous by key") << "key" << "p" << otherPlays << "prev_file";
+    QTest::newRow("previous by button") << "button" << "skip_previous" << otherPlays << "prev_file";
+    QTest::newRow("previous by media controls") << "media controls" << "Previous" << otherPlays << "prev_file";
+    // A command that reports nothing reports nothing on every road.
+    const QString faster = QStringLiteral("Math.abs(player.playback.rate - 1.25) < 0.001");
+    QTest::newRow("faster by key") << "key" << "]" << faster << "";
+    QTest::newRow("faster by menu") << "menu" << QStringLiteral("Playback speed|1.25\u00d7") << faster << "";
+    QTest::newRow("faster by media controls") << "media controls" << "Rate=1.25" << faster << "";
+}
+
+// Every road to a command is the same command: the same effect and the same
+// usage event, the desktop's media controls included.
+void tst_WindowControls::commandRoads()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, input);
+    QFETCH(QString, effect);
+    QFETCH(QString, usageAction);
+
+    // The media controls on a session bus of the test's own.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1")});
+    QVERIFY(bus.waitForStarted());
+    const auto stopBus = qScopeGuard([&bus] {
+        QDBusConnection::disconnectFromBus(QStringLiteral("window"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+        bus.terminate();
+        bus.waitForFinished(5000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 20000);
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    auto *player = m_document.root()->findChild<Korvo::MediaPlayer *>();
+    QVERIFY(player);
+    Korvo::MediaControls controls(m_document.root(), player, QDBusConnection::connectToBus(address, QStringLiteral("window")));
+    QVERIFY(controls.isRegistered());
+    QDBusConnection desktop = QDBusConnection::connectToBus(address, QStringLiteral("desktop"));
+    QVERIFY(desktop.isConnected());
+
+    playTwoClips();
+    QVERIFY(!eval(effect).toBool());
+    // The pointer brings the bars in for the buttons.
+    QQuickWindow *window = m_document.window();
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("_m.keepToolBarVisible")).toBool(), 20000);
+    DocumentFixture::clearMessages();
+
+    if (road == QLatin1String("key")) {
+        QTest::keyClick(window, input.at(0).toLatin1());
+    } else if (road == QLatin1String("button")) {
+        QQuickItem *button = m_document.buttonWithIcon(input);
+        QVERIFY(button);
+        QTest::mouseMove(window, m_document.centreOf(button));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, m_document.centreOf(button));
+    } else if (road == QLatin1String("menu")) {
+        QVERIFY(m_document.chooseInSettingsMenu(input.split(QLatin1Char('|'))));
+    } else {
+        const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
+        const QString interface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+        QDBusMessage call;
+        if (input.contains(QLatin1Char('='))) {
+            call = QDBusMessage::createMethodCall(controls.serviceName(), path,
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+            call << interface << input.section(QLatin1Char('='), 0, 0)
+                 << QVariant::fromValue(QDBusVariant(input.section(QLatin1Char('='), 1).toDouble()));
+        } else {
+            call = QDBusMessage::createMethodCall(controls.serviceName(), path, interface, input);
+        }
+        // Answered by this very thread: the call must not block it.
+        desktop.asyncCall(call);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(eval(effect).toBool(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(usageActions(), usageAction.isEmpty() ? QStringList() : QStringList{usageAction}, 20000);
+    // Nothing more follows.
+    QTest::qWait(300);
+    QCOMPARE(usageActions(), usageAction.isEmpty() ? QStringList() : QStringList{usageAction});
 }
 
 void tst_WindowControls::spaceAfterClickingAButton_data()
@@ -494,7 +600,7 @@ void tst_WindowControls::toolBarLength()
              .arg(jsString(file)));
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing && player.seekable && player.duration > 0")).toBool(),
                              20000);
-    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar"));
+    QQuickItem *seekBar = m_document.item(QStringLiteral("mediaPlayerSeekBar"));
     QVERIFY(seekBar);
     QQuickItem *lengthLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("length"));
     QQuickItem *timeLabel = seekBar->findChild<QQuickItem *>(QStringLiteral("elapsedTime"));

@@ -172,8 +172,8 @@ void tst_WindowMediaTools::play(const QString &path)
 // Where the slider's handle stands for `fraction` of the media, in the window.
 QPoint tst_WindowMediaTools::sliderPoint(qreal fraction) const
 {
-    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"));
-    const qreal handle = eval(QStringLiteral("mediaPlayerToolBar.seekBar.slider.handle.width")).toReal();
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
+    const qreal handle = eval(QStringLiteral("mediaPlayerSeekSlider.handle.width")).toReal();
     const qreal x = slider->property("leftPadding").toReal() + handle / 2
         + fraction * (slider->property("availableWidth").toReal() - handle);
     return slider->mapToScene(QPointF(x, slider->height() / 2)).toPoint();
@@ -369,20 +369,20 @@ void tst_WindowMediaTools::seekBarPreview()
     const qint64 before = eval(QStringLiteral("player.time")).toLongLong();
 
     if (!shown) {
-        QTRY_VERIFY(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toReal() > 0);
-        QVERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
-        QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture.source")).toString(), QString());
+        QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toReal() > 0);
+        QVERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+        QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.picture.source")).toString(), QString());
         return;
     }
 
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
     const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
-    const qint64 hovered = eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toLongLong();
+    const qint64 hovered = eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toLongLong();
     QVERIFY2(qAbs(hovered - qint64(fraction * duration)) < duration / 50,
              qPrintable(QStringLiteral("%1 of %2").arg(hovered).arg(duration)));
 
     auto *preview = qobject_cast<Korvo::SeekPreview *>(
-        eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture")).value<QObject *>());
+        eval(QStringLiteral("mediaPlayerSeekBarPreview.picture")).value<QObject *>());
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->pictureTime(), hovered, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(nearColour(preview->picture().pixelColor(preview->picture().width() / 2,
@@ -391,8 +391,8 @@ void tst_WindowMediaTools::seekBarPreview()
                              20000);
     QTRY_VERIFY(preview->parentItem()->isVisible());
     // The time under the picture.
-    QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.formatTime("
-                                 "mediaPlayerToolBar.seekBar.preview.hoveredTime)"))
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.formatTime("
+                                 "mediaPlayerSeekBarPreview.hoveredTime)"))
                  .toString(),
              eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(hovered)).toString());
 
@@ -405,7 +405,7 @@ void tst_WindowMediaTools::seekBarPreview()
 
     // Gone when the pointer leaves the bar.
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
-    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
+    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
     QVERIFY(!preview->parentItem()->isVisible());
 }
 
@@ -434,22 +434,22 @@ void tst_WindowMediaTools::seekBarTimeForSound()
     QTest::mouseMove(window, sliderPoint(fraction));
     QTest::mouseMove(window, sliderPoint(fraction) + QPoint(1, 0));
 
-    QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.preview"));
+    QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerSeekBarPreview"));
     QQuickItem *frame = preview->findChild<QQuickItem *>(QStringLiteral("frame"));
     QQuickItem *timeLabel = preview->findChild<QQuickItem *>(QStringLiteral("time"));
     QVERIFY(frame && timeLabel);
     QTRY_VERIFY2(frame->isVisible(),
-                 qPrintable(eval(QStringLiteral("var p = mediaPlayerToolBar.seekBar.preview;"
+                 qPrintable(eval(QStringLiteral("var p = mediaPlayerSeekBarPreview;"
                                                 " [p.timeShown, p.hoveredTime, p.slider.enabled]"))
                                 .toStringList()
                                 .join(QLatin1Char(' '))));
     QVERIFY(timeLabel->isVisible());
-    QVERIFY(!eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.shown")).toBool());
-    QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.picture.source")).toString(), QString());
+    QVERIFY(!eval(QStringLiteral("mediaPlayerSeekBarPreview.shown")).toBool());
+    QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBarPreview.picture.source")).toString(), QString());
 
     // The time aimed at, as the tool bar writes times.
     const qint64 duration = eval(QStringLiteral("player.duration")).toLongLong();
-    const qint64 hovered = eval(QStringLiteral("mediaPlayerToolBar.seekBar.preview.hoveredTime")).toLongLong();
+    const qint64 hovered = eval(QStringLiteral("mediaPlayerSeekBarPreview.hoveredTime")).toLongLong();
     QVERIFY2(qAbs(hovered - qint64(fraction * duration)) < duration / 100,
              qPrintable(QStringLiteral("%1 of %2").arg(hovered).arg(duration)));
     const QString clock = eval(QStringLiteral("_m.convertMillisecondsToDigitalClock(%1)").arg(hovered)).toString();
@@ -459,7 +459,7 @@ void tst_WindowMediaTools::seekBarTimeForSound()
     // On screen: a small dark frame above the bar, inside the window, wide
     // enough for its time and no wider than a picture's.
     const QRectF shown = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
-    const QRectF slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"))
+    const QRectF slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"))
                               ->mapRectToScene(QRectF(0, 0, 1, 1));
     QVERIFY2(shown.left() >= 0 && shown.right() <= window->width() && shown.top() >= 0
                  && shown.bottom() < slider.top() && shown.width() >= timeLabel->width() && shown.width() < 196,

@@ -221,19 +221,19 @@ void tst_WindowMenus::subMenusBesideTheirParents()
     // Each row: the button that opens the menu, then the menus down to the
     // sub-menu, as the window names them.
     const QVector<QStringList> paths{
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerAudioTracksContextMenu")},
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerSpeedMenu")},
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerVideoMenu"), QStringLiteral("mediaPlayerVideoMenu.aspectMenu")},
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerVideoMenu"), QStringLiteral("mediaPlayerVideoMenu.zoomMenu")},
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerChaptersMenu")},
-        {QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
+        {QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"),
          QStringLiteral("mediaPlayerDeinterlacingMenu")},
-        {QStringLiteral("mediaPlayerTitleBar.menuButton"), QStringLiteral("mediaPlayerTitleBarContextMenu"),
+        {QStringLiteral("mediaPlayerTitleBarMenuButton"), QStringLiteral("mediaPlayerTitleBarContextMenu"),
          QStringLiteral("mediaPlayerRecentFilesMenu")},
     };
     for (const QStringList &path : paths) {

@@ -132,8 +132,8 @@ bool tst_WindowNavigation::pauseAt(qint64 position)
 
 QPointF tst_WindowNavigation::sliderPoint(qint64 position) const
 {
-    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.slider"));
-    const qreal handle = eval(QStringLiteral("mediaPlayerToolBar.seekBar.slider.handle.width")).toReal();
+    QQuickItem *slider = m_document.item(QStringLiteral("mediaPlayerSeekSlider"));
+    const qreal handle = eval(QStringLiteral("mediaPlayerSeekSlider.handle.width")).toReal();
     const qreal duration = eval(QStringLiteral("player.duration")).toReal();
     const qreal x = slider->property("leftPadding").toReal() + handle / 2
         + position / duration * (slider->property("availableWidth").toReal() - handle);
@@ -269,7 +269,7 @@ void tst_WindowNavigation::seekBarChapters()
     QVERIFY(pauseAt(1000));
 
     // A mark where each chapter but the first starts, along the handle's travel.
-    QQuickItem *marks = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.marks"));
+    QQuickItem *marks = m_document.item(QStringLiteral("mediaPlayerSeekBarMarks"));
     QVERIFY(marks);
     QList<qreal> seen;
     for (QQuickItem *child : marks->childItems()) {
@@ -299,14 +299,14 @@ void tst_WindowNavigation::seekBarChapters()
                               .toReal();
     const qreal menuBottom = menuTop + settingsMenu->property("height").toReal();
     const qreal buttonTop =
-        m_document.item(QStringLiteral("mediaPlayerToolBar.settingsButton"))->mapToScene(QPointF()).y();
+        m_document.item(QStringLiteral("mediaPlayerSettingsButton"))->mapToScene(QPointF()).y();
     QVERIFY2(menuTop >= 0 && qAbs(menuBottom - (buttonTop + 4)) <= 1,
              qPrintable(QStringLiteral("%1 to %2, the button at %3").arg(menuTop).arg(menuBottom).arg(buttonTop)));
     eval(QStringLiteral("mediaPlayerSettingsContextMenu.close()"));
     QTRY_VERIFY_WITH_TIMEOUT(!settingsMenu->property("visible").toBool(), 20000);
 
     // The preview names the chapter under the pointer above its time.
-    QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.preview"));
+    QQuickItem *preview = m_document.item(QStringLiteral("mediaPlayerSeekBarPreview"));
     QQuickItem *chapterName = preview->findChild<QQuickItem *>(QStringLiteral("chapterName"));
     QQuickItem *timeLabel = preview->findChild<QQuickItem *>(QStringLiteral("time"));
     QVERIFY(chapterName && timeLabel);
@@ -349,7 +349,7 @@ void tst_WindowNavigation::abLoop()
     const auto noticeText = [this] {
         return eval(QStringLiteral("mediaPlayerLoopNotice.visible ? mediaPlayerLoopNotice.text : ''")).toString();
     };
-    QQuickItem *span = m_document.item(QStringLiteral("mediaPlayerToolBar.seekBar.marks"))
+    QQuickItem *span = m_document.item(QStringLiteral("mediaPlayerSeekBarMarks"))
                            ->findChild<QQuickItem *>(QStringLiteral("loopSpan"));
     QVERIFY(span);
 

@@ -183,10 +183,10 @@ void tst_WindowOpening::startScreenWithoutRecentFiles()
     QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerOpenLocationDialog.visible")).toBool());
     // "Open folder..." asks for a folder.
     click(m_document.item(QStringLiteral("mediaPlayerStartScreen.openFolderButton")));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.visible")).toBool());
-    QCOMPARE(eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.selectFolder")).toBool(), true);
-    eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.close()"));
-    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.visible")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("folderFinder.visible")).toBool());
+    QCOMPARE(eval(QStringLiteral("folderFinder.selectFolder")).toBool(), true);
+    eval(QStringLiteral("folderFinder.close()"));
+    QTRY_VERIFY(!eval(QStringLiteral("folderFinder.visible")).toBool());
 }
 
 // At the smallest window the start screen's buttons stay above the tool
@@ -349,9 +349,9 @@ void tst_WindowOpening::folderDialogFromTheTitleBarMenu()
     QTRY_VERIFY(eval(QStringLiteral("mediaPlayerTitleBarContextMenu.opened")).toBool());
     QObject *menu = m_document.object(QStringLiteral("mediaPlayerTitleBarContextMenu"));
     click(DocumentFixture::menuEntry(menu, QStringLiteral("Open folder...")));
-    QTRY_VERIFY(eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.visible")).toBool());
-    eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.close()"));
-    QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerFileDialogs.folderFinder.visible")).toBool());
+    QTRY_VERIFY(eval(QStringLiteral("folderFinder.visible")).toBool());
+    eval(QStringLiteral("folderFinder.close()"));
+    QTRY_VERIFY(!eval(QStringLiteral("folderFinder.visible")).toBool());
 }
 
 QTEST_MAIN(tst_WindowOpening)

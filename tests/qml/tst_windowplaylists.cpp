@@ -81,7 +81,7 @@ private:
     // The titles the open drawer's rows show, top to bottom.
     QStringList drawerTitles() const
     {
-        return eval(QStringLiteral("(function() { var view = mediaPlayerPlaylistDrawer.view, titles = [];"
+        return eval(QStringLiteral("(function() { var view = mediaPlayerPlaylistView, titles = [];"
                                    " for (var i = 0; i < view.count; ++i) {"
                                    " var row = view.itemAtIndex(i); titles.push(row ? row.title : '?') }"
                                    " return titles })()"))
@@ -170,7 +170,7 @@ bool tst_WindowPlaylists::openDrawer()
 {
     eval(QStringLiteral("mediaPlayerPlaylistDrawer.open()"));
     return QTest::qWaitFor([this] { return eval(QStringLiteral("mediaPlayerPlaylistDrawer.position")).toReal() >= 1.0; })
-        && QTest::qWaitFor([this] { return eval(QStringLiteral("mediaPlayerPlaylistDrawer.view.activeFocus")).toBool(); });
+        && QTest::qWaitFor([this] { return eval(QStringLiteral("mediaPlayerPlaylistView.activeFocus")).toBool(); });
 }
 
 QQuickItem *tst_WindowPlaylists::drawerButton(const char *property, const QString &value) const
@@ -248,8 +248,8 @@ void tst_WindowPlaylists::openLocation()
         const bool live = outcome == QLatin1String("live");
         QTRY_COMPARE(eval(QStringLiteral("player.playback.live")).toBool(), live);
         // A live stream: its time, no seek bar.
-        QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.seekBar.visible")).toBool(), !live);
-        QCOMPARE(eval(QStringLiteral("mediaPlayerToolBar.liveStreamTime.visible")).toBool(), live);
+        QCOMPARE(eval(QStringLiteral("mediaPlayerSeekBar.visible")).toBool(), !live);
+        QCOMPARE(eval(QStringLiteral("mediaPlayerLiveStreamTime.visible")).toBool(), live);
         if (!live)
             QTRY_VERIFY(eval(QStringLiteral("player.duration")).toLongLong() > 0);
         // The server's wait is shown, after a moment.
@@ -333,7 +333,7 @@ void tst_WindowPlaylists::playlistFileByEveryRoad()
         QVERIFY2(notice.isEmpty(), qPrintable(notice));
     QVERIFY(openDrawer());
     QCOMPARE(drawerTitles(), titles);
-    QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.view.count")).toInt(), 3);
+    QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistView.count")).toInt(), 3);
     if (road == QLatin1String("add dialog")) {
         // Added, not played.
         QTest::qWait(500);

@@ -140,7 +140,7 @@ void tst_WindowStartup::pictureFirstThenControls()
     // ... and answers: the tool bar's buttons, the menus they open, the
     // title bar's menu, the playlist, the open dialog by its key.
     QTRY_VERIFY_WITH_TIMEOUT(eval(QStringLiteral("player.playing")).toBool(), 20000);
-    QQuickItem *playPause = m_document.item(QStringLiteral("mediaPlayerToolBar.playPauseButton"));
+    QQuickItem *playPause = m_document.item(QStringLiteral("mediaPlayerPlayPauseButton"));
     click(playPause);
     QTRY_VERIFY(!eval(QStringLiteral("player.playing")).toBool());
     click(playPause);
@@ -158,13 +158,13 @@ void tst_WindowStartup::pictureFirstThenControls()
         QTest::keyClick(m_document.window(), Qt::Key_Escape);
         QTRY_VERIFY2(!eval(popup + QStringLiteral(".visible")).toBool(), qPrintable(popup));
     };
-    opens(QStringLiteral("mediaPlayerToolBar.settingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"));
-    opens(QStringLiteral("mediaPlayerToolBar.subtitlesButton"), QStringLiteral("mediaPlayerSubtitlesContextMenu"));
-    opens(QStringLiteral("mediaPlayerTitleBar.menuButton"), QStringLiteral("mediaPlayerTitleBarContextMenu"));
+    opens(QStringLiteral("mediaPlayerSettingsButton"), QStringLiteral("mediaPlayerSettingsContextMenu"));
+    opens(QStringLiteral("mediaPlayerSubtitlesButton"), QStringLiteral("mediaPlayerSubtitlesContextMenu"));
+    opens(QStringLiteral("mediaPlayerTitleBarMenuButton"), QStringLiteral("mediaPlayerTitleBarContextMenu"));
 
     click(m_document.buttonWithIcon(QStringLiteral("format_list_bulleted")));
     QTRY_COMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.position")).toReal(), 1.0);
-    QTRY_COMPARE(eval(QStringLiteral("mediaPlayerPlaylistDrawer.view.count")).toInt(), 1);
+    QTRY_COMPARE(eval(QStringLiteral("mediaPlayerPlaylistView.count")).toInt(), 1);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!eval(QStringLiteral("mediaPlayerPlaylistDrawer.visible")).toBool());
 

@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
@@ -143,11 +144,11 @@ const ComponentMessage componentMessages[] = {
     {"UpdatePrompt", "Download and Install Update", "Unduh dan Pasang Pembaharuan"},
     {"UpdatePrompt", "Remind Me Later", "Ingatkan Saya Nanti"},
     {"UpdatePrompt", "Version %1 is now available - you have %2.%3Would you like to download it now?", "Versi %1 saat ini tersedia - anda memiliki versi %2.%3Apakah anda ingin mengunduh sekarang?"},
-    {"VideoMenu", "1:1 (square pixels)", "1:1 (piksel persegi)"},
+    {"VideoChoices", "1:1 (square pixels)", "1:1 (piksel persegi)"},
+    {"VideoChoices", "Automatic", "Otomatis"},
+    {"VideoChoices", "Fill", "Penuhi"},
+    {"VideoChoices", "Fit", "Sesuaikan"},
     {"VideoMenu", "Aspect ratio", "Rasio aspek"},
-    {"VideoMenu", "Automatic", "Otomatis"},
-    {"VideoMenu", "Fill", "Penuhi"},
-    {"VideoMenu", "Fit", "Sesuaikan"},
     {"VideoMenu", "Video", "Video"},
     {"VideoMenu", "Zoom", "Perbesaran"},
 };
@@ -338,10 +339,13 @@ void tst_Translations::windowTextsAreCatalogued()
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     // The document and the components it is made of.
     QStringList arguments{QStringLiteral("-silent"), QStringLiteral(WINDOW_DOCUMENT)};
-    const QDir documentDirectory = QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).dir();
-    for (const QString &component : documentDirectory.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
-        if (component != QLatin1String("main.qml"))
-            arguments.append(documentDirectory.filePath(component));
+    // The components sit in the document's feature folders.
+    QDirIterator components(QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).absolutePath(), {QStringLiteral("*.qml")},
+                            QDir::Files, QDirIterator::Subdirectories);
+    while (components.hasNext()) {
+        const QString component = components.next();
+        if (component != QFileInfo(QStringLiteral(WINDOW_DOCUMENT)).absoluteFilePath())
+            arguments.append(component);
     }
     arguments << QStringLiteral("-ts") << ts;
     lupdate.start(QStringLiteral(LUPDATE_PATH), arguments);

@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Controls.Material 2.12
 import Korvo.Multimedia 1.0
+import "../controllers"
 
 // The time under the pointer, shown above the seek bar while the pointer
 // rests on it, with a small picture of the media there where it has one.

@@ -1,55 +1,15 @@
 import QtQuick 2.12
 
-// The window's keyboard commands. Each key only announces its command: the
-// window answers with what the matching button does, so a key and its button
-// never drift apart.
+// The window's keys. Each calls the command its button or menu entry calls,
+// so a key and its button never drift apart.
 Item {
     id: shortcuts
 
-    // The media item whose volume the volume keys (and the wheel) change.
-    property var mediaPlayer: null
+    // What the keys do: the same commands as the buttons and menus.
+    required property PlayerCommands commands
 
     // Sent before every command, so the chrome shows as on pointer movement.
     signal activated()
-    signal playPauseRequested()
-    signal fullScreenRequested()
-    signal muteRequested()
-    signal rewindRequested()
-    signal fastForwardRequested()
-    signal nextRequested()
-    signal previousRequested()
-    signal openRequested()
-    signal openLocationRequested()
-    signal quitRequested()
-    // Speed: one step of the offered speeds down or up, or back to normal.
-    signal slowerRequested()
-    signal fasterRequested()
-    signal normalSpeedRequested()
-    // Delays: `steps` steps later (positive) or earlier (negative).
-    signal subtitleDelayRequested(int steps)
-    signal audioDelayRequested(int steps)
-    signal snapshotRequested()
-    // The next or the previous chapter.
-    signal nextChapterRequested()
-    signal previousChapterRequested()
-    // The A-B loop's start, then its end, then off.
-    signal loopPointRequested()
-    // The next picture, paused. There is no key for the previous one: the
-    // engine cannot land on it exactly.
-    signal frameStepRequested()
-    // The next aspect ratio; fit and fill in turn.
-    signal aspectStepRequested()
-    signal zoomStepRequested()
-
-    // Moves the volume by `step`, within 0 to 100, and unmutes as the volume
-    // slider does.
-    function changeVolume(step) {
-        if (!shortcuts.mediaPlayer)
-            return
-        var volume = Math.max(0, Math.min(100, shortcuts.mediaPlayer.volume + step))
-        shortcuts.mediaPlayer.muted = false
-        shortcuts.mediaPlayer.volume = volume
-    }
 
     width: 0
     height: 0
@@ -60,7 +20,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.playPauseRequested()
+            shortcuts.commands.togglePlayback()
         }
     }
 
@@ -70,7 +30,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.fullScreenRequested()
+            shortcuts.commands.toggleFullScreen()
         }
     }
 
@@ -80,7 +40,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.muteRequested()
+            shortcuts.commands.toggleMute()
         }
     }
 
@@ -90,7 +50,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.rewindRequested()
+            shortcuts.commands.rewind()
         }
     }
 
@@ -99,7 +59,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.fastForwardRequested()
+            shortcuts.commands.fastForward()
         }
     }
 
@@ -108,7 +68,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.changeVolume(5)
+            shortcuts.commands.changeVolume(1)
         }
     }
 
@@ -117,7 +77,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.changeVolume(-5)
+            shortcuts.commands.changeVolume(-1)
         }
     }
 
@@ -127,7 +87,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.nextRequested()
+            shortcuts.commands.playNext()
         }
     }
 
@@ -137,7 +97,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.previousRequested()
+            shortcuts.commands.playPrevious()
         }
     }
 
@@ -147,7 +107,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.openRequested()
+            shortcuts.commands.openMediaFinder()
         }
     }
 
@@ -157,7 +117,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.openLocationRequested()
+            shortcuts.commands.openLocationFinder()
         }
     }
 
@@ -167,7 +127,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.quitRequested()
+            shortcuts.commands.quit()
         }
     }
 
@@ -177,7 +137,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.slowerRequested()
+            shortcuts.commands.slower()
         }
     }
 
@@ -187,7 +147,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.fasterRequested()
+            shortcuts.commands.faster()
         }
     }
 
@@ -197,7 +157,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.normalSpeedRequested()
+            shortcuts.commands.normalSpeed()
         }
     }
 
@@ -207,7 +167,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.subtitleDelayRequested(-1)
+            shortcuts.commands.moveSubtitleDelay(-1)
         }
     }
 
@@ -216,7 +176,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.subtitleDelayRequested(1)
+            shortcuts.commands.moveSubtitleDelay(1)
         }
     }
 
@@ -225,7 +185,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.audioDelayRequested(-1)
+            shortcuts.commands.moveAudioDelay(-1)
         }
     }
 
@@ -234,7 +194,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.audioDelayRequested(1)
+            shortcuts.commands.moveAudioDelay(1)
         }
     }
 
@@ -244,7 +204,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.snapshotRequested()
+            shortcuts.commands.takeSnapshot()
         }
     }
 
@@ -254,7 +214,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.nextChapterRequested()
+            shortcuts.commands.nextChapter()
         }
     }
 
@@ -264,7 +224,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.previousChapterRequested()
+            shortcuts.commands.previousChapter()
         }
     }
 
@@ -274,7 +234,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.loopPointRequested()
+            shortcuts.commands.markLoopPoint()
         }
     }
 
@@ -284,7 +244,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.frameStepRequested()
+            shortcuts.commands.stepFrame()
         }
     }
 
@@ -294,7 +254,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.aspectStepRequested()
+            shortcuts.commands.stepAspect()
         }
     }
 
@@ -304,7 +264,7 @@ Item {
         enabled: shortcuts.enabled
         onActivated: {
             shortcuts.activated()
-            shortcuts.zoomStepRequested()
+            shortcuts.commands.stepZoom()
         }
     }
 }

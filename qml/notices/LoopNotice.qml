@@ -6,6 +6,7 @@ import QtQuick.Controls.Material 2.12
 // set, then its span, then that it is off.
 Frame {
     id: notice
+    objectName: "mediaPlayerLoopNotice"
 
     // Milliseconds, -1 for a point not set.
     property real loopStart: -1

@@ -8,6 +8,7 @@ import QtQuick.Layouts 1.12
 // shows the state it is given and reports each press; the window acts.
 Frame {
     id: toolBar
+    objectName: "mediaPlayerToolBar"
 
     // The media and the playback.
     property string source: ""
@@ -39,9 +40,6 @@ Frame {
     readonly property alias seekBar: toolBarSeekBar
     readonly property alias liveStreamTime: toolBarLiveStreamTime
     readonly property alias playPauseButton: toolBarPlayPauseButton
-    // Where the subtitles and settings menus open from.
-    readonly property alias subtitlesButton: toolBarSubtitlesButton
-    readonly property alias settingsButton: toolBarSettingsButton
 
     signal seekRequested(real time)
     signal playlistRequested()
@@ -56,8 +54,9 @@ Frame {
     signal muteRequested()
     // The volume slider was moved to `volume`.
     signal volumeMoved(int volume)
-    signal subtitlesMenuRequested()
-    signal settingsMenuRequested()
+    // The menus, to open from `area`, their button's area in the window.
+    signal subtitlesMenuRequested(rect area)
+    signal settingsMenuRequested(rect area)
     signal fullScreenRequested()
 
     padding: 4
@@ -89,6 +88,7 @@ Frame {
 
         SeekBar {
             id: toolBarSeekBar
+            objectName: "mediaPlayerSeekBar"
 
             Layout.fillWidth: true
             visible: !toolBar.live
@@ -107,6 +107,7 @@ Frame {
         // As high as the seek row it stands for, so the bar keeps its height.
         LiveStreamTime {
             id: toolBarLiveStreamTime
+            objectName: "mediaPlayerLiveStreamTime"
 
             Layout.fillWidth: true
             Layout.preferredHeight: toolBarSeekBar.implicitHeight
@@ -181,6 +182,7 @@ Frame {
 
             RoundButton {
                 id: toolBarPlayPauseButton
+                objectName: "mediaPlayerPlayPauseButton"
 
                 anchors.centerIn: parent
                 padding: 0
@@ -289,6 +291,7 @@ Frame {
 
                 RoundButton {
                     id: toolBarSubtitlesButton
+                    objectName: "mediaPlayerSubtitlesButton"
 
                     icon.name: "subtitles"
                     icon.width: 32
@@ -303,11 +306,12 @@ Frame {
                     ToolTip.delay: 1000
                     ToolTip.visible: hovered && !toolBar.subtitlesMenuOpen
                     ToolTip.text: qsTr("Subtitles")
-                    onClicked: toolBar.subtitlesMenuRequested()
+                    onClicked: toolBar.subtitlesMenuRequested(mapToItem(null, 0, 0, width, height))
                 }
 
                 RoundButton {
                     id: toolBarSettingsButton
+                    objectName: "mediaPlayerSettingsButton"
 
                     icon.name: "settings"
                     flat: true
@@ -315,7 +319,7 @@ Frame {
                     ToolTip.delay: 1000
                     ToolTip.visible: hovered && !toolBar.settingsMenuOpen
                     ToolTip.text: qsTr("Settings")
-                    onClicked: toolBar.settingsMenuRequested()
+                    onClicked: toolBar.settingsMenuRequested(mapToItem(null, 0, 0, width, height))
                 }
 
                 RoundButton {

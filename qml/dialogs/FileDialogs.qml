@@ -1,10 +1,12 @@
 import QtQuick 2.12
 import QtQuick.Dialogs 1.3
 
-// The window's file dialogs; each reports what the user chose. The later
-// ones start in whatever folder the first one shows.
+// The window's file dialogs; each reports what the user chose. They start
+// in the folder the window gives them (home until it knows one), and report
+// each folder the first one comes to show.
 Item {
     id: dialogs
+    objectName: "mediaPlayerFileDialogs"
 
     // Patterns of the subtitle files the player reads.
     property var subtitleNameFilters: []
@@ -16,11 +18,10 @@ Item {
     readonly property var mediaNameFilters: [qsTr("All files (*)"),
                                              qsTr("Audio and video files (%1)").arg(dialogs.mediaFileNameFilters.join(" ")),
                                              qsTr("Playlists (%1)").arg(dialogs.playlistNameFilters.join(" "))]
-    readonly property alias mediaFinder: openMediaDialog
-    readonly property alias mediaFinder2: addMediaDialog
-    readonly property alias audioTrackFinder: addAudioTrackDialog
-    readonly property alias subtitlesFinder: addSubtitlesDialog
-    readonly property alias folderFinder: openFolderDialog
+    // The folder they show, as a file URL; empty for none known.
+    property url folder: ""
+    // Set while the dialog is given the folder: that is no folder it came to.
+    property bool givingFolder: false
     // Whether one of them shows.
     readonly property bool showing: openMediaDialog.visible || addMediaDialog.visible
                                     || addAudioTrackDialog.visible || addSubtitlesDialog.visible
@@ -33,6 +34,19 @@ Item {
     signal subtitlesChosen(string url)
     // A folder to open and play, as a file URL.
     signal folderChosen(string url)
+    // The folder the dialogs show now.
+    signal folderShown(url folder)
+
+    // Given, not bound: the dialog moves on by itself, and the window hears
+    // of it.
+    function showFolder() {
+        var folder = String(dialogs.folder).length > 0 ? dialogs.folder : openMediaDialog.shortcuts.home
+        if (String(openMediaDialog.folder) === String(folder))
+            return
+        dialogs.givingFolder = true
+        openMediaDialog.folder = folder
+        dialogs.givingFolder = false
+    }
 
     function urls(dialog) {
         var list = []
@@ -67,11 +81,19 @@ Item {
             addSubtitlesDialog.open()
     }
 
+    onFolderChanged: dialogs.showFolder()
+    // Home, until the window knows a folder: it hears of that too.
+    Component.onCompleted: {
+        dialogs.showFolder()
+        if (String(dialogs.folder).length === 0)
+            dialogs.folderShown(openMediaDialog.folder)
+    }
+
     FileDialog {
         id: openMediaDialog
+        objectName: "mediaFinder"
 
         title: qsTr("Open audio or video file(s)")
-        folder: shortcuts.home
         selectExisting: true
         selectFolder: false
         selectMultiple: true
@@ -81,10 +103,15 @@ Item {
             if (openMediaDialog.fileUrls.length > 0)
                 dialogs.mediaChosen(dialogs.urls(openMediaDialog))
         }
+        onFolderChanged: {
+            if (!dialogs.givingFolder && String(openMediaDialog.folder) !== String(dialogs.folder))
+                dialogs.folderShown(openMediaDialog.folder)
+        }
     }
 
     FileDialog {
         id: addMediaDialog
+        objectName: "mediaFinder2"
 
         title: qsTr("Add audio or video file(s) to playlist")
         folder: openMediaDialog.folder
@@ -101,6 +128,7 @@ Item {
 
     FileDialog {
         id: addAudioTrackDialog
+        objectName: "audioTrackFinder"
 
         title: qsTr("Add audio track to current media")
         folder: openMediaDialog.folder
@@ -114,6 +142,7 @@ Item {
 
     FileDialog {
         id: addSubtitlesDialog
+        objectName: "subtitlesFinder"
 
         title: qsTr("Add subtitles to current media")
         folder: openMediaDialog.folder
@@ -127,6 +156,7 @@ Item {
 
     FileDialog {
         id: openFolderDialog
+        objectName: "folderFinder"
 
         title: qsTr("Open folder")
         folder: openMediaDialog.folder

@@ -15,6 +15,9 @@ Menu {
 
     property real minimumWidth: 160
     property real maximumWidth: Number.POSITIVE_INFINITY
+    // The button a menu of the window opens from, in the coordinates of the
+    // menu's parent: where it places itself.
+    property rect anchorArea: Qt.rect(0, 0, 0, 0)
 
     // Puts `entry`, made by `instantiator` for its model's entry `index`,
     // among the entries it made, in the model's order. While the menu is

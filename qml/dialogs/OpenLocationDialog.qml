@@ -8,6 +8,7 @@ import QtQuick.Layouts 1.12
 // typed; only one the player opens can be chosen.
 Dialog {
     id: dialog
+    objectName: "mediaPlayerOpenLocationDialog"
 
     // Checks a typed text: the location it names, in the form the media item
     // takes, or empty (the media item's locationFromText()).

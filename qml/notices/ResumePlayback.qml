@@ -37,6 +37,10 @@ Frame {
     // Where the current file was resumed; shown by the notice.
     property real resumedPosition: 0
 
+    // Where the window is to move the current file to: where it was left,
+    // or its start.
+    signal seekRequested(real time)
+
     function clockText(ms) {
         return resume.formatTime(ms)
     }
@@ -91,7 +95,7 @@ Frame {
             var position = resume.pendingPosition
             resume.pendingPosition = 0
             if (position < player.duration) {
-                player.time = position
+                resume.seekRequested(position)
                 resume.knownTime = position
                 resume.timeSeen = true
                 resume.resumedPosition = position
@@ -106,7 +110,7 @@ Frame {
         if (!resume.mediaPlayer)
             return
         resume.pendingPosition = 0
-        resume.mediaPlayer.time = 0
+        resume.seekRequested(0)
         resume.knownTime = 0
         resume.timeSeen = true
         if (resume.history)
@@ -156,13 +160,6 @@ Frame {
             else
                 resume.leave()
         }
-    }
-
-    // Quitting without closing the window (a termination signal, the end
-    // of the session) leaves the file as well.
-    Connections {
-        target: Qt.application
-        function onAboutToQuit() { resume.leave() }
     }
 
     // Made when the notice first shows: a start-up does not wait for it.

@@ -6,10 +6,11 @@ import QtQuick.Controls.Material 2.12
 // and deinterlacing sub-menus, the A-B loop, the resume and always-on-top
 // switches, help, feedback and the version. The video and chapters
 // sub-menus show only for media that has a picture or chapters. It opens
-// above the button it is given as its parent, overlapping its top by 4
+// above the button it is given the area of, overlapping its top by 4
 // pixels.
 FittedMenu {
     id: settingsMenu
+    objectName: "mediaPlayerSettingsContextMenu"
 
     // The media's audio tracks, by name, and the position of the one in use.
     property var audioTracks: []
@@ -55,8 +56,8 @@ FittedMenu {
     signal helpRequested()
     signal feedbackRequested()
 
-    x: parent ? parent.width - settingsMenu.width : 0
-    y: -settingsMenu.height + 4
+    x: settingsMenu.anchorArea.x + settingsMenu.anchorArea.width - settingsMenu.width
+    y: settingsMenu.anchorArea.y - settingsMenu.height + 4
     minimumWidth: 256
 
     // The entries of the sub-menus, with a chevron to the left, where the
@@ -98,6 +99,7 @@ FittedMenu {
 
     AudioTracksMenu {
         id: settingsAudioTracksMenu
+        objectName: "mediaPlayerAudioTracksContextMenu"
 
         maximumWidth: settingsMenu.maximumWidth
         tracks: settingsMenu.audioTracks
@@ -109,6 +111,7 @@ FittedMenu {
 
     PlaybackSpeedMenu {
         id: settingsSpeedMenu
+        objectName: "mediaPlayerSpeedMenu"
 
         maximumWidth: settingsMenu.maximumWidth
         rate: settingsMenu.playbackRate
@@ -117,6 +120,7 @@ FittedMenu {
 
     VideoMenu {
         id: settingsVideoMenu
+        objectName: "mediaPlayerVideoMenu"
 
         maximumWidth: settingsMenu.maximumWidth
         enabled: settingsMenu.hasVideo
@@ -128,6 +132,7 @@ FittedMenu {
 
     ChaptersMenu {
         id: settingsChaptersMenu
+        objectName: "mediaPlayerChaptersMenu"
 
         maximumWidth: settingsMenu.maximumWidth
         chapters: settingsMenu.chapters
@@ -145,6 +150,7 @@ FittedMenu {
 
     DeinterlacingMenu {
         id: settingsDeinterlacingMenu
+        objectName: "mediaPlayerDeinterlacingMenu"
 
         maximumWidth: settingsMenu.maximumWidth
         mode: settingsMenu.deinterlacing

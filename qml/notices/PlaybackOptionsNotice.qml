@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import "../controllers"
 
 // A short word on the speed and the delays when they change: the speed from
 // anywhere (menu, keys, the desktop's media controls), the delays, the
@@ -8,9 +9,8 @@ import QtQuick.Controls 2.12
 Frame {
     id: notice
 
+    // The media item whose speed it tells of.
     property var mediaPlayer: null
-    // Milliseconds a delay key moves its delay by.
-    property int delayStep: 50
     property alias timeout: noticeTimer.interval
     property string text: ""
 
@@ -28,28 +28,22 @@ Frame {
         return String(Math.round(rate * 100) / 100).replace(".", Qt.locale().decimalPoint) + "\u00d7"
     }
 
-    // `steps` of `delayStep` later (positive) or earlier (negative).
-    function moveSubtitleDelay(steps) {
-        if (!notice.mediaPlayer)
-            return
-        notice.mediaPlayer.playback.subtitleDelay = notice.mediaPlayer.playback.subtitleDelay + steps * notice.delayStep
-        notice.show(qsTr("Subtitle delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.playback.subtitleDelay)))
+    // A delay the keys moved, in milliseconds.
+    function showSubtitleDelay(delay) {
+        notice.show(qsTr("Subtitle delay %1 ms").arg(notice.signedMilliseconds(delay)))
     }
 
-    function moveAudioDelay(steps) {
-        if (!notice.mediaPlayer)
-            return
-        notice.mediaPlayer.playback.audioDelay = notice.mediaPlayer.playback.audioDelay + steps * notice.delayStep
-        notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(notice.mediaPlayer.playback.audioDelay)))
+    function showAudioDelay(delay) {
+        notice.show(qsTr("Audio delay %1 ms").arg(notice.signedMilliseconds(delay)))
     }
 
     // The aspect ratio or zoom a key chose, by the name the video menu gives it.
-    function showAspect(name) {
-        notice.show(qsTr("Aspect ratio: %1").arg(name))
+    function showAspect(aspect) {
+        notice.show(qsTr("Aspect ratio: %1").arg(noticeVideoChoices.aspectName(aspect)))
     }
 
-    function showZoom(name) {
-        notice.show(qsTr("Zoom: %1").arg(name))
+    function showZoom(zoom) {
+        notice.show(qsTr("Zoom: %1").arg(noticeVideoChoices.zoomName(zoom)))
     }
 
     visible: false
@@ -68,6 +62,10 @@ Frame {
         opacity: 0.9
     }
 
+    readonly property VideoChoices videoChoices: VideoChoices {
+        id: noticeVideoChoices
+    }
+
     Timer {
         id: noticeTimer
 
@@ -77,8 +75,8 @@ Frame {
     }
 
     Connections {
-        target: notice.mediaPlayer ? notice.mediaPlayer.playback : null
-        function onRateChanged() {
+        target: notice.mediaPlayer
+        function onPlaybackRateChanged() {
             notice.show(qsTr("Speed %1").arg(notice.rateText(notice.mediaPlayer.playback.rate)))
         }
     }

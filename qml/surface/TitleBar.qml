@@ -6,6 +6,7 @@ import QtQuick.Layouts 1.12
 // the window's menu.
 Frame {
     id: titleBar
+    objectName: "mediaPlayerTitleBar"
 
     property string title: ""
     // With media loaded the bar is half transparent over the picture;
@@ -14,10 +15,9 @@ Frame {
     property color backgroundColor: "black"
     // What the bar's hover area reports: whether the pointer is over it.
     readonly property alias containsMouse: titleBarHover.containsMouse
-    // Where the window's menu opens from.
-    readonly property alias menuButton: titleBarMenuButton
-
-    signal menuRequested()
+    // The window's menu, to open from `area`, the button's area in the
+    // window.
+    signal menuRequested(rect area)
 
     topPadding: 0
     rightPadding: -4
@@ -58,11 +58,12 @@ Frame {
 
         RoundButton {
             id: titleBarMenuButton
+            objectName: "mediaPlayerTitleBarMenuButton"
 
             icon.name: "more_vert"
             flat: true
             focusPolicy: Qt.NoFocus
-            onClicked: titleBar.menuRequested()
+            onClicked: titleBar.menuRequested(mapToItem(null, 0, 0, width, height))
         }
     }
 }

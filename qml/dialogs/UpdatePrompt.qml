@@ -7,6 +7,7 @@ import QtQuick.Controls.Material 2.12
 // hides (a button, Esc, a press outside), it reports that it was dismissed.
 Popup {
     id: prompt
+    objectName: "updaterPopup"
 
     property string currentVersion: ""
     property string newVersion: ""
@@ -60,6 +61,7 @@ Popup {
 
     Column {
         id: promptContent
+        objectName: "updaterPopupContent"
 
         anchors.centerIn: parent
         spacing: 4
@@ -84,6 +86,7 @@ Popup {
 
         ProgressBar {
             id: promptProgressBar
+            objectName: "updaterProgressBar"
 
             anchors.left: parent.left
             anchors.right: parent.right

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import "../controllers"
 
 // The chapters of the media, each by its name and start time, the one
 // playing checked. Choosing one reports its position in the list.

@@ -9,6 +9,7 @@ import QtQuick.Shapes 1.12
 // play at a click. Both large buttons ask for a file.
 Item {
     id: startScreen
+    objectName: "mediaPlayerStartScreen"
 
     // Files are being dragged over the window: the drop button takes the
     // accent colour.
@@ -82,6 +83,7 @@ Item {
 
     RoundButton {
         id: startScreenDropButton
+        objectName: "mediaPlayerDropAreaButton"
 
         anchors.centerIn: parent
         // Beside the recent files, the two together centred.

@@ -9,6 +9,7 @@ import QtQuick.Layouts 1.12
 // that was there stays as it was then.
 Item {
     id: flow
+    objectName: "mediaPlayerSavePlaylistDialog"
 
     property alias folder: flowFinder.folder
     // Why the last save failed; empty after a save asked for since.

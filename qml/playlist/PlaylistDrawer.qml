@@ -13,6 +13,7 @@ import QtQuick.Layouts 1.12
 // the next start.
 Drawer {
     id: drawer
+    objectName: "mediaPlayerPlaylistDrawer"
 
     // The playlist's entries, in order: a model with the roles "title" and
     // "current" (the entry that plays).
@@ -190,6 +191,7 @@ Drawer {
 
         ListView {
             id: drawerView
+            objectName: "mediaPlayerPlaylistView"
 
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -12,15 +12,12 @@ QtObject {
     id: remembered
 
     property string fileName: ""
-    // The media item and the dialog whose choices are kept. The dialog may
-    // come later than the rest (the window makes its dialogs after its
-    // first picture): it gets its folder when it comes.
+    // The media item whose choices are kept.
     property var mediaPlayer: null
-    property var fileDialog: null
-    // The dialog whose folder is kept already.
-    property var followedDialog: null
-    // Set once the stored choices are restored: a dialog is given its folder
-    // only then, after its own bindings.
+    // The folder the file dialogs show, the window's; empty until one is
+    // known.
+    property url folder: ""
+    // Set once the stored choices are restored.
     property bool restored: false
     // On unless the user turned it off.
     property bool resumePlayback: true
@@ -63,23 +60,12 @@ QtObject {
         remembered.mediaPlayer.video.deinterlacing = remembered.storedInteger("deinterlacing", 0, 2, 1)
         remembered.resumePlayback = remembered.storedBoolean("resumePlayback", true)
         remembered.mediaPlayer.order.shuffle = remembered.storedBoolean("shuffle", false)
+        var folder = String(remembered.store.value("folder", ""))
+        if (folder.indexOf("file:///") === 0)
+            remembered.folder = folder
         var lastPlaylist = remembered.storedBoolean("restoreLastPlaylist", null)
         remembered.restoreLastPlaylistKnown = lastPlaylist !== null
         remembered.restoreLastPlaylist = lastPlaylist === true
-    }
-
-    // Gives the dialog the stored folder, then keeps each folder it shows.
-    function followFileDialog() {
-        var dialog = remembered.fileDialog
-        if (!remembered.restored || !dialog || dialog === remembered.followedDialog)
-            return
-        remembered.followedDialog = dialog
-        var folder = String(remembered.store.value("folder", ""))
-        if (folder.indexOf("file:///") === 0)
-            dialog.folder = folder
-        dialog.folderChanged.connect(function() {
-            remembered.store.setValue("folder", String(dialog.folder))
-        })
     }
 
     // The stacking is read while the window is still being made, not with
@@ -89,7 +75,11 @@ QtObject {
         remembered.store.fileName = remembered.fileName
         remembered.alwaysOnTop = remembered.storedBoolean("alwaysOnTop", false)
     }
-    onFileDialogChanged: remembered.followFileDialog()
+    // Each folder shown from the stored one on is kept.
+    onFolderChanged: {
+        if (remembered.restored)
+            remembered.store.setValue("folder", String(remembered.folder))
+    }
 
     onResumePlaybackChanged: remembered.store.setValue("resumePlayback", remembered.resumePlayback)
     onRestoreLastPlaylistChanged: {
@@ -120,6 +110,5 @@ QtObject {
             remembered.store.setValue("deinterlacing", Number(remembered.mediaPlayer.video.deinterlacing))
         })
         remembered.restored = true
-        remembered.followFileDialog()
     }
 }

@@ -8,6 +8,7 @@ import QtQuick.Layouts 1.12
 // notice shows nothing.
 Frame {
     id: indicator
+    objectName: "mediaPlayerBufferingIndicator"
 
     // The media item's `buffering` and `bufferingProgress` (0 to 1).
     property bool buffering: false

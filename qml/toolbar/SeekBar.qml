@@ -62,6 +62,7 @@ ColumnLayout {
 
     Slider {
         id: seekSlider
+        objectName: "mediaPlayerSeekSlider"
 
         Layout.fillWidth: true
         Layout.preferredHeight: 16
@@ -97,6 +98,7 @@ ColumnLayout {
         // background, which is drawn at z -1).
         SeekBarMarks {
             id: seekBarMarks
+            objectName: "mediaPlayerSeekBarMarks"
 
             readonly property real handleWidth: seekSlider.handle ? seekSlider.handle.width : 0
 
@@ -114,6 +116,7 @@ ColumnLayout {
 
         SeekBarPreview {
             id: seekBarPreview
+            objectName: "mediaPlayerSeekBarPreview"
 
             anchors.fill: parent
             slider: seekSlider

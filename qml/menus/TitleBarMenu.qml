@@ -3,9 +3,10 @@ import QtQuick.Controls 2.12
 
 // The title bar's menu: open a file, a folder or a location, the recent
 // files, close the media. It opens over the lower edge of the button it is
-// given as its parent, its right edge 4 pixels left of the button's.
+// given the area of, its right edge 4 pixels left of the button's.
 FittedMenu {
     id: titleBarMenu
+    objectName: "mediaPlayerTitleBarContextMenu"
 
     // The recent files come from it.
     property var history: null
@@ -17,8 +18,8 @@ FittedMenu {
     signal fileChosen(string path)
     signal closeRequested()
 
-    x: parent ? parent.width - titleBarMenu.width - 4 : 0
-    y: parent ? parent.height - 4 : 0
+    x: titleBarMenu.anchorArea.x + titleBarMenu.anchorArea.width - titleBarMenu.width - 4
+    y: titleBarMenu.anchorArea.y + titleBarMenu.anchorArea.height - 4
     minimumWidth: 224
 
     MenuItem {
@@ -38,6 +39,7 @@ FittedMenu {
 
     RecentFilesMenu {
         id: titleBarRecentFilesMenu
+        objectName: "mediaPlayerRecentFilesMenu"
 
         maximumWidth: titleBarMenu.maximumWidth
         history: titleBarMenu.history

@@ -5,6 +5,7 @@ import QtQuick.Controls.Material 2.12
 // Names the picture file a snapshot was saved to, for a few seconds.
 Frame {
     id: notice
+    objectName: "mediaPlayerSnapshotNotice"
 
     property string path: ""
     property alias timeout: noticeTimer.interval
