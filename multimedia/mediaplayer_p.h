@@ -77,6 +77,15 @@ public:
     // Which subtitle track comes from which file.
     const SubtitleTrackFiles &subtitleFiles() const { return subtitleTrackFiles; }
 
+    // The parts themselves, the item's children.
+    VideoControl *videoControl() const { return video; }
+    ChapterControl *chapters() const { return chapterControl; }
+    PlaybackControl *playbackControls() const { return playbackControl; }
+    TrackModel *audioTrackList() const { return audioTracks; }
+    TrackModel *subtitleTrackList() const { return subtitleTracks; }
+    PlaylistModel *playlistRows() const { return playlistModel; }
+    PlaybackOrder *playbackOrder() const { return order; }
+
     // Every seek the item makes goes by the A-B loop (loopcontrol.cpp).
     void noteSeek(qint64 time);
     // The engine, held still, was sent to `time` (a seek or a picture step
@@ -142,6 +151,8 @@ public:
     int volume() const;
     bool setVolume(int volume);
     bool isMuted() const;
+    // The mute the user chose last, whether in force yet or not.
+    bool requestedMuted() const { return requestedMute; }
     void setMuted(bool muted);
 
     // The sound server's stream only exists while media plays; the volume
@@ -323,6 +334,12 @@ public:
     static constexpr int changeSlice = 10;
 
 private:
+    // Threads: every member below is the GUI thread's. The engine's threads
+    // reach the item only through `eventManager` (atomics, and calls posted
+    // through `postTarget` with the item as their context) and `renderer`
+    // (pictures through its frame pool). The engine thread's jobs are given
+    // copies of the pointers they use as they are posted.
+
     // -- Engine objects -------------------------------------------------------
     VLC::Instance *vlcInstance;
     VLC::MediaPlayer *vlcMediaPlayer;
