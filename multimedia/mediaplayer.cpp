@@ -82,14 +82,7 @@ bool MediaPlayerPrivate::sameSource(const QString &text, const QString &current)
 
 // MediaPlayerPrivate
 
-MediaPlayerPrivate::MediaPlayerPrivate()
-    : eventManager(nullptr)
-    , renderer(nullptr)
-    , vlcInstance(nullptr)
-    , vlcMediaPlayer(nullptr)
-    , vlcMediaList(nullptr)
-{
-}
+MediaPlayerPrivate::MediaPlayerPrivate() = default;
 
 void MediaPlayerPrivate::initialize()
 {

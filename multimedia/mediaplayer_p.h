@@ -341,14 +341,14 @@ private:
     // copies of the pointers they use as they are posted.
 
     // -- Engine objects -------------------------------------------------------
-    VLC::Instance *vlcInstance;
-    VLC::MediaPlayer *vlcMediaPlayer;
+    VLC::Instance *vlcInstance = nullptr;
+    VLC::MediaPlayer *vlcMediaPlayer = nullptr;
     // The playlist, which the item plays through the engine player itself:
     // the engine's list player would lose its place when entries move, and
     // knows no shuffle.
-    VLC::MediaList *vlcMediaList;
-    EventManager *eventManager;
-    Renderer *renderer;
+    VLC::MediaList *vlcMediaList = nullptr;
+    EventManager *eventManager = nullptr;
+    Renderer *renderer = nullptr;
 
     // -- Engine thread --------------------------------------------------------
     std::shared_ptr<EngineState> engineState;
