@@ -364,7 +364,7 @@ ModelFigures measureModel(const QString &sound, int count, QTextStream &out)
     });
     // An entry's reading ends with a new title, as the engine tells it.
     figures.titleUs = medianMicroseconds([&](int repeat) {
-        const VLC::Media media = d->vlcMediaList->itemAtIndex(middle + repeat % 7);
+        const VLC::Media media = d->engineList()->itemAtIndex(middle + repeat % 7);
         libvlc_media_set_meta(media.get(), libvlc_meta_Title, QByteArray::number(repeat).constData());
         model->entryRead(media);
     });

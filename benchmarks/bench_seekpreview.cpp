@@ -202,7 +202,7 @@ double shownPerSecond(const QString &clip, bool sweeping)
         QTest::qWait(10);
     Korvo::SeekPreview preview;
     preview.setSource(clip);
-    auto *renderer = Korvo::MediaPlayerPrivate::get(&player)->renderer;
+    auto *renderer = Korvo::MediaPlayerPrivate::get(&player)->pictureRenderer();
     const quint64 before = renderer->statistics().picturesDisplayed;
     QElapsedTimer timer;
     timer.start();

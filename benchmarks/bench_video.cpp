@@ -142,7 +142,7 @@ int runPlayer(int argc, char *argv[], const QString &clip, bool fullScreen,
     const double cpu = cpuSeconds() - cpuBefore;
 
     const Korvo::VideoFramePool::Statistics statistics =
-        Korvo::MediaPlayerPrivate::get(player)->renderer->statistics();
+        Korvo::MediaPlayerPrivate::get(player)->pictureRenderer()->statistics();
     QTextStream(stdout) << "player: window " << window.width() << "x" << window.height() << " on "
                         << (window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
                                 ? "software"

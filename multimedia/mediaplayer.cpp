@@ -82,14 +82,7 @@ bool MediaPlayerPrivate::sameSource(const QString &text, const QString &current)
 
 // MediaPlayerPrivate
 
-MediaPlayerPrivate::MediaPlayerPrivate()
-    : eventManager(nullptr)
-    , renderer(nullptr)
-    , vlcInstance(nullptr)
-    , vlcMediaPlayer(nullptr)
-    , vlcMediaList(nullptr)
-{
-}
+MediaPlayerPrivate::MediaPlayerPrivate() = default;
 
 void MediaPlayerPrivate::initialize()
 {
@@ -543,7 +536,7 @@ bool MediaPlayer::isPlaying() const
 bool MediaPlayer::isPaused() const
 {
     Q_D(const MediaPlayer);
-    return d->vlcMediaPlayer && !d->isChanging() && d->vlcMediaPlayer->state() == libvlc_Paused;
+    return d->engine() && !d->isChanging() && d->engine()->state() == libvlc_Paused;
 }
 
 void MediaPlayer::play(const QString &source)
@@ -598,7 +591,7 @@ void MediaPlayer::cleanup()
     d->postNotification(&MediaPlayer::availableSubtitlesChanged);
     d->postNotification(&MediaPlayer::playingChanged);
     d->postMetaNotifications();
-    Q_EMIT d->currentEntry->closed();
+    Q_EMIT d->entry()->closed();
 }
 
 void MediaPlayer::next()
@@ -634,19 +627,19 @@ QString MediaPlayer::artworkUrl() const
 VideoControl *MediaPlayer::video() const
 {
     Q_D(const MediaPlayer);
-    return d->video;
+    return d->videoControl();
 }
 
 ChapterControl *MediaPlayer::chapters() const
 {
     Q_D(const MediaPlayer);
-    return d->chapterControl;
+    return d->chapters();
 }
 
 PlaybackControl *MediaPlayer::playback() const
 {
     Q_D(const MediaPlayer);
-    return d->playbackControl;
+    return d->playbackControls();
 }
 
 void MediaPlayer::paint(QPainter *painter)

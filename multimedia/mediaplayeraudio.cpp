@@ -168,7 +168,7 @@ void MediaPlayer::setMuted(bool muted)
 {
     Q_D(MediaPlayer);
     // The mute in force may still be the one before the last change.
-    if (muted == d->requestedMute && muted == isMuted())
+    if (muted == d->requestedMuted() && muted == isMuted())
         return;
     d->setMuted(muted);
 }

@@ -206,6 +206,11 @@ bool MediaPlayerPrivate::savePlaylist(const QString &path, QString *error)
     return PlaylistWriter::write(path, entries, error);
 }
 
+bool MediaPlayerPrivate::isReadingPlaylist() const
+{
+    return playlistReader && playlistReader->isReading();
+}
+
 bool MediaPlayerPrivate::waitForPlaylist(std::function<void()> change)
 {
     const bool reading = playlistReader && playlistReader->isReading();

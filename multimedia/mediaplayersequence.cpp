@@ -117,13 +117,13 @@ void MediaPlayerPrivate::forgetCue()
 PlaylistModel *MediaPlayer::playlistModel() const
 {
     Q_D(const MediaPlayer);
-    return d->playlistModel;
+    return d->playlistRows();
 }
 
 PlaybackOrder *MediaPlayer::order() const
 {
     Q_D(const MediaPlayer);
-    return d->order;
+    return d->playbackOrder();
 }
 
 void MediaPlayer::cue(int index, qint64 position)

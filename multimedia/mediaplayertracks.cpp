@@ -56,62 +56,62 @@ void addTrackFile(MediaPlayer *item, TrackModel *tracks, const QString &text, bo
 TrackModel *MediaPlayer::audioTracks() const
 {
     Q_D(const MediaPlayer);
-    return d->audioTracks;
+    return d->audioTrackList();
 }
 
 TrackModel *MediaPlayer::subtitleTracks() const
 {
     Q_D(const MediaPlayer);
-    return d->subtitleTracks;
+    return d->subtitleTrackList();
 }
 
 int MediaPlayer::audioTrack() const
 {
     Q_D(const MediaPlayer);
-    return d->audioTracks ? d->audioTracks->selected() : -1;
+    return d->audioTrackList() ? d->audioTrackList()->selected() : -1;
 }
 
 void MediaPlayer::setAudioTrack(int index)
 {
     Q_D(MediaPlayer);
-    selectTrack(this, d->audioTracks, index, &MediaPlayer::audioTrackChanged);
+    selectTrack(this, d->audioTrackList(), index, &MediaPlayer::audioTrackChanged);
 }
 
 QStringList MediaPlayer::availableAudioTracks() const
 {
     Q_D(const MediaPlayer);
-    return d->audioTracks ? d->audioTracks->names() : QStringList();
+    return d->audioTrackList() ? d->audioTrackList()->names() : QStringList();
 }
 
 int MediaPlayer::subtitles() const
 {
     Q_D(const MediaPlayer);
-    return d->subtitleTracks ? d->subtitleTracks->selected() : -1;
+    return d->subtitleTrackList() ? d->subtitleTrackList()->selected() : -1;
 }
 
 void MediaPlayer::setSubtitles(int index)
 {
     Q_D(MediaPlayer);
-    selectTrack(this, d->subtitleTracks, index, &MediaPlayer::subtitlesChanged);
+    selectTrack(this, d->subtitleTrackList(), index, &MediaPlayer::subtitlesChanged);
 }
 
 QStringList MediaPlayer::availableSubtitles() const
 {
     Q_D(const MediaPlayer);
-    return d->subtitleTracks ? d->subtitleTracks->names() : QStringList();
+    return d->subtitleTrackList() ? d->subtitleTrackList()->names() : QStringList();
 }
 
 void MediaPlayer::addAudioTrack(const QString &filePath, bool select)
 {
     Q_D(MediaPlayer);
-    addTrackFile(this, d->audioTracks, filePath, select, &MediaPlayer::availableAudioTracksChanged,
+    addTrackFile(this, d->audioTrackList(), filePath, select, &MediaPlayer::availableAudioTracksChanged,
                  &MediaPlayer::audioTrackChanged);
 }
 
 void MediaPlayer::addSubtitles(const QString &filePath, bool select)
 {
     Q_D(MediaPlayer);
-    addTrackFile(this, d->subtitleTracks, filePath, select, &MediaPlayer::availableSubtitlesChanged,
+    addTrackFile(this, d->subtitleTrackList(), filePath, select, &MediaPlayer::availableSubtitlesChanged,
                  &MediaPlayer::subtitlesChanged);
 }
 

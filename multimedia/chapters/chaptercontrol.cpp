@@ -41,16 +41,16 @@ bool ChapterControlPrivate::go(int index)
 {
     MediaPlayerPrivate *const d = item();
     const QVector<ChapterModel::Chapter> &chapters = model->chapters();
-    if (!d->vlcMediaPlayer || index < 0 || index >= chapters.size())
+    if (!d->engine() || index < 0 || index >= chapters.size())
         return false;
     const qint64 start = chapters.at(index).time;
-    if (!d->vlcMediaPlayer->isPlaying())
+    if (!d->engine()->isPlaying())
         return d->setTime(start);
     // Playing, the engine goes to the chapter itself: a time sought a little
     // early, as other seeks are, would start in the chapter before.
     d->noteSeek(start);
-    d->pausedSeekTime = -1;
-    d->vlcMediaPlayer->setChapter(index);
+    d->forgetPausedSeek();
+    d->engine()->setChapter(index);
     return true;
 }
 
@@ -83,7 +83,7 @@ ChapterControl::ChapterControl(MediaPlayer *player)
     , d(new ChapterControlPrivate(this, player))
 {
     // What holds for one entry only ends with it.
-    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->currentEntry;
+    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->entry();
     connect(entry, &CurrentEntry::changed, this, [this] { d->handleMediaChange(); });
     connect(entry, &CurrentEntry::closed, this, [this] { d->handleMediaChange(); });
 }
@@ -99,8 +99,8 @@ void ChapterControl::refresh()
 {
     MediaPlayerPrivate *const item = d->item();
     QVector<ChapterModel::Chapter> chapters;
-    if (item->vlcMediaPlayer && item->currentMedia.isValid()) {
-        for (const VLC::MediaPlayer::Chapter &chapter : item->vlcMediaPlayer->chapters()) {
+    if (item->engine() && item->current().isValid()) {
+        for (const VLC::MediaPlayer::Chapter &chapter : item->engine()->chapters()) {
             // Matroska names come indented by their depth in the edition.
             chapters.append({MediaPlayerPrivate::fromEngineText(chapter.name).trimmed(),
                              qMax<qint64>(0, chapter.time), qMax<qint64>(0, chapter.duration)});

@@ -125,7 +125,7 @@ void LoopControlPrivate::handleTime()
 void LoopControlPrivate::handleTimer()
 {
     MediaPlayerPrivate *const d = item();
-    if (start < 0 || end < 0 || reference >= end || !d->vlcMediaPlayer || !d->isPlaying())
+    if (start < 0 || end < 0 || reference >= end || !d->engine() || !d->isPlaying())
         return;
     if (returnToStart())
         d->postNotification(&MediaPlayer::timeChanged);
@@ -134,7 +134,7 @@ void LoopControlPrivate::handleTimer()
 bool LoopControlPrivate::returnToStart()
 {
     MediaPlayerPrivate *const d = item();
-    if (start < 0 || !d->vlcMediaPlayer)
+    if (start < 0 || !d->engine())
         return false;
     // Paused, the start is shown at once, as a seek made while paused is.
     if (!d->isPlaying())
@@ -142,8 +142,8 @@ bool LoopControlPrivate::returnToStart()
     // Exactly to the start, not a little before it as the window's seeks go.
     reference = start;
     returning = true;
-    d->pausedSeekTime = -1;
-    d->vlcMediaPlayer->setTime(start);
+    d->forgetPausedSeek();
+    d->engine()->setTime(start);
     return true;
 }
 
@@ -167,7 +167,7 @@ LoopControl::LoopControl(MediaPlayer *player)
         if (d->clearLoop())
             d->postChange();
     };
-    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->currentEntry;
+    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->entry();
     connect(entry, &CurrentEntry::changed, this, end);
     connect(entry, &CurrentEntry::closed, this, end);
 }

@@ -44,12 +44,12 @@ public:
 void PlaybackControlPrivate::handleMediaOpened()
 {
     MediaPlayerPrivate *const d = item();
-    if (!d->vlcMediaPlayer)
+    if (!d->engine())
         return;
     // The player hands its rate to each new input; should anything have
     // reset it, the chosen speed is given again.
-    if (!qFuzzyCompare(float(requestedRate), d->vlcMediaPlayer->rate()))
-        d->vlcMediaPlayer->setRate(float(requestedRate));
+    if (!qFuzzyCompare(float(requestedRate), d->engine()->rate()))
+        d->engine()->setRate(float(requestedRate));
     // The delays lived in the previous input: the new one starts without.
     QMetaObject::invokeMethod(q, &PlaybackControl::audioDelayChanged, Qt::QueuedConnection);
     QMetaObject::invokeMethod(q, &PlaybackControl::subtitleDelayChanged, Qt::QueuedConnection);
@@ -59,7 +59,7 @@ PlaybackControl::PlaybackControl(MediaPlayer *player)
     : QObject(player)
     , d(new PlaybackControlPrivate(this, player))
 {
-    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->currentEntry;
+    CurrentEntry *const entry = MediaPlayerPrivate::get(player)->entry();
     connect(entry, &CurrentEntry::opened, this, [this] { d->handleMediaOpened(); });
 }
 
@@ -82,7 +82,7 @@ void PlaybackControl::setRate(qreal rate)
     rate = qBound(minimumRate, rate, maximumRate);
     if (qFuzzyCompare(rate, d->requestedRate))
         return;
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     // The engine stretches the sound in time at any speed but 1 (its
     // default "audio-time-stretch"), so the pitch stays.
     if (!engine || !engine->setRate(float(rate)))
@@ -93,7 +93,7 @@ void PlaybackControl::setRate(qreal rate)
 
 qint64 PlaybackControl::audioDelay() const
 {
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     return engine ? engine->audioDelay() / 1000 : 0;
 }
 
@@ -102,14 +102,14 @@ void PlaybackControl::setAudioDelay(qint64 delay)
     delay = qBound(-maximumDelay, delay, maximumDelay);
     if (delay == audioDelay())
         return;
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     if (engine && engine->setAudioDelay(delay * 1000))
         Q_EMIT audioDelayChanged();
 }
 
 qint64 PlaybackControl::subtitleDelay() const
 {
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     return engine ? engine->spuDelay() / 1000 : 0;
 }
 
@@ -118,7 +118,7 @@ void PlaybackControl::setSubtitleDelay(qint64 delay)
     delay = qBound(-maximumDelay, delay, maximumDelay);
     if (delay == subtitleDelay())
         return;
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     if (engine && engine->setSpuDelay(delay * 1000))
         Q_EMIT subtitleDelayChanged();
 }
@@ -128,20 +128,20 @@ void PlaybackControl::setSubtitleDelay(qint64 delay)
 bool PlaybackControl::isBuffering() const
 {
     const MediaPlayerPrivate *const item = d->item();
-    return item->eventManager && item->vlcMediaPlayer && item->eventManager->bufferingLevel() >= 0
-        && MediaPlayerPrivate::isAddress(item->currentMedia);
+    return item->events() && item->engine() && item->events()->bufferingLevel() >= 0
+        && MediaPlayerPrivate::isAddress(item->current());
 }
 
 qreal PlaybackControl::bufferingProgress() const
 {
-    return isBuffering() ? d->item()->eventManager->bufferingLevel() / 1000.0 : 0.0;
+    return isBuffering() ? d->item()->events()->bufferingLevel() / 1000.0 : 0.0;
 }
 
 bool PlaybackControl::isLive() const
 {
     const MediaPlayerPrivate *const item = d->item();
-    return item->eventManager && item->vlcMediaPlayer && item->eventManager->startedWithoutLength()
-        && MediaPlayerPrivate::isAddress(item->currentMedia);
+    return item->events() && item->engine() && item->events()->startedWithoutLength()
+        && MediaPlayerPrivate::isAddress(item->current());
 }
 
 } // namespace Korvo

@@ -63,15 +63,15 @@ PlaylistModel::PlaylistModel(MediaPlayer *player)
     Q_D(PlaylistModel);
     d->player = player;
     MediaPlayerPrivate *item = MediaPlayerPrivate::get(player);
-    if (item->currentEntry) {
-        connect(item->currentEntry, &CurrentEntry::changed, this,
-                [this, item] { setCurrentMedia(item->currentMedia); });
-        connect(item->currentEntry, &CurrentEntry::closed, this, [this] { setCurrentMedia(VLC::Media()); });
+    if (item->entry()) {
+        connect(item->entry(), &CurrentEntry::changed, this,
+                [this, item] { setCurrentMedia(item->current()); });
+        connect(item->entry(), &CurrentEntry::closed, this, [this] { setCurrentMedia(VLC::Media()); });
     }
     // The entry that plays is read again as it opens.
     const auto readCurrent = [this, item] {
-        if (item->currentMedia.isValid())
-            entryRead(item->currentMedia);
+        if (item->current().isValid())
+            entryRead(item->current());
     };
     connect(player, &MediaPlayer::titleChanged, this, readCurrent);
     connect(player, &MediaPlayer::durationChanged, this, readCurrent);

@@ -114,7 +114,7 @@ public:
 
 std::vector<VLC::TrackDescription> TrackModelPrivate::descriptions() const
 {
-    const VLC::MediaPlayer *const engine = item()->vlcMediaPlayer;
+    const VLC::MediaPlayer *const engine = item()->engine();
     if (!engine)
         return {};
     return type == TrackModel::Audio ? engine->audioTrackDescription() : engine->spuDescription();
@@ -122,7 +122,7 @@ std::vector<VLC::TrackDescription> TrackModelPrivate::descriptions() const
 
 int TrackModelPrivate::engineCount() const
 {
-    const VLC::MediaPlayer *const engine = item()->vlcMediaPlayer;
+    const VLC::MediaPlayer *const engine = item()->engine();
     if (!engine)
         return 0;
     return type == TrackModel::Audio ? engine->audioTrackCount() : engine->spuCount();
@@ -130,7 +130,7 @@ int TrackModelPrivate::engineCount() const
 
 int TrackModelPrivate::selectedId() const
 {
-    const VLC::MediaPlayer *const engine = item()->vlcMediaPlayer;
+    const VLC::MediaPlayer *const engine = item()->engine();
     if (!engine)
         return -1;
     return type == TrackModel::Audio ? engine->audioTrack() : engine->spu();
@@ -140,7 +140,7 @@ QVector<Track> TrackModelPrivate::read() const
 {
     QVector<Track> tracks;
     const MediaPlayerPrivate *const d = item();
-    if (!d->vlcMediaPlayer)
+    if (!d->engine())
         return tracks;
     const QString video = type == TrackModel::Subtitle ? d->source() : QString();
     for (const VLC::TrackDescription &description : descriptions()) {
@@ -148,7 +148,7 @@ QVector<Track> TrackModelPrivate::read() const
         // A subtitle track read from a file is named by the file: one that
         // failed to load has no track, and takes no other track's name.
         const QString file = type == TrackModel::Subtitle && track.id >= 0
-                                 ? d->subtitleTrackFiles.fileOf(track.id)
+                                 ? d->subtitleFiles().fileOf(track.id)
                                  : QString();
         if (!file.isEmpty()) {
             const QUrl url(file);
@@ -213,7 +213,7 @@ TrackModel::TrackModel(Type type, MediaPlayer *player)
 {
     Q_D(TrackModel);
     // Another entry's tracks: a new list.
-    CurrentEntry *const entry = d->item()->currentEntry;
+    CurrentEntry *const entry = d->item()->entry();
     connect(entry, &CurrentEntry::changed, this, [d] { d->refresh(true); });
     connect(entry, &CurrentEntry::closed, this, [d] { d->refresh(true); });
     // The item announces its list when the engine's changed.
@@ -332,7 +332,7 @@ int TrackModel::selected() const
 bool TrackModel::select(int row)
 {
     Q_D(TrackModel);
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     if (!engine || row < 0 || row >= d->engineCount())
         return false;
     const int current = d->selectedId();
@@ -348,7 +348,7 @@ bool TrackModel::select(int row)
 bool TrackModel::addFile(const QString &location, bool select)
 {
     Q_D(TrackModel);
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     if (!engine)
         return false;
     return engine->addSlave(d->type == Audio ? libvlc_media_slave_type_audio : libvlc_media_slave_type_subtitle,

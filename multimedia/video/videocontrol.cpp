@@ -161,9 +161,9 @@ void VideoControlPrivate::handleMediaChange()
 qint64 VideoControlPrivate::frameDuration() const
 {
     const MediaPlayerPrivate *const d = item();
-    if (!d->vlcMediaPlayer)
+    if (!d->engine())
         return usualFrameDuration;
-    for (const VLC::Media::VideoTrack &track : d->currentMedia.videoTracks()) {
+    for (const VLC::Media::VideoTrack &track : d->current().videoTracks()) {
         if (track.frameRateNum > 0 && track.frameRateDen > 0)
             return qMax<qint64>(1, qRound64(1000.0 * track.frameRateDen / track.frameRateNum));
     }
@@ -173,10 +173,10 @@ qint64 VideoControlPrivate::frameDuration() const
 void VideoControlPrivate::applySubtitleMargin()
 {
     MediaPlayerPrivate *const d = item();
-    if (!d->vlcMediaPlayer || appliedSubtitleMargin == pictureSubtitleMargin)
+    if (!d->engine() || appliedSubtitleMargin == pictureSubtitleMargin)
         return;
     appliedSubtitleMargin = pictureSubtitleMargin;
-    d->vlcMediaPlayer->setSubtitleMargin(appliedSubtitleMargin);
+    d->engine()->setSubtitleMargin(appliedSubtitleMargin);
 }
 
 // VideoControl
@@ -186,7 +186,7 @@ VideoControl::VideoControl(MediaPlayer *player)
     , d_ptr(new VideoControlPrivate(this, player))
 {
     Q_D(VideoControl);
-    CurrentEntry *const entry = d->item()->currentEntry;
+    CurrentEntry *const entry = d->item()->entry();
     connect(entry, &CurrentEntry::changed, this, [d] { d->handleMediaChange(); });
     connect(entry, &CurrentEntry::closed, this, [d] { d->handleMediaChange(); });
 }
@@ -242,7 +242,7 @@ void VideoControl::setDeinterlacing(Deinterlacing mode)
     Q_D(VideoControl);
     if (mode > DeinterlacingOn || mode == d->deinterlacing)
         return;
-    VLC::MediaPlayer *const engine = d->item()->vlcMediaPlayer;
+    VLC::MediaPlayer *const engine = d->item()->engine();
     if (!engine)
         return;
     switch (mode) {
@@ -305,19 +305,20 @@ void VideoControl::stepForward()
 {
     Q_D(VideoControl);
     MediaPlayerPrivate *const item = d->item();
-    if (!item->vlcMediaPlayer || !item->hasVideo())
+    if (!item->engine() || !item->hasVideo())
         return;
     const qint64 shown = item->time();
-    if (item->vlcMediaPlayer->isPlaying())
-        item->vlcMediaPlayer->setPause(true);
+    if (item->engine()->isPlaying())
+        item->engine()->setPause(true);
     // Taken after the pause, which the engine carries out first.
-    item->vlcMediaPlayer->nextFrame();
+    item->engine()->nextFrame();
     // The engine's time stands still while it steps: the time shown moves
     // on by one picture, as a seek made while paused is shown.
     const qint64 length = item->duration();
     const qint64 next = shown + d->frameDuration();
-    item->pausedSeekTime = length > 0 ? qMin(length, next) : next;
-    item->noteSeek(item->pausedSeekTime);
+    const qint64 stepped = length > 0 ? qMin(length, next) : next;
+    item->holdPausedSeek(stepped);
+    item->noteSeek(stepped);
     Q_EMIT d->player->timeChanged();
 }
 
@@ -325,7 +326,7 @@ QString VideoControl::takeSnapshot()
 {
     Q_D(VideoControl);
     MediaPlayerPrivate *const item = d->item();
-    VLC::MediaPlayer *const vlcMediaPlayer = item->vlcMediaPlayer;
+    VLC::MediaPlayer *const vlcMediaPlayer = item->engine();
     if (!vlcMediaPlayer || !item->hasVideo())
         return QString();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -349,7 +350,7 @@ QString VideoControl::takeSnapshot()
     // of a transport stream it knows the shape only from the decoder.
     const QTransform upright = uprightTransform(shownOrientation(*vlcMediaPlayer));
     const QSize uprightSize = upright.mapRect(QRect(QPoint(0, 0), reader.size())).size();
-    const QSize shaped = snapshotSize(uprightSize, item->videoSize);
+    const QSize shaped = snapshotSize(uprightSize, item->displaySize());
     if (!upright.isIdentity() || shaped != uprightSize) {
         QImage image = reader.read();
         if (!upright.isIdentity())

@@ -43,7 +43,7 @@ QString fileUrl(const QString &path)
 
 VLC::MediaList &engineList(MediaPlayer &player)
 {
-    return *MediaPlayerPrivate::get(&player)->vlcMediaList;
+    return *MediaPlayerPrivate::get(&player)->engineList();
 }
 
 QStringList engineLocations(MediaPlayer &player)
@@ -190,8 +190,8 @@ void tst_MediaPlayer::initialState()
 {
     MediaPlayer player;
     MediaPlayerPrivate *d = MediaPlayerPrivate::get(&player);
-    QVERIFY(d->vlcInstance && d->vlcMediaPlayer && d->vlcMediaList);
-    QVERIFY(d->currentFrame.isNull());
+    QVERIFY(d->engineInstance() && d->engine() && d->engineList());
+    QVERIFY(d->shownFrame().isNull());
 
     QCOMPARE(player.playlist(), QStringList());
     QCOMPARE(player.source(), QString());
@@ -431,7 +431,7 @@ void tst_MediaPlayer::insertAndRemove()
     // once more should a reading outlast the wait for it); announcements
     // still waiting for the window stand for those that follow.
     const auto announced = [&player, &changed](int insertions) {
-        return MediaPlayerPrivate::get(&player)->eventManager->pendingParseWaits() == 0
+        return MediaPlayerPrivate::get(&player)->events()->pendingParseWaits() == 0
                && changed.count() >= 1 && changed.count() <= 2 * insertions;
     };
 
@@ -514,7 +514,7 @@ void tst_MediaPlayer::insertionsKeepTheWindowResponsive()
     // Every reading ended, and every title that came was announced; past
     // a screenful they are read at the item's pace.
     const int readings = entries * MediaPlayerPrivate::EventManager::entryReadingPace;
-    const MediaPlayerPrivate::EventManager *events = MediaPlayerPrivate::get(&player)->eventManager;
+    const MediaPlayerPrivate::EventManager *events = MediaPlayerPrivate::get(&player)->events();
     QTRY_VERIFY_WITH_TIMEOUT(events->pendingEntryReadings() == 0 && events->pendingParseWaits() == 0,
                              120000 + 2 * readings);
     QTRY_VERIFY(changed.count() >= 1);
@@ -541,7 +541,7 @@ void tst_MediaPlayer::pendingReadingsEndWithTheItem()
         for (int entry = 0; entry < 50; ++entry)
             player->appendMedia(fileUrl(TestMedia::tone()));
         player->play(m_clip);
-        QVERIFY(MediaPlayerPrivate::get(player)->eventManager->pendingParseWaits() > 0);
+        QVERIFY(MediaPlayerPrivate::get(player)->events()->pendingParseWaits() > 0);
         QTest::qWait(round * 20);
         delete player;
     }
@@ -711,7 +711,7 @@ void tst_MediaPlayer::setTime()
     if (requested < 1000)
         QTRY_VERIFY(player.time() >= 2000);
     // Slow playback leaves time to read the position the seek landed on.
-    libvlc_media_player_set_rate(MediaPlayerPrivate::get(&player)->vlcMediaPlayer->get(), 0.25f);
+    libvlc_media_player_set_rate(MediaPlayerPrivate::get(&player)->engine()->get(), 0.25f);
     if (paused) {
         player.pause();
         QTRY_VERIFY(!player.isPlaying());

@@ -82,7 +82,7 @@ void tst_MediaPlayerDeinterlacing::init()
     m_player->setFillColor(Qt::black);
     m_player->setMuted(true);
     m_player->setPlaybackMode(MediaPlayer::Sequential);
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = true;
+    MediaPlayerPrivate::get(m_player)->setShaderOnCpuRasteriser(true);
     // The picture drawn pixel for pixel: no scaling blurs the fields.
     m_window->resize(clipSize);
     m_player->setSize(clipSize);
@@ -101,7 +101,7 @@ bool tst_MediaPlayerDeinterlacing::playClip(bool interlaced)
 {
     m_player->play(TestMedia::sweepClip(clipSize, 10, interlaced));
     return QTest::qWaitFor(
-        [this] { return m_player->isPlaying() && !MediaPlayerPrivate::get(m_player)->currentFrame.isNull(); },
+        [this] { return m_player->isPlaying() && !MediaPlayerPrivate::get(m_player)->shownFrame().isNull(); },
         10000);
 }
 
@@ -117,7 +117,7 @@ double tst_MediaPlayerDeinterlacing::measuredCombing()
 
 double tst_MediaPlayerDeinterlacing::picturesPerSecond()
 {
-    const MediaPlayerPrivate::Renderer &renderer = *MediaPlayerPrivate::get(m_player)->renderer;
+    const MediaPlayerPrivate::Renderer &renderer = *MediaPlayerPrivate::get(m_player)->pictureRenderer();
     const quint64 before = renderer.statistics().picturesDisplayed;
     QElapsedTimer timer;
     timer.start();

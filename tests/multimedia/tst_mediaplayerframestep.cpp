@@ -15,7 +15,7 @@ namespace {
 // The index told by the picture the item shows; -1 without one.
 int shownIndex(MediaPlayer &player)
 {
-    const QSharedPointer<Korvo::VideoFrame> &frame = MediaPlayerPrivate::get(&player)->currentFrame;
+    const QSharedPointer<Korvo::VideoFrame> &frame = MediaPlayerPrivate::get(&player)->shownFrame();
     if (!frame)
         return -1;
     const Korvo::VideoFrameFormat &format = frame->format();

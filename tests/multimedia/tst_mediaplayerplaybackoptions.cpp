@@ -36,7 +36,7 @@ QString clip(const QString &name)
 
 libvlc_media_player_t *engine(MediaPlayer &player)
 {
-    return MediaPlayerPrivate::get(&player)->vlcMediaPlayer->get();
+    return MediaPlayerPrivate::get(&player)->engine()->get();
 }
 
 // Media time gained per wall-clock time over `milliseconds` of playback.

@@ -24,7 +24,7 @@ namespace {
 
 QColor shownColour(MediaPlayer &player)
 {
-    const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->currentFrame;
+    const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->shownFrame();
     if (!frame)
         return QColor();
     QImage image;

@@ -193,7 +193,7 @@ void tst_MediaPlayerSound::chosenVolumeOutlivesTheStream()
 
     MediaPlayer player;
     const auto engineVolume = [&player] {
-        return Korvo::MediaPlayerPrivate::get(&player)->vlcMediaPlayer->volume();
+        return Korvo::MediaPlayerPrivate::get(&player)->engine()->volume();
     };
     // No stream yet: the level the next one will play at, not 0.
     QCOMPARE(player.volume(), 100);

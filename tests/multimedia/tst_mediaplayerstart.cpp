@@ -59,7 +59,7 @@ int runWindowChild(int argc, char *argv[])
     player.setSize(QSizeF(320, 240));
     player.setFillColor(fill);
     // The engine did not start: the item has none.
-    if (Korvo::MediaPlayerPrivate::get(&player)->vlcMediaPlayer)
+    if (Korvo::MediaPlayerPrivate::get(&player)->engine())
         return 5;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

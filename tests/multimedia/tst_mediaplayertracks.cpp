@@ -81,7 +81,7 @@ QString ac3Track()
 
 VLC::MediaPlayer &engine(MediaPlayer &player)
 {
-    return *MediaPlayerPrivate::get(&player)->vlcMediaPlayer;
+    return *MediaPlayerPrivate::get(&player)->engine();
 }
 
 QStringList engineNames(const std::vector<VLC::TrackDescription> &tracks)

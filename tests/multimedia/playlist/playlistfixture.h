@@ -78,7 +78,7 @@ namespace PlaylistInspection {
 
 inline VLC::MediaList &engineList(Korvo::MediaPlayer &player)
 {
-    return *Korvo::MediaPlayerPrivate::get(&player)->vlcMediaList;
+    return *Korvo::MediaPlayerPrivate::get(&player)->engineList();
 }
 
 // What each entry of the engine's list names: a native path or an address.
@@ -95,8 +95,7 @@ inline QStringList sources(Korvo::MediaPlayer &player)
 inline bool settled(Korvo::MediaPlayer &player)
 {
     Korvo::MediaPlayerPrivate *d = Korvo::MediaPlayerPrivate::get(&player);
-    return d->eventManager->pendingParseWaits() == 0 && !d->waitingChanges.size()
-        && (!d->playlistReader || !d->playlistReader->isReading());
+    return d->events()->pendingParseWaits() == 0 && !d->hasWaitingChanges() && !d->isReadingPlaylist();
 }
 
 // Lets the event loop run until the playlist holds `count` entries, all of

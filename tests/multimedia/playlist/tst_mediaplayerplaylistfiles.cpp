@@ -223,7 +223,7 @@ void tst_MediaPlayerPlaylistFiles::ownTitleFollowsTheListsTitle()
     QVERIFY(!seen.isEmpty());
     QVERIFY(seen.constLast() == QLatin1String("Tone"));
     QVERIFY(seen.constFirst() == QLatin1String("Given by the list") || seen.constFirst() == QLatin1String("Tone"));
-    QCOMPARE(MediaPlayerPrivate::get(&player)->vlcMediaList->itemAtIndex(0).duration(), qint64(5000));
+    QCOMPARE(MediaPlayerPrivate::get(&player)->engineList()->itemAtIndex(0).duration(), qint64(5000));
 }
 
 void tst_MediaPlayerPlaylistFiles::laterChangesWaitForThePlaylist()

@@ -238,7 +238,7 @@ void tst_MediaPlayerSubtitleFiles::shownWithoutAction()
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
     // The picture on show, in RGB.
     const auto picture = [&player] {
-        const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->currentFrame;
+        const QSharedPointer<Korvo::VideoFrame> frame = MediaPlayerPrivate::get(&player)->shownFrame();
         QImage image;
         if (frame)
             frame->toImage(&image, frame->format().size);

@@ -51,7 +51,7 @@ inline Korvo::MediaPlayer *newItem(std::unique_ptr<QQuickWindow> &window)
     // Under the test X server OpenGL rasterises on the CPU, where the item
     // converts pictures itself; the shader, which every GPU runs, is what
     // these tests check, unless one asks for the converting path.
-    Korvo::MediaPlayerPrivate::get(player)->shaderOnCpuRasteriser = true;
+    Korvo::MediaPlayerPrivate::get(player)->setShaderOnCpuRasteriser(true);
     return player;
 }
 

@@ -243,10 +243,10 @@ void tst_MediaPlayerFraming::placed()
     QFETCH(QRect, picture);
     QFETCH(bool, shader);
 
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = shader;
+    MediaPlayerPrivate::get(m_player)->setShaderOnCpuRasteriser(shader);
     showWindow(window);
     m_player->play(crossClip(stored, sampleAspect));
-    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull(), 10000);
     m_player->pause();
     QTRY_VERIFY(m_player->isPaused());
 
@@ -260,14 +260,14 @@ void tst_MediaPlayerFraming::placed()
     // The converting path was the one taken where it applies.
     const MediaPlayerPrivate *d = MediaPlayerPrivate::get(m_player);
     const bool software = m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    QCOMPARE(!d->softwareImage.isNull(), software || (d->cpuRasteriser && !shader));
+    QCOMPARE(!d->convertedImage().isNull(), software || (d->rasterisesOnCpu() && !shader));
 }
 
 void tst_MediaPlayerFraming::anotherEntryStartsAsItIs()
 {
     showWindow(QSize(1024, 640));
     m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
-    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull(), 10000);
     m_player->video()->setAspect(VideoControl::Aspect4x3);
     m_player->video()->setZoom(VideoControl::ZoomFill);
     QTRY_COMPARE(pictureArea(grab()), QRect(0, 0, 1024, 640));
@@ -289,7 +289,7 @@ void tst_MediaPlayerFraming::closingForgetsTheChoices()
     // one the user opens starts as it is.
     showWindow(QSize(1024, 640));
     m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
-    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull(), 10000);
     m_player->video()->setAspect(VideoControl::Aspect4x3);
     m_player->video()->setZoom(VideoControl::ZoomFill);
     QSignalSpy aspectChanged(m_player->video(), &VideoControl::aspectChanged);
@@ -310,7 +310,7 @@ void tst_MediaPlayerFraming::snapshotKeepsTheDecodedPicture()
 
     showWindow(QSize(1024, 640));
     m_player->play(crossClip(QSize(1920, 1080), QStringLiteral("1")));
-    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull(), 10000);
     m_player->pause();
     QTRY_VERIFY(m_player->isPaused());
     m_player->video()->setAspect(VideoControl::Aspect235x100);
@@ -365,7 +365,7 @@ void tst_MediaPlayerFraming::transportStreamShape()
     // Refitted as it plays, once the decoder has read the stream's shape.
     showWindow(QSize(1024, 640));
     m_player->play(clip);
-    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull(), 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(near(pictureArea(grab()), picture, 2), qPrintable(rectText(pictureArea(grab()))),
                               10000);
     // The whole picture, with none of the decoder's padding.

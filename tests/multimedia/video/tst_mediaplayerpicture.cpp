@@ -169,7 +169,7 @@ void tst_MediaPlayerPicture::showWindow(const QSize &size)
 
 bool tst_MediaPlayerPicture::showWhitePicture(const QSize &size)
 {
-    MediaPlayerPrivate::Renderer &sink = *MediaPlayerPrivate::get(m_player)->renderer;
+    MediaPlayerPrivate::Renderer &sink = *MediaPlayerPrivate::get(m_player)->pictureRenderer();
     char chroma[5] = "I420";
     unsigned width = unsigned(size.width());
     unsigned height = unsigned(size.height());
@@ -218,7 +218,7 @@ void tst_MediaPlayerPicture::colourBars()
 
     const QString clip = colourBarClip(size, matrix, fullRange);
     QVERIFY(!clip.isEmpty());
-    MediaPlayerPrivate::get(m_player)->shaderOnCpuRasteriser = shader;
+    MediaPlayerPrivate::get(m_player)->setShaderOnCpuRasteriser(shader);
     showWindow(QSize(640, 480));
     m_player->play(clip);
 
@@ -244,8 +244,8 @@ void tst_MediaPlayerPicture::colourBars()
     QTRY_VERIFY2_WITH_TIMEOUT(worst(&report) <= 6, qPrintable(report), 15000);
     // The converting path was the one taken where it applies.
     const MediaPlayerPrivate *d = MediaPlayerPrivate::get(m_player);
-    const bool converting = isSoftwareSceneGraph() || (d->cpuRasteriser && !shader);
-    QCOMPARE(!d->softwareImage.isNull(), converting);
+    const bool converting = isSoftwareSceneGraph() || (d->rasterisesOnCpu() && !shader);
+    QCOMPARE(!d->convertedImage().isNull(), converting);
 }
 
 void tst_MediaPlayerPicture::geometry_data()
@@ -274,7 +274,7 @@ void tst_MediaPlayerPicture::geometry()
     showWindow(item);
     if (picture.isValid()) {
         QVERIFY(showWhitePicture(picture));
-        QTRY_VERIFY(!MediaPlayerPrivate::get(m_player)->currentFrame.isNull());
+        QTRY_VERIFY(!MediaPlayerPrivate::get(m_player)->shownFrame().isNull());
     }
     QTRY_COMPARE(pictureArea(grab()), drawn);
     // Beside the picture, the fill colour.
@@ -397,7 +397,7 @@ void tst_MediaPlayerPicture::resizingRedrawsTheLastPicture()
     showWindow(QSize(800, 600));
     QVERIFY(showWhitePicture(QSize(1920, 1080)));
     QTRY_COMPARE(pictureArea(grab()), QRect(0, 75, 800, 450));
-    const quint64 displayed = MediaPlayerPrivate::get(m_player)->renderer->statistics().picturesDisplayed;
+    const quint64 displayed = MediaPlayerPrivate::get(m_player)->pictureRenderer()->statistics().picturesDisplayed;
 
     m_window->resize(600, 800);
     m_player->setSize(QSizeF(600, 800));
@@ -405,7 +405,7 @@ void tst_MediaPlayerPicture::resizingRedrawsTheLastPicture()
     m_window->resize(1024, 640);
     m_player->setSize(QSizeF(1024, 640));
     QTRY_COMPARE(pictureArea(grab()), QRect(0, 32, 1024, 576));
-    QCOMPARE(MediaPlayerPrivate::get(m_player)->renderer->statistics().picturesDisplayed, displayed);
+    QCOMPARE(MediaPlayerPrivate::get(m_player)->pictureRenderer()->statistics().picturesDisplayed, displayed);
 }
 
 void tst_MediaPlayerPicture::endOfStreamLeavesOnlyTheFill()
@@ -413,7 +413,7 @@ void tst_MediaPlayerPicture::endOfStreamLeavesOnlyTheFill()
     showWindow(QSize(800, 600));
     QVERIFY(showWhitePicture(QSize(640, 480)));
     QTRY_COMPARE(pictureArea(grab()), QRect(0, 0, 800, 600));
-    MediaPlayerPrivate::get(m_player)->renderer->handleVideoFormatCleanup();
+    MediaPlayerPrivate::get(m_player)->pictureRenderer()->handleVideoFormatCleanup();
     QTRY_COMPARE(pictureArea(grab()), QRect());
 
     // A transparent fill shows the window behind the item.

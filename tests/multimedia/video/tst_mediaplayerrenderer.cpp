@@ -56,12 +56,12 @@ QString fileUrl(const QString &path)
 
 MediaPlayerPrivate::Renderer &renderer(MediaPlayer &player)
 {
-    return *MediaPlayerPrivate::get(&player)->renderer;
+    return *MediaPlayerPrivate::get(&player)->pictureRenderer();
 }
 
 const QSharedPointer<VideoFrame> &currentFrame(MediaPlayer &player)
 {
-    return MediaPlayerPrivate::get(&player)->currentFrame;
+    return MediaPlayerPrivate::get(&player)->shownFrame();
 }
 
 QByteArray checksum(const VideoFrame &frame)
@@ -175,7 +175,7 @@ void tst_MediaPlayerRenderer::picturesReachTheItemUntilStopped()
     QVERIFY(!currentFrame(player).isNull());
     player.stop();
     QTRY_VERIFY(currentFrame(player).isNull());
-    QVERIFY(!MediaPlayerPrivate::get(&player)->videoSize.isValid());
+    QVERIFY(!MediaPlayerPrivate::get(&player)->displaySize().isValid());
 }
 
 void tst_MediaPlayerRenderer::audioOnlyMediaShowsNoPicture()
@@ -361,7 +361,7 @@ void tst_MediaPlayerRenderer::newestPictureWins()
 
     // The one notification posted finds nothing newer; the item keeps the
     // picture taken here until the stream ends.
-    MediaPlayerPrivate::get(&player)->currentFrame = frame;
+    MediaPlayerPrivate::get(&player)->showFrame(frame);
     QTest::qWait(100);
     QCOMPARE(currentFrame(player), frame);
     engine.sink.handleVideoFormatCleanup();
@@ -533,7 +533,7 @@ void tst_MediaPlayerRenderer::sourceSizeAndAspectComeFromTheStream()
     QTRY_VERIFY(!currentFrame(player).isNull());
     QCOMPARE(currentFrame(player)->format().size, size);
     QCOMPARE(currentFrame(player)->format().displaySize, displaySize);
-    QCOMPARE(MediaPlayerPrivate::get(&player)->videoSize, displaySize);
+    QCOMPARE(MediaPlayerPrivate::get(&player)->displaySize(), displaySize);
 }
 
 void tst_MediaPlayerRenderer::destroyingWhilePlaying()
