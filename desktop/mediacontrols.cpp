@@ -60,7 +60,7 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     if (!m_player)
         return;
     const auto update = [this](int properties) { return [this, properties] { scheduleUpdate(properties); }; };
-    connect(m_player, &MediaPlayer::playlistChanged, this, [this] {
+    connect(m_player->playlistModel(), &PlaylistModel::countChanged, this, [this] {
         updatePlaylistCount();
         scheduleUpdate(PlaylistProperties);
     });
@@ -74,14 +74,14 @@ MediaControls::MediaControls(QObject *window, MediaPlayer *player, const QDBusCo
     connect(m_player, &MediaPlayer::durationChanged, this, update(MetadataProperty));
     connect(m_player, &MediaPlayer::seekableChanged, this, update(CanSeekProperty));
     connect(m_player, &MediaPlayer::volumeChanged, this, update(VolumeProperty));
-    connect(m_player, &MediaPlayer::playbackRateChanged, this, [this] {
+    connect(m_player->playback(), &PlaybackControl::rateChanged, this, [this] {
         // Count playback at the new speed from here.
         m_lastTime = m_player->time();
         m_sinceLastTime.restart();
         scheduleUpdate(RateProperty);
     });
     connect(m_player, &MediaPlayer::playbackModeChanged, this, update(LoopStatusProperty));
-    connect(m_player, &MediaPlayer::shuffleChanged, this, update(ShuffleProperty));
+    connect(m_player->order(), &PlaybackOrder::shuffleChanged, this, update(ShuffleProperty));
     connect(m_player, &MediaPlayer::playingChanged, this, [this] {
         // Count playback from here: a pause is no jump.
         m_lastTime = m_player->time();
@@ -240,7 +240,7 @@ void MediaControls::setLoopStatus(const QString &status)
 
 bool MediaControls::shuffle() const
 {
-    return m_player && m_player->shuffle();
+    return m_player && m_player->order()->shuffle();
 }
 
 void MediaControls::setShuffle(bool shuffle)
@@ -279,7 +279,7 @@ QVariantMap MediaControls::metadata() const
 
 double MediaControls::rate() const
 {
-    return m_player ? m_player->playbackRate() : 1.0;
+    return m_player ? m_player->playback()->rate() : 1.0;
 }
 
 void MediaControls::setRate(double rate)
@@ -296,12 +296,12 @@ void MediaControls::setRate(double rate)
 
 double MediaControls::minimumRate() const
 {
-    return MediaPlayer::minimumPlaybackRate;
+    return PlaybackControl::minimumRate;
 }
 
 double MediaControls::maximumRate() const
 {
-    return MediaPlayer::maximumPlaybackRate;
+    return PlaybackControl::maximumRate;
 }
 
 double MediaControls::volume() const
@@ -331,7 +331,7 @@ bool MediaControls::canGoNext() const
 
 void MediaControls::updatePlaylistCount()
 {
-    m_playlistCount = m_player ? m_player->playlistCount() : 0;
+    m_playlistCount = m_player ? m_player->playlistModel()->count() : 0;
 }
 
 bool MediaControls::canGoPrevious() const
@@ -412,7 +412,7 @@ void MediaControls::followTime()
 {
     const qint64 now = m_player->time();
     const qint64 elapsed = m_player->isPlaying() ? m_sinceLastTime.elapsed() : 0;
-    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playbackRate());
+    const qint64 expected = m_lastTime + qRound64(elapsed * m_player->playback()->rate());
     m_lastTime = now;
     m_sinceLastTime.restart();
     if (qAbs(now - expected) > seekThreshold)
