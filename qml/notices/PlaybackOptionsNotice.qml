@@ -75,8 +75,8 @@ Frame {
     }
 
     Connections {
-        target: notice.mediaPlayer
-        function onPlaybackRateChanged() {
+        target: notice.mediaPlayer ? notice.mediaPlayer.playback : null
+        function onRateChanged() {
             notice.show(qsTr("Speed %1").arg(notice.rateText(notice.mediaPlayer.playback.rate)))
         }
     }

@@ -334,6 +334,13 @@ void tst_WindowPlaylists::playlistFileByEveryRoad()
     QVERIFY(openDrawer());
     QCOMPARE(drawerTitles(), titles);
     QCOMPARE(eval(QStringLiteral("mediaPlayerPlaylistView.count")).toInt(), 3);
+    // The rows are the item's model itself: a change of one entry is a
+    // change of one row, never a list made anew.
+    QObject *const view = m_document.object(QStringLiteral("mediaPlayerPlaylistView"));
+    QVERIFY(view);
+    QObject *const model = view->property("model").value<QObject *>();
+    QVERIFY(qobject_cast<QAbstractItemModel *>(model));
+    QCOMPARE(model, eval(QStringLiteral("player.playlistModel")).value<QObject *>());
     if (road == QLatin1String("add dialog")) {
         // Added, not played.
         QTest::qWait(500);
