@@ -539,14 +539,14 @@ void tst_WindowComponents::speedMenuSteps()
 
     // The speed keys' commands on a stand-in media item, and the menu that
     // shows its speed.
-    QVERIFY(m_window.load(QStringLiteral("QtObject { id: standIn; property real playbackRate: %1 }\n"
+    QVERIFY(m_window.load(QStringLiteral("QtObject { id: standIn; property QtObject playback: QtObject { property real rate: %1 } }\n"
                                          "PlayerCommands {\n"
                                          "    objectName: 'commands'\n"
                                          "    mediaPlayer: standIn\n"
                                          "    analytics: null\n"
                                          "    window: null\n"
                                          "}\n"
-                                         "PlaybackSpeedMenu { objectName: 'subject'; rate: standIn.playbackRate }")
+                                         "PlaybackSpeedMenu { objectName: 'subject'; rate: standIn.playback.rate }")
                               .arg(rate)));
     QObject *commands = m_window.window()->findChild<QObject *>(QStringLiteral("commands"));
     QVERIFY(commands);
